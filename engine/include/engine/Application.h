@@ -1,0 +1,53 @@
+#pragma once
+// Starts SDL and a backend: an SDL window, or headless (no window, a software
+// renderer drawing offscreen so screenshots work, virtual clock of 1/60 s per
+// frame). Platform headers stay inside the engine.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+struct AppConfig {
+  int width = 800;
+  int height = 480;
+  bool fullscreen = false;
+  bool headless = false;
+  std::string title = "Dunvel";
+  std::string assetDir;  // where pictures, sheets, sounds and fonts.conf are
+};
+
+class Application {
+ public:
+  explicit Application(const AppConfig& config);  // throws std::runtime_error
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Polls platform events (window, mouse, touch, keys) and advances the
+  // director one frame. Returns false when the game should stop.
+  bool frame();
+  // Window backend: sleeps until the next 1/60 s slot so the game runs at 60
+  // frames per second whatever the display's refresh rate. Headless: returns
+  // at once.
+  void waitForNextFrame();
+  // The window loop: frame() + waitForNextFrame() until frame() is false.
+  void run();
+
+  bool isHeadless() const;
+  Size getWindowSize() const;
+
+  // Hooks for going to the background and coming back (window minimised or
+  // hidden, restored).
+  void setBackgroundHooks(std::function<void()> toBackground, std::function<void()> toForeground);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

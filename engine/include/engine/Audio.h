@@ -1,0 +1,47 @@
+#pragma once
+// Music and sound effects through SDL2_mixer. When no audio device can be
+// opened, every call is a no-op and getBackgroundMusicVolume() still reports
+// the stored volume. Missing files are logged ("missing sound: NAME").
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Audio {
+ public:
+  static Audio& getInstance();
+
+  // Opens the mixer (SDL's audio driver; "dummy" in tests). Idempotent.
+  bool open();
+  void close();
+  bool isOpen() const { return open_; }
+
+  // Replaces the playing music; loops forever when `loop`.
+  void playBackgroundMusic(std::string_view file, bool loop);
+  void stopBackgroundMusic();
+  void pauseBackgroundMusic();
+  void resumeBackgroundMusic();
+  bool isBackgroundMusicPlaying() const;
+  // The file of the music last started, or empty.
+  const std::string& currentMusic() const { return currentMusic_; }
+  bool currentMusicLoops() const { return loops_; }
+  // 0..1, kept across music changes.
+  void setBackgroundMusicVolume(float v);
+  float getBackgroundMusicVolume() const;
+
+  void playEffect(std::string_view file);
+  // Number of effects started since open (for tests and diagnostics).
+  int effectsPlayed() const { return effects_; }
+
+  struct Impl;
+
+ private:
+  bool open_ = false;
+  float volume_ = 1.0f;
+  std::string currentMusic_;
+  bool loops_ = false;
+  int effects_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// The director runs one scene and advances the game one frame per call of
+// frame(). It never loops by itself: the caller (the window loop, the headless
+// driver or a browser's frame callback) decides when the next frame happens.
+//
+// Order inside one frame: input events are dispatched (touches, keys), then
+// per-frame updates (in the order they were scheduled), then timers (in the
+// order they were scheduled), then actions, then completions posted from
+// other threads (HTTP), then the frame is drawn. All of it on the calling
+// thread. While paused, only input dispatch and drawing happen.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+#include "engine/Touch.h"
+
+namespace engine {
+
+class Scene;
+class Node;
+class Renderer;
+
+class Director {
+ public:
+  static Director& getInstance();
+
+  // Window size in pixels (the backend's output size).
+  Size getWinSize() const;
+  void setAnimationInterval(double seconds) { interval_ = seconds; }
+  double getAnimationInterval() const { return interval_; }
+
+  void runWithScene(Ref<Scene> scene);
+  Scene* getRunningScene() const { return scene_.get(); }
+
+  // Advances one frame (dt = the animation interval). Returns false once
+  // end() was called or the window was closed.
+  bool frame();
+  void pause();
+  void resume();
+  bool isPaused() const { return paused_; }
+  // Ends the run: the current frame completes and frame() returns false.
+  void end() { ended_ = true; }
+  bool hasEnded() const { return ended_; }
+
+  // Simulated seconds since start and frames run (the virtual clock).
+  double getTotalTime() const { return totalTime_; }
+  std::uint64_t getTotalFrames() const { return totalFrames_; }
+
+  // Runs `fn` on the main thread at the start of the next frame's completion
+  // stage. Thread-safe.
+  void postToMainThread(std::function<void()> fn);
+
+  // Touch input, in window points (origin bottom-left). The backend feeds
+  // SDL's events here; the headless driver and tests inject directly. Each
+  // call is dispatched at once (menus first, then touch-enabled layers).
+  void touchesBegan(const std::vector<std::pair<int, Vec2>>& touches);
+  void touchesMoved(const std::vector<std::pair<int, Vec2>>& touches);
+  void touchesEnded(const std::vector<std::pair<int, Vec2>>& touches);
+
+  // Writes the last drawn frame as a PNG. Returns false on failure.
+  bool saveScreenshot(const std::string& path);
+
+  // Set by the Application.
+  void setRenderer(Renderer* r) { renderer_ = r; }
+  Renderer* getRenderer() const { return renderer_; }
+
+  struct State;  // scheduler, actions, touches: defined in the engine sources
+  State& state() { return *state_; }
+
+  Director();
+  ~Director();
+
+ private:
+  Ref<Scene> scene_;
+  Renderer* renderer_ = nullptr;
+  double interval_ = 1.0 / 60.0;
+  double totalTime_ = 0;
+  std::uint64_t totalFrames_ = 0;
+  bool paused_ = false;
+  bool ended_ = false;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine

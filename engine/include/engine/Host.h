@@ -1,0 +1,42 @@
+#pragma once
+// Host shell services: opening addresses, saving the screen, message boxes.
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class HostShell {
+ public:
+  static HostShell& getInstance();
+
+  // Whether the host offers the call (the headless backend records instead
+  // of opening).
+  bool canOpenURL() const;
+  // Opens an address in the user's browser through SDL_OpenURL (never a
+  // shell). Returns false when the host could not hand it over.
+  bool openURL(std::string_view url);
+  const std::string& lastOpenedURL() const { return lastURL_; }
+
+  bool canSaveScreen() const { return true; }
+  // Writes a PNG of the last drawn frame into the user's pictures folder
+  // (XDG pictures dir, else ~/Pictures). Returns true when the file was written.
+  bool saveScreen(std::string_view what);
+  const std::string& lastSavedPath() const { return lastSaved_; }
+
+  // A platform message box (a window dialog; headless: logged and recorded).
+  void messageBox(std::string_view message, std::string_view title);
+  const std::string& lastMessage() const { return lastMessage_; }
+  const std::string& lastMessageTitle() const { return lastTitle_; }
+
+  void setHeadless(bool h) { headless_ = h; }
+
+ private:
+  bool headless_ = false;
+  std::string lastURL_;
+  std::string lastSaved_;
+  std::string lastMessage_;
+  std::string lastTitle_;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Asynchronous HTTP through libcurl. Transfers run on a worker thread; the
+// completion handler runs on the main thread during the next frame (through
+// Director::postToMainThread). Quitting never waits for a pending request:
+// the worker is detached and its result is dropped if the program is gone.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct HttpRequest {
+  std::string url;
+  std::string method = "GET";
+  std::vector<std::string> headers;  // "Name: value"
+  long connectTimeoutMs = 20000;
+  // The transfer fails when no byte arrives for this long.
+  long readTimeoutMs = 20000;
+};
+
+struct HttpResponse {
+  // True only when the transfer completed (an answer with a status line was
+  // read to its end); the status code may still be an error.
+  bool completed = false;
+  long status = 0;
+  std::string body;
+  std::string error;  // libcurl's message when not completed
+  bool ok() const { return completed && status >= 200 && status < 300; }
+};
+
+class HttpClient {
+ public:
+  using Handler = std::function<void(const HttpResponse&)>;
+  static HttpClient& getInstance();
+  void send(HttpRequest request, Handler onComplete);
+  // Requests started and not yet delivered.
+  int pending() const;
+};
+
+}  // namespace engine

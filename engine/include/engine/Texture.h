@@ -1,0 +1,84 @@
+#pragma once
+// Textures, sprite frames and their caches.
+//
+// Pictures are looked up by file name in the asset directory. A picture that
+// cannot be loaded is logged once ("missing picture: NAME"), recorded in
+// Assets::missing(), and yields no texture; nothing throws.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Texture : public RefCounted {
+ public:
+  ~Texture() override;
+  Size getContentSize() const { return size_; }
+  const std::string& name() const { return name_; }
+
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+  Texture(std::string name, Size size, std::unique_ptr<Impl> impl);
+
+ private:
+  std::string name_;
+  Size size_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A rectangle of a texture, as named in a sprite sheet.
+class SpriteFrame : public RefCounted {
+ public:
+  SpriteFrame(Ref<Texture> texture, Rect rectInTexture, bool rotated, Vec2 offset,
+              Size originalSize);
+  static Ref<SpriteFrame> createWithTexture(Ref<Texture> texture);
+
+  const Ref<Texture>& getTexture() const { return texture_; }
+  // In texture pixels, y down from the top-left (as in the sheet).
+  Rect getRect() const { return rect_; }
+  bool isRotated() const { return rotated_; }
+  Vec2 getOffset() const { return offset_; }
+  Size getOriginalSize() const { return originalSize_; }
+
+ private:
+  Ref<Texture> texture_;
+  Rect rect_;
+  bool rotated_;
+  Vec2 offset_;
+  Size originalSize_;
+};
+
+class TextureCache {
+ public:
+  static TextureCache& getInstance();
+  // Loads (or returns the cached) picture; null when it cannot be loaded.
+  Ref<Texture> addImage(std::string_view fileName);
+  // Drops the cache's references; textures still used by sprites stay alive.
+  void removeAllTextures();
+  std::size_t size() const { return textures_.size(); }
+
+ private:
+  std::map<std::string, Ref<Texture>, std::less<>> textures_;
+};
+
+class SpriteFrameCache {
+ public:
+  static SpriteFrameCache& getInstance();
+  // Reads an XML property-list sheet (frames/metadata layout) and its
+  // texture. Returns false (and logs) when either cannot be read.
+  bool addSpriteFramesWithFile(std::string_view plistFile, std::string_view textureFile);
+  Ref<SpriteFrame> getSpriteFrameByName(std::string_view frameName) const;
+  void addSpriteFrame(Ref<SpriteFrame> frame, std::string_view name);
+  void removeSpriteFrames();
+  std::size_t size() const { return frames_.size(); }
+
+ private:
+  std::map<std::string, Ref<SpriteFrame>, std::less<>> frames_;
+};
+
+}  // namespace engine

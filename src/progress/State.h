@@ -1,0 +1,57 @@
+#pragma once
+// The progress record: static members and operations only. Every list read
+// is bounds-checked (outside the list it reads 0) and every list write outside
+// the list is ignored, so a screen reached before the staged load has filled
+// the lists cannot crash.
+
+#include <string>
+#include <vector>
+
+class State {
+ public:
+  State() = delete;
+
+  static int sWidth;
+  static int sHeight;
+  static std::string nameFront;
+  static std::string passCross;
+  static std::string crossScore;
+  static std::string missionScore;
+  static std::string toolNum;
+  static std::string hideScore;
+  static int nowMissionNum;
+  static int nowCrossNum;
+  static int passCrossNum;
+  static int passMissionNum;
+  static int allScore;
+  static bool isMainMenuClick;
+  static std::vector<int> crossArray;
+  static std::vector<int> crossScoreArray;
+  static std::vector<int> missionScoreArray;
+  static std::vector<int> hideScoreArray;
+  static std::vector<int> toolArray;
+  static std::vector<int> selectedArray;
+
+  static void initCross(const std::string& crossNumText, const std::string& crossScoreText,
+                        const std::string& missionScoreText, const std::string& toolNumText);
+  static void initScore();
+  static int getAllScore();
+  static int getRoundScore();
+  static int getHideScore();
+  static void setHideScore(int score);
+  static void setCrossScore(int score);
+  static int getMissionScore();
+  static int getNowMainCross();
+  static void setPassCross();
+  static void changePassCross();
+  static bool countPassCross();
+  static void setToolNum(int kind, int delta);
+  static int getTool(int kind);
+
+  // Bounds-checked list access used by every operation above.
+  static int at(const std::vector<int>& list, int index);
+  static void put(std::vector<int>& list, int index, int value);
+
+  // Back to the values of a fresh run (tests, and the headless driver).
+  static void resetForRun();
+};

@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/Scene.h"
+#include "shell/EventReceiver.h"
+
+// A layer that receives events (event kind 0).
+class LayerContainer : public engine::Layer, public EventReceiver {
+ public:
+  void get(const std::string& text) override;
+};

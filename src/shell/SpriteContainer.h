@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/Sprite.h"
+#include "shell/EventReceiver.h"
+
+// A sprite that receives events (event kind 1).
+class SpriteContainer : public engine::Sprite, public EventReceiver {
+ public:
+  void get(const std::string& text) override;
+};

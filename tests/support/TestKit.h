@@ -1,0 +1,32 @@
+#pragma once
+// Shared fixtures for tests: a headless application on the real engine, fresh
+// data folders, and stepping the virtual clock.
+
+#include <memory>
+#include <string>
+
+#include "engine/Application.h"
+
+namespace testkit {
+
+// The generated asset folder ($DUNVEL_ASSETS).
+std::string assetDir();
+// A new empty folder under the system temp dir, unique per call.
+std::string freshDir(const std::string& hint);
+
+// A headless application: SDL with the offscreen renderer and the dummy audio
+// driver, assets from assetDir(). One per test; frames advance 1/60 s each.
+class HeadlessApp {
+ public:
+  explicit HeadlessApp(int width = 800, int height = 480);
+  ~HeadlessApp();
+  engine::Application& app() { return *app_; }
+  void frames(int n);
+  // Runs frames until `seconds` of virtual time have passed.
+  void seconds(double s);
+
+ private:
+  std::unique_ptr<engine::Application> app_;
+};
+
+}  // namespace testkit
