@@ -1,0 +1,29 @@
+#pragma once
+// Mission cleared: totals, share text and link, follow, save picture.
+
+#include <string>
+#include <string_view>
+
+#include "engine/Sprite.h"
+
+class EventManager;
+
+class WinMission : public engine::Sprite {
+ public:
+  WinMission();
+  virtual void initBtn();
+  virtual void initScore();
+  virtual void continues();
+  virtual void checkDate();
+  virtual void guanzhu();
+  virtual void weibo();
+  virtual void savePic();
+  virtual void backToMainMenu();
+  virtual int addNum(engine::Vec2 point, std::string_view name, float scale);
+
+  // The share address for the current mission and all-score.
+  static std::string shareAddress();
+
+ private:
+  EventManager* eventManager = nullptr;
+};
