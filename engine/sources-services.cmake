@@ -1,4 +1,11 @@
 # Platform services: log, assets, labels, sound, settings, HTTP, host shell, random.
 target_sources(dunvel_engine PRIVATE
+  src/Assets.cpp
+  src/Audio.cpp
+  src/Host.cpp
+  src/Http.cpp
+  src/Label.cpp
   src/Log.cpp
+  src/Random.cpp
+  src/Settings.cpp
 )

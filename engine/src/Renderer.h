@@ -2,32 +2,48 @@
 // Internal: the drawing backend shared by the window and headless modes.
 // Only engine sources include this; SDL stays out of the public headers.
 
+#include <SDL_render.h>
+
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
-
 namespace engine {
 
 class Node;
+class Renderer;
 
+// Every live texture is linked into its renderer's list, so the renderer can
+// destroy the SDL textures before SDL does and leave the Impl empty: a
+// Texture kept by a sprite after the renderer went away is then harmless.
 struct Texture::Impl {
-  SDL_Texture* texture = nullptr;  // owned
+  SDL_Texture* texture = nullptr;  // owned; null once the renderer is gone
+  Renderer* owner = nullptr;
+  Impl* prev = nullptr;
+  Impl* next = nullptr;
   ~Impl();
 };
 
 class Renderer {
  public:
-  // `sdl` is owned by the caller (the Application backend).
+  // `sdl` is owned by the caller (the Application backend), which destroys
+  // this object first.
   Renderer(SDL_Renderer* sdl, int widthPixels, int heightPixels);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
   SDL_Renderer* sdl() const { return sdl_; }
   Size outputSize() const { return size_; }
   void setOutputSize(Size s) { size_ = s; }
+  // Offscreen targets keep the presented frame, so a screenshot can read it
+  // back as it was; a window's back buffer is undefined after presenting and
+  // the frame is drawn again for the read-back instead.
+  void setFramePersistent(bool persistent) { persistent_ = persistent; }
 
   // Uploads a surface (not freed) as a texture named `name`.
   Ref<Texture> createTexture(std::string name, SDL_Surface* surface);
@@ -35,14 +51,42 @@ class Renderer {
   Ref<Texture> loadTexture(const std::string& fileName);
 
   // Clears, draws the tree under `root` with full affine transforms
-  // (SDL_RenderGeometry), and presents.
+  // (SDL_RenderGeometry), and presents. A node's draw() must not change the
+  // tree.
   void renderFrame(Node& root);
   // Writes the last presented frame as PNG.
   bool savePNG(const std::string& path);
+  std::uint64_t framesRendered() const { return frames_; }
+
+  // Queues one textured quad (corners bl, br, tr, tl, already in SDL's
+  // y-down pixels). Quads of the same texture are drawn in one call.
+  void queueQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
+  void flush();
 
  private:
+  friend struct Texture::Impl;
+  void link(Texture::Impl* impl);
+  void unlink(Texture::Impl* impl);
+  void drawTree(Node& root);
+  void drawNode(Node& node, const Affine& parentToWorld, class RenderContext& ctx);
+
+  struct Entry {
+    int z;
+    std::size_t index;
+    Node* node;
+  };
+
   SDL_Renderer* sdl_;
   Size size_;
+  bool persistent_ = false;
+  std::uint64_t frames_ = 0;
+  Texture::Impl* live_ = nullptr;
+  SDL_Texture* batchTexture_ = nullptr;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  // Children of every node on the current path, sorted for drawing; one
+  // buffer reused across frames.
+  std::vector<Entry> order_;
 };
 
 }  // namespace engine

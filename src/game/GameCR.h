@@ -1,15 +1,141 @@
 #pragma once
-// The game screen: one level being played. (Its owner extends this header with
-// the full set of fields and operations.)
+// The game screen: one level being played. It owns the physics world, the
+// contact listener and the level builder; the actors, the head-up display and
+// the overlays live in its node tree. Nothing changes the world inside the
+// step: the contact rules only queue bodies and send events, and the bodies
+// are consumed after the step and by the settle check.
 
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
 #include "shell/LayerContainer.h"
+
+class EventManager;
+class PageScrollLayer;
+class MyContactListener;
+class Baby;
+class GameUpSprite;
+class ScoreShow;
+class TargetCR;
+class BulletsCR;
+class HideGameCR;
 
 class GameCR : public LayerContainer {
  public:
   GameCR();
   ~GameCR() override;
+
   void get(const std::string& text) override;
   // Ends the level's event registrations and empties the world; called by the
   // root layer before it removes the screen.
   virtual void clear();
+  virtual b2Vec2 toMeters(engine::Vec2 point) const;
+  virtual engine::Vec2 toPixels(b2Vec2 v) const;
+  virtual void initBg();
+  virtual void initPhysics();
+  virtual void initOther();
+  virtual void back();
+  virtual void checkMove();
+  virtual void checkResult();
+  virtual void addScore(engine::Vec2 point, int n);
+  virtual void showHideGame();
+  virtual void goFail();
+  virtual void readyThrow();
+  virtual void pause();
+  virtual void continues();
+  virtual void resetGame();
+  virtual void shot();
+  virtual void initTool();
+  virtual void bottleSeparate();
+  virtual void bottleUpgrade();
+  virtual void bottleGoPoint(engine::Vec2 point);
+  virtual void addToolBullet(engine::MenuItem* button);
+
+  void update(float dt) override;
+  void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
+  void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;
+  void ccTouchesEnded(const std::vector<engine::Touch*>& touches) override;
+  void draw(engine::RenderContext& ctx, const engine::Affine& toWorld) override;
+
+  EventManager* eventManager = nullptr;
+  engine::Ref<engine::Sprite> worldLayer;
+  engine::Ref<engine::Sprite> scrollContent;
+  engine::Ref<engine::Sprite> playField;
+  engine::Ref<engine::Sprite> bottleLayer;
+  engine::Ref<PageScrollLayer> scrollLayer;
+  engine::Ref<engine::Menu> toolMenu;
+  std::unique_ptr<b2World> world;
+  std::unique_ptr<MyContactListener> contactListener;
+  engine::Ref<Baby> baby;
+  engine::Vec2 lastBottlePoint;
+  engine::Vec2 apexPoint;
+  engine::Ref<GameUpSprite> gameUpSprite;
+  engine::Ref<ScoreShow> scoreShow;
+  engine::Ref<TargetCR> targetCR;
+  engine::Ref<BulletsCR> bulletsCR;
+  engine::Ref<HideGameCR> hideGameCR;
+  int touchStartX = 0;
+  int touchMode = 0;
+  int score = 10000;
+  float targetScale = 1, viewScale = 1;
+  float targetX = 0, viewX = 0;
+  float targetY = 0, viewY = 0;
+  float baseY = -200;
+  float pinchStartDistance = 0, pinchDistance = 0;
+  float lastCheckX = 0, lastCheckY = 0;
+  float zoomStep = 0.01f;
+  float liftStep = 4;
+  bool removePaoPending = false;
+  bool isSetUp = false;
+  bool isFailing = false;
+  bool isBottleGone = false;
+  bool isAiming = false;
+  bool isFlying = false;
+  bool hasApex = false;
+  bool isOver = false;
+  bool isPaused = false;
+  bool hasThrown = false;
+  bool isToolFlying = false;
+  bool isToolUsed = false;
+  bool isToolLevel = false;
+  bool isSeparateDone = false, isUpgradeDone = false;
+  bool isSplitOneLanded = false, isSplitTwoLanded = false;
+  bool canGoPoint = false;
+  bool isHideGameShown = false;
+  bool isPaoHit = false;
+  bool isWinPending = false;
+
+  // The fixed aiming geometry, in play-field points.
+  static constexpr engine::Vec2 kAimCentre{186, 342};
+  static constexpr engine::Vec2 kReleaseCentre{180, 340};
+  static constexpr float kClampMinX = 130, kClampMaxX = 170;
+  static constexpr float kClampMinY = 300, kClampMaxY = 360;
+  static constexpr float kStep = 0.016f;
+
+  engine::Menu* getStopMenu() const { return stopMenu.get(); }
+
+ private:
+  // Destroys a body with its sprite and forgets every reference to it.
+  void destroyPiece(b2Body* body);
+  void freeCow(b2Body* cow);
+  void startSettleChecks();
+  void stopSettleChecks();
+  void setInput(bool on);
+  bool isPaoPresent() const;
+  void stopPao();
+  // Wins the level: adds `bonus`, saves the score and shows the result.
+  void win(int bonus);
+  float structureSideX() const;
+  // Enables every piece whose kind is not listed.
+  void enablePiecesExcept(std::initializer_list<int> kept, bool enabled);
+  engine::Sprite* bottleSprite() const;
+  engine::Vec2 clampAim(engine::Vec2 p) const;
+
+  engine::Ref<engine::Menu> stopMenu;
+  // Reused every frame so the frame loop does not allocate.
+  std::vector<b2Body*> struck;
 };

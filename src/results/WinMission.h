@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Label.h"
 #include "engine/Sprite.h"
 
 class EventManager;
@@ -23,7 +24,12 @@ class WinMission : public engine::Sprite {
 
   // The share address for the current mission and all-score.
   static std::string shareAddress();
+  // The on-screen share text for the current mission and all-score.
+  static std::string shareText();
+
+  engine::Label* getShareLabel() const { return shareLabel.get(); }
 
  private:
   EventManager* eventManager = nullptr;
+  engine::Ref<engine::Label> shareLabel;
 };

@@ -1,11 +1,40 @@
 #pragma once
-// Bottle selection before a level. (Its owner extends this header.)
+// Bottle selection before a level: three slots filled left to right with the
+// bottle kinds the mission offers; the choice goes to State::selectedArray.
 
+#include <array>
+#include <vector>
+
+#include "engine/Menu.h"
 #include "shell/SpriteContainer.h"
+
+class EventManager;
 
 class SelectBottleCR : public SpriteContainer {
  public:
   SelectBottleCR();
   // Called by the root layer before it removes the screen.
   virtual void clear();
+  virtual void selectBottle(engine::MenuItem* item);
+  virtual void addBottle(engine::MenuItem* item, int slot);
+  virtual void close(engine::MenuItem* item);
+  virtual void go(engine::MenuItem* item);
+  virtual void clearSelect(engine::MenuItem* item);
+  virtual void addHuiSprite(int kind, engine::Vec2 point);
+
+  // What a mission allows for a bottle kind.
+  enum class KindRule { Locked, Once, Any };
+  static KindRule ruleFor(int mission, int kind);
+
+  engine::Menu* getBottleMenu() const { return bottleMenu.get(); }
+
+  static constexpr float kSlotY = 229;
+  // Items above this height are the copies in the slots, below it the kinds.
+  static constexpr float kSlotLine = 100;
+
+ private:
+  std::vector<int> slotX;
+  std::array<bool, 4> kindChosen{};
+  engine::Ref<engine::Menu> bottleMenu;
+  EventManager* eventManager = nullptr;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Exchange of points for tools.
+// Exchange of points (State::allScore) for tools at fixed prices.
 
 #include <array>
 
@@ -18,6 +18,13 @@ class ToolExchangeCR : public SpriteContainer {
   // In a level: only the current mission's tool can be exchanged.
   virtual void unshowCanntExchange();
   virtual void exchange(engine::MenuItem* item);
+
+  // Price in points of tool 0 to 3 (0 for any other number).
+  static int priceOf(int tool);
+
+  ToolExchangeTip* getTipBox() const { return tipBox.get(); }
+  engine::Menu* getToolMenu() const { return toolMenu.get(); }
+  engine::Label* getCountLabel(int tool) const { return toolCountLabels.at(tool).get(); }
 
  private:
   std::array<engine::Ref<engine::Label>, 4> toolCountLabels;

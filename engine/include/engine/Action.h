@@ -41,6 +41,7 @@ class FiniteTimeAction : public Action {
   bool isDone() const override { return elapsed_ >= duration_ && started_; }
   virtual void update(float t) = 0;
   float getDuration() const { return duration_; }
+  float getElapsed() const { return elapsed_; }
 
  protected:
   float duration_;
@@ -101,6 +102,7 @@ class CallFunc : public FiniteTimeAction {
  public:
   static Ref<CallFunc> create(std::function<void()> fn);
   explicit CallFunc(std::function<void()> fn) : FiniteTimeAction(0), fn_(std::move(fn)) {}
+  void startWithTarget(Node* target) override;
   void update(float t) override;
   Ref<Action> clone() const override;
 

@@ -3,6 +3,7 @@
 // opened, every call is a no-op and getBackgroundMusicVolume() still reports
 // the stored volume. Missing files are logged ("missing sound: NAME").
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@ namespace engine {
 class Audio {
  public:
   static Audio& getInstance();
+  Audio();
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
 
   // Opens the mixer (SDL's audio driver; "dummy" in tests). Idempotent.
   bool open();
@@ -22,6 +27,7 @@ class Audio {
   void stopBackgroundMusic();
   void pauseBackgroundMusic();
   void resumeBackgroundMusic();
+  // True while music is playing and not paused.
   bool isBackgroundMusicPlaying() const;
   // The file of the music last started, or empty.
   const std::string& currentMusic() const { return currentMusic_; }
@@ -42,6 +48,7 @@ class Audio {
   std::string currentMusic_;
   bool loops_ = false;
   int effects_ = 0;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine

@@ -62,6 +62,9 @@ class Director {
   void touchesBegan(const std::vector<std::pair<int, Vec2>>& touches);
   void touchesMoved(const std::vector<std::pair<int, Vec2>>& touches);
   void touchesEnded(const std::vector<std::pair<int, Vec2>>& touches);
+  // The platform took the fingers away (no release): pressed buttons do not
+  // fire and layers get ccTouchesCancelled.
+  void touchesCancelled(const std::vector<std::pair<int, Vec2>>& touches);
 
   // Writes the last drawn frame as a PNG. Returns false on failure.
   bool saveScreenshot(const std::string& path);

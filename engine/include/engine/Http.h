@@ -5,6 +5,7 @@
 // the worker is detached and its result is dropped if the program is gone.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,22 @@ class HttpClient {
  public:
   using Handler = std::function<void(const HttpResponse&)>;
   static HttpClient& getInstance();
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Only http and https are fetched, redirects are not followed and bodies
+  // over 1 MiB fail the transfer.
   void send(HttpRequest request, Handler onComplete);
   // Requests started and not yet delivered.
   int pending() const;
+
+  // Shared with the workers; outlives the client while a transfer runs.
+  struct Hub;
+
+ private:
+  std::shared_ptr<Hub> hub_;
 };
 
 }  // namespace engine

@@ -28,11 +28,15 @@ class Label : public Node {
   Label();
   ~Label() override;
 
+  // Invalid UTF-8 is stored with U+FFFD in place of each bad byte.
   void setString(std::string_view text);
   const std::string& getString() const { return text_; }
   const std::string& getFontName() const { return font_; }
   float getFontSize() const { return fontSize_; }
   Size getDimensions() const { return dimensions_; }
+  // The family of the font file actually drawn with, after fontconfig's
+  // mapping and the fallback for characters the requested font lacks.
+  const std::string& getResolvedFontFamily() const;
 
   void draw(RenderContext& ctx, const Affine& toWorld) override;
 

@@ -22,8 +22,7 @@ class MenuItem : public Node {
   using Handler = std::function<void(MenuItem*)>;
 
   // Normal and pressed pictures (files); the disabled picture is optional.
-  static Ref<MenuItem> create(std::string_view normal, std::string_view selected,
-                              Handler handler);
+  static Ref<MenuItem> create(std::string_view normal, std::string_view selected, Handler handler);
   static Ref<MenuItem> create(std::string_view normal, std::string_view selected,
                               std::string_view disabled, Handler handler);
   MenuItem();

@@ -26,6 +26,8 @@ namespace engine {
 
 class Action;
 class Scheduler;
+struct TimerEntry;
+struct ActionEntry;
 
 class Node : public RefCounted {
  public:
@@ -36,7 +38,10 @@ class Node : public RefCounted {
 
   // ---- tree ----
   // Children draw in insertion order within the same local z; a lower z draws
-  // first. Adding a child that already has a parent is a programming error.
+  // first, and children below z 0 draw before their parent's own content.
+  // getChildren() is kept in that order. Adding a child that already has a
+  // parent (or one of this node's ancestors) is a programming error: it is
+  // logged and ignored.
   virtual void addChild(Ref<Node> child);
   virtual void addChild(Ref<Node> child, int localZ);
   virtual void addChild(Ref<Node> child, int localZ, int tag);
@@ -101,8 +106,9 @@ class Node : public RefCounted {
   // ---- timers ----
   // Timers belong to the node and are identified by `key`. Scheduling a key
   // that is already scheduled replaces its interval (and call-back) and keeps
-  // its elapsed time. A timer fires at most once per frame. Timers only run
-  // while the node is running and the director is not paused.
+  // its elapsed time. A timer fires at most once per frame; one set during a
+  // frame is first counted in the next. Timers only run while the node is
+  // running and the director is not paused.
   using Callback = std::function<void()>;
   // Every `interval` seconds until unscheduled (interval 0: every frame).
   void schedule(std::string_view key, Callback fn, float interval);
@@ -143,6 +149,13 @@ class Node : public RefCounted {
 
   Node* parent_ = nullptr;
   std::vector<Ref<Node>> children_;
+  // Shared with the scheduler's frame lists, which keep an entry alive until
+  // it is swept, so cancelling one inside its own call-back is safe.
+  std::vector<Ref<TimerEntry>> timers_;
+  Ref<TimerEntry> updateEntry_;
+  std::vector<Ref<ActionEntry>> actions_;
+  mutable Affine toParent_;
+  mutable bool transformDirty_ = true;
   int localZ_ = 0;
   Vec2 position_;
   Vec2 anchor_;

@@ -10,7 +10,8 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 class Touch {
  public:
-  Touch(int id, Vec2 location) : id_(id), start_(location), previous_(location), location_(location) {}
+  Touch(int id, Vec2 location)
+      : id_(id), start_(location), previous_(location), location_(location) {}
   int getID() const { return id_; }
   Vec2 getLocation() const { return location_; }
   Vec2 getPreviousLocation() const { return previous_; }

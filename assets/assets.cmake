@@ -1,0 +1,56 @@
+# Every picture, sheet and sound is drawn at build time by dunvel_artgen, in
+# groups, so that a change to one source redraws only its group. A stamp per
+# group records that the group is complete.
+if(NOT DUNVEL_ASSETS_DIR)
+  set(_stamps "${CMAKE_CURRENT_BINARY_DIR}/stamps")
+  file(MAKE_DIRECTORY "${_stamps}" "${DUNVEL_ASSETS_OUT}")
+  set(_art "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(_all)
+
+  set(_sources_backgrounds)
+  set(_sources_ui)
+  set(_sources_characters)
+  file(GLOB _sources_sounds CONFIGURE_DEPENDS "${_art}/music/*.tune")
+  set(_sources_fonts)
+  foreach(group backgrounds ui characters sounds fonts)
+    add_custom_command(
+      OUTPUT "${_stamps}/${group}.stamp"
+      COMMAND dunvel_artgen ${group} "${DUNVEL_ASSETS_OUT}"
+      COMMAND ${CMAKE_COMMAND} -E touch "${_stamps}/${group}.stamp"
+      DEPENDS dunvel_artgen ${_sources_${group}}
+      WORKING_DIRECTORY "${_art}"
+      COMMENT "Drawing the ${group}"
+      VERBATIM)
+    list(APPEND _all "${_stamps}/${group}.stamp")
+  endforeach()
+
+  # One sheet per level file "M-LL.level" -> "woodM_L.png" / "woodM_L.plist".
+  set(_outlines "${_art}/levels/outlines.txt")
+  file(GLOB _levels CONFIGURE_DEPENDS "${_art}/levels/*.level")
+  foreach(level IN LISTS _levels)
+    get_filename_component(_name "${level}" NAME_WE)
+    if(NOT _name MATCHES "^([0-9]+)-0*([0-9]+)$")
+      message(WARNING "level file name not of the form M-LL: ${level}")
+      continue()
+    endif()
+    set(_base "wood${CMAKE_MATCH_1}_${CMAKE_MATCH_2}")
+    add_custom_command(
+      OUTPUT "${DUNVEL_ASSETS_OUT}/${_base}.png" "${DUNVEL_ASSETS_OUT}/${_base}.plist"
+      COMMAND dunvel_artgen level "${level}" "${_outlines}" "${DUNVEL_ASSETS_OUT}"
+      DEPENDS dunvel_artgen "${level}" "${_outlines}"
+      COMMENT "Drawing the sheet ${_base}"
+      VERBATIM)
+    list(APPEND _all "${DUNVEL_ASSETS_OUT}/${_base}.png")
+  endforeach()
+
+  add_custom_target(assets ALL DEPENDS ${_all})
+
+  # Review: `ninja contactsheets` lays every picture out in <build>/contactsheets/.
+  if(TARGET dunvel_contactsheet)
+    add_custom_target(contactsheets
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/contactsheets"
+      COMMAND dunvel_contactsheet "${DUNVEL_ASSETS_OUT}" "${CMAKE_BINARY_DIR}/contactsheets/sheet"
+      DEPENDS assets dunvel_contactsheet
+      VERBATIM)
+  endif()
+endif()

@@ -1,0 +1,409 @@
+#include "engine/Application.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <array>
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "Renderer.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Host.h"
+#include "engine/Log.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+namespace {
+
+// Synthetic pinch fingers (mouse wheel, ctrl + drag): far from SDL's finger
+// slots and the mouse finger 0.
+constexpr int kPinchA = 1001;
+constexpr int kPinchB = 1002;
+constexpr float kPinchHalfGap = 30;   // fingers begin 60 px apart
+constexpr float kPinchNotchStep = 5;  // each finger moves 5 px: 10 px per notch
+constexpr int kPinchMaxNotches = 5;   // keeps the fingers from crossing
+constexpr int kFingerSlots = 10;
+constexpr int kFramesPerSecond = 60;
+
+using TouchList = std::vector<std::pair<int, Vec2>>;
+
+}  // namespace
+
+struct Application::Impl {
+  AppConfig config;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  SDL_Surface* surface = nullptr;  // the headless frame
+  std::unique_ptr<Renderer> renderer;
+  bool sdlStarted = false;
+  bool imageStarted = false;
+
+  std::function<void()> toBackground;
+  std::function<void()> toForeground;
+  bool inBackground = false;
+  bool quit = false;
+
+  bool mouseDown = false;
+  bool pinchDrag = false;
+  Vec2 pressPoint;
+  Vec2 pinchA, pinchB;
+  std::array<SDL_FingerID, kFingerSlots> fingerIds{};
+  std::array<bool, kFingerSlots> fingerUsed{};
+  TouchList touches;  // reused for every dispatch
+
+  Uint64 clockFrequency = 1;
+  Uint64 clockStart = 0;
+  Uint64 framesSinceStart = 0;
+
+  ~Impl();
+  void start();
+  void handle(const SDL_Event& e);
+  void enterBackground();
+  void enterForeground();
+  void refreshOutputSize();
+  Vec2 fromWindow(float x, float y) const;
+  void dispatch(TouchPhase phase);
+  void setPinch(Vec2 centre, float halfGap);
+  void wheelPinch(int notches, Vec2 centre);
+  int fingerSlot(SDL_FingerID id, bool allocate);
+};
+
+void Application::Impl::start() {
+  if (config.width <= 0 || config.height <= 0) {
+    throw std::runtime_error("window size must be positive");
+  }
+  if (config.headless) {
+    // No window at all, even when a display is there.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  }
+  // Sprites are scaled with the design area; smooth them.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Touch events come as fingers; the mouse copies SDL would add are dropped
+  // in handle(), and mouse clicks must not come back as extra fingers.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+  }
+  sdlStarted = true;
+  const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
+  if ((IMG_Init(wanted) & wanted) != wanted) {
+    throw std::runtime_error(std::string("IMG_Init: ") + IMG_GetError());
+  }
+  imageStarted = true;
+
+  Assets::getInstance().setDirectory(config.assetDir);
+  HostShell::getInstance().setHeadless(config.headless);
+
+  if (config.headless) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32,
+                                             SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) throw std::runtime_error(std::string("offscreen surface: ") + SDL_GetError());
+    sdl = SDL_CreateSoftwareRenderer(surface);
+  } else {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              config.width, config.height, flags);
+    if (!window) throw std::runtime_error(std::string("SDL_CreateWindow: ") + SDL_GetError());
+    const Uint32 attempts[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
+                               SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE};
+    for (Uint32 rflags : attempts) {
+      if ((sdl = SDL_CreateRenderer(window, -1, rflags))) break;
+    }
+  }
+  if (!sdl) throw std::runtime_error(std::string("renderer: ") + SDL_GetError());
+
+  int w = config.width, h = config.height;
+  SDL_GetRendererOutputSize(sdl, &w, &h);
+  renderer = std::make_unique<Renderer>(sdl, w, h);
+  renderer->setFramePersistent(config.headless);
+  Director::getInstance().setRenderer(renderer.get());
+
+  touches.reserve(4);
+  clockFrequency = SDL_GetPerformanceFrequency();
+  clockStart = SDL_GetPerformanceCounter();
+}
+
+Application::Impl::~Impl() {
+  Director& director = Director::getInstance();
+  if (renderer && director.getRenderer() == renderer.get()) director.setRenderer(nullptr);
+  // The caches go first; whatever nodes still hold is emptied by the
+  // renderer, so no SDL texture outlives the SDL renderer.
+  TextureCache::getInstance().removeAllTextures();
+  SpriteFrameCache::getInstance().removeSpriteFrames();
+  renderer.reset();
+  if (sdl) SDL_DestroyRenderer(sdl);
+  if (surface) SDL_FreeSurface(surface);
+  if (window) SDL_DestroyWindow(window);
+  if (sdlStarted) {
+    // SDL_Quit takes the audio device away from under the mixer.
+    Audio::getInstance().close();
+  }
+  if (imageStarted) IMG_Quit();
+  if (sdlStarted) SDL_Quit();
+}
+
+void Application::Impl::enterBackground() {
+  if (inBackground) return;
+  inBackground = true;
+  if (toBackground) toBackground();
+}
+
+void Application::Impl::enterForeground() {
+  if (!inBackground) return;
+  inBackground = false;
+  if (toForeground) toForeground();
+}
+
+void Application::Impl::refreshOutputSize() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(sdl, &w, &h) == 0 && w > 0 && h > 0) {
+    renderer->setOutputSize(Size{static_cast<float>(w), static_cast<float>(h)});
+  }
+}
+
+// Window points (y down) to output pixels (y up).
+Vec2 Application::Impl::fromWindow(float x, float y) const {
+  Size out = renderer->outputSize();
+  int ww = config.width, wh = config.height;
+  if (window) SDL_GetWindowSize(window, &ww, &wh);
+  float sx = ww > 0 ? out.width / static_cast<float>(ww) : 1.0f;
+  float sy = wh > 0 ? out.height / static_cast<float>(wh) : 1.0f;
+  return {x * sx, out.height - y * sy};
+}
+
+void Application::Impl::dispatch(TouchPhase phase) {
+  Director& director = Director::getInstance();
+  switch (phase) {
+    case TouchPhase::Began:
+      director.touchesBegan(touches);
+      break;
+    case TouchPhase::Moved:
+      director.touchesMoved(touches);
+      break;
+    case TouchPhase::Ended:
+    case TouchPhase::Cancelled:
+      director.touchesEnded(touches);
+      break;
+  }
+}
+
+void Application::Impl::setPinch(Vec2 centre, float halfGap) {
+  pinchA = centre + Vec2(halfGap, 0);
+  pinchB = centre - Vec2(halfGap, 0);
+  touches.clear();
+  touches.emplace_back(kPinchA, pinchA);
+  touches.emplace_back(kPinchB, pinchB);
+}
+
+// One wheel event: both fingers go down around the cursor, move one step per
+// notch (apart for wheel up, together for wheel down) and lift.
+void Application::Impl::wheelPinch(int notches, Vec2 centre) {
+  const int steps = std::min(std::abs(notches), kPinchMaxNotches);
+  const float direction = notches > 0 ? 1.0f : -1.0f;
+  setPinch(centre, kPinchHalfGap);
+  dispatch(TouchPhase::Began);
+  for (int i = 1; i <= steps; ++i) {
+    setPinch(centre, kPinchHalfGap + direction * kPinchNotchStep * static_cast<float>(i));
+    dispatch(TouchPhase::Moved);
+  }
+  dispatch(TouchPhase::Ended);
+}
+
+int Application::Impl::fingerSlot(SDL_FingerID id, bool allocate) {
+  for (int i = 0; i < kFingerSlots; ++i) {
+    if (fingerUsed[i] && fingerIds[i] == id) return i;
+  }
+  if (!allocate) return -1;
+  for (int i = 0; i < kFingerSlots; ++i) {
+    if (!fingerUsed[i]) {
+      fingerUsed[i] = true;
+      fingerIds[i] = id;
+      return i;
+    }
+  }
+  return -1;
+}
+
+void Application::Impl::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit = true;
+      Director::getInstance().end();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      enterBackground();
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      enterForeground();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          enterBackground();
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          enterForeground();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          refreshOutputSize();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (window && e.key.keysym.sym == SDLK_ESCAPE) Director::getInstance().end();
+      break;
+    case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (mouseDown || pinchDrag) break;
+      Vec2 p = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (SDL_GetModState() & KMOD_CTRL) {
+        pinchDrag = true;
+        pressPoint = p;
+        setPinch(p, kPinchHalfGap);
+        dispatch(TouchPhase::Began);
+      } else {
+        mouseDown = true;
+        touches.clear();
+        touches.emplace_back(0, p);
+        dispatch(TouchPhase::Began);
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID || (!mouseDown && !pinchDrag)) break;
+      Vec2 p = fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      touches.clear();
+      if (pinchDrag) {
+        // The second finger mirrors the first around the press point.
+        Vec2 d = p - pressPoint;
+        pinchA = pressPoint + Vec2(kPinchHalfGap, 0) + d;
+        pinchB = pressPoint - Vec2(kPinchHalfGap, 0) - d;
+        touches.emplace_back(kPinchA, pinchA);
+        touches.emplace_back(kPinchB, pinchB);
+      } else {
+        touches.emplace_back(0, p);
+      }
+      dispatch(TouchPhase::Moved);
+      break;
+    }
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      touches.clear();
+      if (pinchDrag) {
+        pinchDrag = false;
+        touches.emplace_back(kPinchA, pinchA);
+        touches.emplace_back(kPinchB, pinchB);
+      } else if (mouseDown) {
+        mouseDown = false;
+        touches.emplace_back(
+            0, fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      } else {
+        break;
+      }
+      dispatch(TouchPhase::Ended);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || pinchDrag) break;
+      int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (notches == 0) break;
+      wheelPinch(notches, fromWindow(static_cast<float>(e.wheel.mouseX),
+                                     static_cast<float>(e.wheel.mouseY)));
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // A finger that is already down does not begin twice.
+      if (e.type == SDL_FINGERDOWN && fingerSlot(e.tfinger.fingerId, false) >= 0) break;
+      int slot = fingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+      if (slot < 0) break;
+      Size out = renderer->outputSize();
+      Vec2 p{e.tfinger.x * out.width, (1.0f - e.tfinger.y) * out.height};
+      touches.clear();
+      touches.emplace_back(slot + 1, p);
+      if (e.type == SDL_FINGERDOWN) {
+        dispatch(TouchPhase::Began);
+      } else if (e.type == SDL_FINGERMOTION) {
+        dispatch(TouchPhase::Moved);
+      } else {
+        fingerUsed[slot] = false;
+        dispatch(TouchPhase::Ended);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+Application::Application(const AppConfig& config) : impl_(std::make_unique<Impl>()) {
+  impl_->config = config;
+  impl_->start();
+}
+
+Application::~Application() = default;
+
+bool Application::frame() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) impl_->handle(e);
+  bool running = Director::getInstance().frame();
+  return running && !impl_->quit;
+}
+
+void Application::waitForNextFrame() {
+  if (impl_->config.headless) return;
+  Impl& s = *impl_;
+  const Uint64 f = s.clockFrequency;
+  ++s.framesSinceStart;
+  // Deadlines come from the frame count, not from the last wake-up, so
+  // lateness in one frame does not push every later frame back.
+  const Uint64 n = s.framesSinceStart;
+  const Uint64 deadline =
+      s.clockStart + (n / kFramesPerSecond) * f + (n % kFramesPerSecond) * f / kFramesPerSecond;
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (now > deadline + f / 4) {
+    // Far behind (a stall, a dragged window): start a fresh grid instead of
+    // racing through the missed frames.
+    s.clockStart = now;
+    s.framesSinceStart = 0;
+    return;
+  }
+  while (now < deadline) {
+    Uint64 ms = (deadline - now) * 1000 / f;
+    // Sleep most of the wait; the last millisecond is spun for accuracy.
+    SDL_Delay(ms > 1 ? static_cast<Uint32>(ms - 1) : 0);
+    now = SDL_GetPerformanceCounter();
+  }
+}
+
+void Application::run() {
+  while (frame()) waitForNextFrame();
+}
+
+bool Application::isHeadless() const {
+  return impl_->config.headless;
+}
+
+Size Application::getWindowSize() const {
+  return impl_->renderer->outputSize();
+}
+
+void Application::setBackgroundHooks(std::function<void()> toBackground,
+                                     std::function<void()> toForeground) {
+  impl_->toBackground = std::move(toBackground);
+  impl_->toForeground = std::move(toForeground);
+}
+
+}  // namespace engine

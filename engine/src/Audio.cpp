@@ -1,0 +1,147 @@
+#include "engine/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/Assets.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+struct Audio::Impl {
+  Mix_Music* music = nullptr;
+  // Null entries remember files that failed, so a missing effect is not
+  // reloaded from disk on every throw.
+  std::map<std::string, Mix_Chunk*, std::less<>> chunks;
+  bool tried = false;  // lazy opening is attempted once per open/close cycle
+  bool sdlAudio = false;
+  int mixFlags = 0;
+
+  void freeMusic() {
+    if (music) {
+      Mix_HaltMusic();
+      Mix_FreeMusic(music);
+      music = nullptr;
+    }
+  }
+};
+
+Audio& Audio::getInstance() {
+  static Audio instance;
+  return instance;
+}
+
+Audio::Audio() : impl_(std::make_unique<Impl>()) {}
+
+Audio::~Audio() {
+  close();
+}
+
+bool Audio::open() {
+  if (open_) return true;
+  impl_->tried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    logf("audio: no audio device (%s); sound is off", SDL_GetError());
+    return false;
+  }
+  impl_->sdlAudio = true;
+  impl_->mixFlags = Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+  if (!(impl_->mixFlags & MIX_INIT_MP3)) logf("audio: no MP3 decoder (%s)", Mix_GetError());
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    logf("audio: cannot open the mixer (%s); sound is off", Mix_GetError());
+    if (impl_->mixFlags) Mix_Quit();
+    impl_->mixFlags = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    impl_->sdlAudio = false;
+    return false;
+  }
+  Mix_AllocateChannels(16);
+  open_ = true;
+  effects_ = 0;
+  Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+  return true;
+}
+
+void Audio::close() {
+  if (!impl_) return;
+  impl_->tried = false;
+  if (!open_) return;
+  impl_->freeMusic();
+  Mix_HaltChannel(-1);
+  for (auto& [name, chunk] : impl_->chunks) {
+    if (chunk) Mix_FreeChunk(chunk);
+  }
+  impl_->chunks.clear();
+  Mix_CloseAudio();
+  if (impl_->mixFlags) Mix_Quit();
+  impl_->mixFlags = 0;
+  if (impl_->sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  impl_->sdlAudio = false;
+  open_ = false;
+}
+
+void Audio::playBackgroundMusic(std::string_view file, bool loop) {
+  currentMusic_ = std::string(file);
+  loops_ = loop;
+  if (!open_ && !impl_->tried) open();
+  if (!open_) return;
+  impl_->freeMusic();
+  std::string path = Assets::getInstance().path(file);
+  impl_->music = Mix_LoadMUS(path.c_str());
+  if (!impl_->music) {
+    Assets::getInstance().reportMissing("sound", file);
+    return;
+  }
+  if (Mix_PlayMusic(impl_->music, loop ? -1 : 0) != 0) {
+    logf("audio: cannot play %s (%s)", currentMusic_.c_str(), Mix_GetError());
+  }
+  // The volume belongs to the music channel, whatever plays on it.
+  Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+}
+
+void Audio::stopBackgroundMusic() {
+  if (open_) Mix_HaltMusic();
+}
+
+void Audio::pauseBackgroundMusic() {
+  if (open_) Mix_PauseMusic();
+}
+
+void Audio::resumeBackgroundMusic() {
+  if (open_) Mix_ResumeMusic();
+}
+
+bool Audio::isBackgroundMusicPlaying() const {
+  return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+void Audio::setBackgroundMusicVolume(float v) {
+  volume_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+  if (open_) Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+}
+
+float Audio::getBackgroundMusicVolume() const {
+  return volume_;
+}
+
+void Audio::playEffect(std::string_view file) {
+  if (!open_ && !impl_->tried) open();
+  if (!open_) return;
+  auto it = impl_->chunks.find(file);
+  if (it == impl_->chunks.end()) {
+    std::string path = Assets::getInstance().path(file);
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) Assets::getInstance().reportMissing("sound", file);
+    it = impl_->chunks.emplace(std::string(file), chunk).first;
+  }
+  if (!it->second) return;
+  // Effects keep the chunk's own volume: sound off silences only the music.
+  if (Mix_PlayChannel(-1, it->second, 0) < 0) return;  // every channel busy: dropped
+  ++effects_;
+}
+
+}  // namespace engine

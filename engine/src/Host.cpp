@@ -1,0 +1,167 @@
+#include "engine/Host.h"
+
+#include <SDL.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+std::string homeDir() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return fs::temp_directory_path().string();
+}
+
+// Only web addresses leave the game; file:, javascript: and the like would let
+// a crafted text reach local files or handlers.
+bool isWebAddress(std::string_view url) {
+  auto colon = url.find("://");
+  if (colon == std::string_view::npos) return false;
+  std::string scheme;
+  for (char c : url.substr(0, colon)) {
+    scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (scheme != "http" && scheme != "https") return false;
+  if (url.size() == colon + 3) return false;
+  for (char c : url) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) return false;
+  }
+  return true;
+}
+
+// XDG_PICTURES_DIR from user-dirs.dirs: a quoted path, absolute or starting
+// with $HOME.
+std::string picturesDir() {
+  const std::string home = homeDir();
+  std::string configHome;
+  if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c) {
+    configHome = c;
+  } else {
+    configHome = home + "/.config";
+  }
+  std::ifstream in(configHome + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    auto start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    constexpr std::string_view key = "XDG_PICTURES_DIR=";
+    if (line.compare(start, key.size(), key) != 0) continue;
+    std::string value = line.substr(start + key.size());
+    while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    if (value.rfind("$HOME", 0) == 0) {
+      value = home + value.substr(5);
+    } else if (value.empty() || value.front() != '/') {
+      continue;
+    }
+    // A pictures dir equal to home means "not set" for xdg-user-dirs.
+    if (fs::path(value).lexically_normal() == fs::path(home).lexically_normal()) continue;
+    return value;
+  }
+  return home + "/Pictures";
+}
+
+// Without a real video driver (the headless backend, tests) nothing may leave
+// the process, whether or not the application called setHeadless.
+bool noDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen";
+}
+
+}  // namespace
+
+HostShell& HostShell::getInstance() {
+  static HostShell instance;
+  return instance;
+}
+
+bool HostShell::canOpenURL() const {
+  return true;
+}
+
+bool HostShell::openURL(std::string_view url) {
+  if (!isWebAddress(url)) {
+    std::string shown(url);
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    logf("openURL: refused \"%s\" (only http and https addresses are opened)", shown.c_str());
+    return false;
+  }
+  std::string address(url);
+  if (headless_ || noDisplay()) {
+    logf("openURL (headless): %s", address.c_str());
+    lastURL_ = std::move(address);
+    return true;
+  }
+  // SDL hands the address to the desktop's opener directly, not via a shell.
+  if (SDL_OpenURL(address.c_str()) != 0) {
+    logf("openURL: cannot open %s: %s", address.c_str(), SDL_GetError());
+    return false;
+  }
+  lastURL_ = std::move(address);
+  return true;
+}
+
+bool HostShell::saveScreen(std::string_view what) {
+  const std::string dir = picturesDir();
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) {
+    logf("saveScreen: cannot create %s", dir.c_str());
+    return false;
+  }
+
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = dir + "/dunvel-" + stamp;
+  std::string path = base + ".png";
+  for (int n = 2; fs::exists(path, ec); ++n) path = base + "-" + std::to_string(n) + ".png";
+
+  if (!Director::getInstance().saveScreenshot(path) || !fs::is_regular_file(path, ec) ||
+      fs::file_size(path, ec) == 0) {
+    logf("saveScreen(%.*s): could not write %s", static_cast<int>(what.size()), what.data(),
+         path.c_str());
+    return false;
+  }
+  logf("saveScreen(%.*s): %s", static_cast<int>(what.size()), what.data(), path.c_str());
+  lastSaved_ = std::move(path);
+  return true;
+}
+
+void HostShell::messageBox(std::string_view message, std::string_view title) {
+  lastMessage_ = std::string(message);
+  lastTitle_ = std::string(title);
+  if (headless_ || noDisplay()) {
+    logf("message box: %s: %s", lastTitle_.c_str(), lastMessage_.c_str());
+    return;
+  }
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, lastTitle_.c_str(), lastMessage_.c_str(),
+                               SDL_GetKeyboardFocus()) != 0) {
+    logf("message box: %s: %s (not shown: %s)", lastTitle_.c_str(), lastMessage_.c_str(),
+         SDL_GetError());
+  }
+}
+
+}  // namespace engine

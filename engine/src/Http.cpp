@@ -1,0 +1,233 @@
+#include "engine/Http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "engine/Director.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMaxBody = 1024 * 1024;
+// How often the worker wakes to check the read time-out while nothing arrives.
+constexpr long kPollSliceMs = 25;
+
+}  // namespace
+
+struct HttpClient::Hub {
+  // Held while posting a completion, so the client's destruction at exit and
+  // a late worker never meet halfway.
+  std::mutex mutex;
+  bool alive = true;
+  std::atomic<int> pending{0};
+};
+
+namespace {
+
+// Everything one transfer touches, owned jointly by its worker and the
+// completion it posts; nothing refers back to the caller's stack.
+struct Transfer {
+  HttpRequest request;
+  HttpClient::Handler handler;
+  std::shared_ptr<HttpClient::Hub> hub;
+  HttpResponse response;
+  Clock::time_point lastActivity;
+  bool connected = false;
+  bool tooLarge = false;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t n = size * count;
+  t->lastActivity = Clock::now();
+  if (t->response.body.size() + n > kMaxBody) {
+    t->tooLarge = true;
+    return 0;  // aborts the transfer
+  }
+  t->response.body.append(data, n);
+  return n;
+}
+
+size_t onHeader(char*, size_t size, size_t count, void* user) {
+  static_cast<Transfer*>(user)->lastActivity = Clock::now();
+  return size * count;
+}
+
+// Called once the connection is up: the read time-out counts from here.
+int onConnected(void* user, char*, char*, int, int) {
+  auto* t = static_cast<Transfer*>(user);
+  t->connected = true;
+  t->lastActivity = Clock::now();
+  return CURL_PREREQFUNC_OK;
+}
+
+struct Easy {
+  CURL* h = curl_easy_init();
+  ~Easy() {
+    if (h) curl_easy_cleanup(h);
+  }
+};
+struct Multi {
+  CURLM* h = curl_multi_init();
+  ~Multi() {
+    if (h) curl_multi_cleanup(h);
+  }
+};
+struct HeaderList {
+  curl_slist* list = nullptr;
+  ~HeaderList() { curl_slist_free_all(list); }
+};
+
+void perform(Transfer& t) {
+  Easy easy;
+  Multi multi;
+  if (!easy.h || !multi.h) {
+    t.response.error = "cannot start a transfer";
+    return;
+  }
+  char errorText[CURL_ERROR_SIZE] = {};
+  CURL* h = easy.h;
+  curl_easy_setopt(h, CURLOPT_URL, t.request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  if (t.request.connectTimeoutMs > 0) {
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, t.request.connectTimeoutMs);
+  }
+  if (t.request.method == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  } else if (t.request.method != "GET") {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, t.request.method.c_str());
+  }
+  HeaderList headers;
+  for (const std::string& line : t.request.headers) {
+    curl_slist* grown = curl_slist_append(headers.list, line.c_str());
+    if (grown) headers.list = grown;
+  }
+  if (headers.list) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, onConnected);
+  curl_easy_setopt(h, CURLOPT_PREREQDATA, &t);
+
+  // The multi interface lets the read time-out be checked with millisecond
+  // precision; libcurl's own low-speed limit works in whole seconds.
+  curl_multi_add_handle(multi.h, h);
+  const long idleLimit = t.request.readTimeoutMs;
+  bool timedOut = false;
+  int running = 1;
+  while (running) {
+    if (curl_multi_perform(multi.h, &running) != CURLM_OK) break;
+    if (!running) break;
+    long wait = kPollSliceMs;
+    if (t.connected && idleLimit > 0) {
+      auto idle =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t.lastActivity)
+              .count();
+      if (idle >= idleLimit) {
+        timedOut = true;
+        break;
+      }
+      wait = std::min(wait, static_cast<long>(idleLimit - idle));
+    }
+    curl_multi_poll(multi.h, nullptr, 0, static_cast<int>(std::max(wait, 1L)), nullptr);
+  }
+
+  CURLcode result = CURLE_OK;
+  bool finished = false;
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi.h, &left)) {
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) {
+      result = msg->data.result;
+      finished = true;
+    }
+  }
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &t.response.status);
+  curl_multi_remove_handle(multi.h, h);
+
+  if (timedOut) {
+    t.response.error = "read time-out: no data for " + std::to_string(idleLimit) + " ms";
+  } else if (t.tooLarge) {
+    t.response.error = "answer larger than 1 MiB";
+  } else if (!finished) {
+    t.response.error = "transfer interrupted";
+  } else if (result != CURLE_OK) {
+    t.response.error = errorText[0] ? errorText : curl_easy_strerror(result);
+  } else {
+    t.response.completed = true;
+    return;
+  }
+  t.response.body.clear();
+}
+
+void deliver(const std::shared_ptr<Transfer>& t) {
+  std::lock_guard lock(t->hub->mutex);
+  if (!t->hub->alive) return;  // the program is ending: nobody to tell
+  Director::getInstance().postToMainThread([t] {
+    t->hub->pending.fetch_sub(1);
+    if (t->handler) t->handler(t->response);
+  });
+}
+
+void work(std::shared_ptr<Transfer> t) {
+  perform(*t);
+  if (!t->response.completed) {
+    logf("http: %s %s failed: %s", t->request.method.c_str(), t->request.url.c_str(),
+         t->response.error.c_str());
+  }
+  deliver(t);
+}
+
+}  // namespace
+
+HttpClient& HttpClient::getInstance() {
+  // The director must outlive the client: completions are posted to it.
+  Director::getInstance();
+  static HttpClient instance;
+  return instance;
+}
+
+HttpClient::HttpClient() : hub_(std::make_shared<Hub>()) {
+  static std::once_flag curlReady;
+  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpClient::~HttpClient() {
+  std::lock_guard lock(hub_->mutex);
+  hub_->alive = false;
+}
+
+void HttpClient::send(HttpRequest request, Handler onComplete) {
+  auto t = std::make_shared<Transfer>();
+  t->request = std::move(request);
+  t->handler = std::move(onComplete);
+  t->hub = hub_;
+  hub_->pending.fetch_add(1);
+  try {
+    std::thread(work, t).detach();
+  } catch (const std::system_error& e) {
+    t->response.error = std::string("cannot start a worker: ") + e.what();
+    logf("http: %s", t->response.error.c_str());
+    deliver(t);
+  }
+}
+
+int HttpClient::pending() const {
+  return hub_->pending.load();
+}
+
+}  // namespace engine

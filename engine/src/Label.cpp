@@ -1,0 +1,416 @@
+#include "engine/Label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "Renderer.h"
+#include "engine/Assets.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/RenderContext.h"
+
+namespace engine {
+
+namespace {
+
+// Decodes one code point at `i`; returns its length, or 0 for an invalid
+// sequence (overlong, surrogate, beyond U+10FFFF, truncated).
+std::size_t decodeOne(std::string_view s, std::size_t i, char32_t& cp) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char b0 = byte(i);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  std::size_t len;
+  char32_t min;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2, min = 0x80, cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, min = 0x800, cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, min = 0x10000, cp = b0 & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+// Valid UTF-8 out: each bad byte becomes U+FFFD; NUL is dropped since the
+// renderer takes C strings.
+std::string sanitize(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size();) {
+    char32_t cp;
+    std::size_t n = decodeOne(in, i, cp);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      if (cp != 0) out.append(in.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::vector<char32_t> codePoints(std::string_view s, std::vector<std::size_t>* offsets) {
+  std::vector<char32_t> cps;
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp;
+    std::size_t n = decodeOne(s, i, cp);
+    if (n == 0) n = 1, cp = 0xFFFD;  // not reached for sanitized text
+    if (offsets) offsets->push_back(i);
+    cps.push_back(cp);
+    i += n;
+  }
+  if (offsets) offsets->push_back(s.size());
+  return cps;
+}
+
+// Chinese punctuation that must not start a line.
+bool closesLine(char32_t cp) {
+  constexpr std::u32string_view kClosing = U"，。！？、；：）」』》”’";
+  return kClosing.find(cp) != std::u32string_view::npos;
+}
+
+struct FontFace {
+  std::string file;
+  int index = 0;
+  std::string family;
+  FcCharSet* charset = nullptr;  // owned
+};
+
+// Font lookup and open fonts, shared by every label. Main thread only.
+class FontLibrary {
+ public:
+  ~FontLibrary() {
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    dropFaces();
+    if (config_) FcConfigDestroy(config_);
+    if (ttfInitialised_) TTF_Quit();
+  }
+
+  const FontFace* face(const std::string& family) {
+    if (!ensureConfig()) return nullptr;
+    auto it = faces_.find(family);
+    if (it != faces_.end()) return it->second.file.empty() ? nullptr : &it->second;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FontFace found = match(pattern);
+    if (found.file.empty()) logf("label: no font for family \"%s\"", family.c_str());
+    auto& slot = faces_[family] = std::move(found);
+    return slot.file.empty() ? nullptr : &slot;
+  }
+
+  // A face that carries Chinese, for text the requested font cannot show.
+  const FontFace* chineseFace() {
+    if (!ensureConfig()) return nullptr;
+    if (!chineseLooked_) {
+      chineseLooked_ = true;
+      FcPattern* pattern = FcPatternCreate();
+      FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+      chinese_ = match(pattern);
+    }
+    return chinese_.file.empty() ? nullptr : &chinese_;
+  }
+
+  TTF_Font* font(const FontFace& f, int pixels) {
+    if (!TTF_WasInit()) {
+      if (TTF_Init() != 0) {
+        logf("label: cannot start the font renderer: %s", TTF_GetError());
+        return nullptr;
+      }
+      ttfInitialised_ = true;
+    }
+    auto key = std::make_tuple(f.file, f.index, pixels);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), pixels, f.index);
+    if (!font) logf("label: cannot open %s: %s", f.file.c_str(), TTF_GetError());
+    fonts_.emplace(key, font);
+    return font;
+  }
+
+ private:
+  // The configuration follows the asset directory, whose fonts.conf maps the
+  // family names the game asks for to installed fonts.
+  bool ensureConfig() {
+    const std::string& dir = Assets::getInstance().directory();
+    if (config_ && dir == configDir_) return true;
+    if (config_) FcConfigDestroy(config_);
+    dropFaces();
+    configDir_ = dir;
+    config_ = FcInitLoadConfig();
+    if (!config_) {
+      logLine("label: fontconfig has no configuration");
+      return false;
+    }
+    std::string extra = Assets::getInstance().path("fonts.conf");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(extra, ec) &&
+        !FcConfigParseAndLoad(config_, reinterpret_cast<const FcChar8*>(extra.c_str()), FcTrue)) {
+      logf("label: cannot read %s", extra.c_str());
+    }
+    if (!FcConfigBuildFonts(config_)) logLine("label: fontconfig found no fonts");
+    return true;
+  }
+
+  // Takes the pattern.
+  FontFace match(FcPattern* pattern) {
+    FontFace out;
+    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* m = FcFontMatch(config_, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!m) return out;
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch && file) {
+      out.file = reinterpret_cast<const char*>(file);
+    }
+    if (FcPatternGetInteger(m, FC_INDEX, 0, &out.index) != FcResultMatch) out.index = 0;
+    if (FcPatternGetString(m, FC_FAMILY, 0, &family) == FcResultMatch && family) {
+      out.family = reinterpret_cast<const char*>(family);
+    }
+    if (FcPatternGetCharSet(m, FC_CHARSET, 0, &charset) == FcResultMatch && charset) {
+      out.charset = FcCharSetCopy(charset);
+    }
+    FcPatternDestroy(m);
+    return out;
+  }
+
+  void dropFaces() {
+    for (auto& [family, f] : faces_) {
+      if (f.charset) FcCharSetDestroy(f.charset);
+    }
+    faces_.clear();
+    if (chinese_.charset) FcCharSetDestroy(chinese_.charset);
+    chinese_ = {};
+    chineseLooked_ = false;
+  }
+
+  FcConfig* config_ = nullptr;
+  std::string configDir_;
+  std::map<std::string, FontFace> faces_;
+  FontFace chinese_;
+  bool chineseLooked_ = false;
+  std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+  bool ttfInitialised_ = false;
+};
+
+FontLibrary& fontLibrary() {
+  static FontLibrary library;
+  return library;
+}
+
+bool covers(const FontFace& f, const std::vector<char32_t>& cps) {
+  if (!f.charset) return true;
+  return std::all_of(cps.begin(), cps.end(), [&](char32_t cp) {
+    return cp < 0x20 || FcCharSetHasChar(f.charset, static_cast<FcChar32>(cp));
+  });
+}
+
+int textWidth(TTF_Font* font, const std::string& s) {
+  int w = 0, h = 0;
+  if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+// Breaks a paragraph into lines no wider than `width`: after spaces where it
+// can, anywhere else when a word (or a run of Chinese) is too long.
+void wrapParagraph(TTF_Font* font, std::string_view para, int width,
+                   std::vector<std::string>& lines) {
+  std::vector<std::size_t> at;
+  std::vector<char32_t> cps = codePoints(para, &at);
+  const std::size_t n = cps.size();
+  auto piece = [&](std::size_t from, std::size_t to) {
+    return std::string(para.substr(at[from], at[to] - at[from]));
+  };
+  std::size_t start = 0;
+  if (n == 0) lines.emplace_back();
+  while (start < n) {
+    if (textWidth(font, piece(start, n)) <= width) {
+      lines.push_back(piece(start, n));
+      break;
+    }
+    // The longest prefix that fits, at least one character.
+    std::size_t lo = start + 1, hi = n - 1, best = start + 1;
+    while (lo <= hi) {
+      std::size_t mid = lo + (hi - lo) / 2;
+      if (textWidth(font, piece(start, mid)) <= width) {
+        best = mid;
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    std::size_t end = best;
+    for (std::size_t p = best; p > start; --p) {
+      if (cps[p] == U' ') {
+        end = p;
+        break;
+      }
+    }
+    if (end == best && closesLine(cps[end]) && end - 1 > start) --end;
+    std::string line = piece(start, end);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end;
+    while (start < n && cps[start] == U' ') ++start;
+  }
+}
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+}  // namespace
+
+struct Label::Impl {
+  std::string resolvedFamily;
+  SurfacePtr pending;  // rendered but not yet uploaded (no renderer yet)
+  Ref<Texture> texture;
+  Size textureSize;
+
+  void upload(Renderer& r) {
+    if (!pending) return;
+    texture = r.createTexture("label", pending.get());
+    pending.reset();
+  }
+};
+
+Ref<Label> Label::create(std::string_view text, std::string_view fontFamily, float fontSize,
+                         Size dimensions, TextHAlign h, TextVAlign v) {
+  auto label = make<Label>();
+  label->text_ = sanitize(text);
+  label->font_ = std::string(fontFamily);
+  label->fontSize_ = fontSize;
+  label->dimensions_ = dimensions;
+  label->hAlign_ = h;
+  label->vAlign_ = v;
+  label->rebuild();
+  return label;
+}
+
+Label::Label() : impl_(std::make_unique<Impl>()) {
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
+Label::~Label() = default;
+
+const std::string& Label::getResolvedFontFamily() const {
+  return impl_->resolvedFamily;
+}
+
+void Label::setString(std::string_view text) {
+  std::string clean = sanitize(text);
+  if (clean == text_) return;
+  text_ = std::move(clean);
+  rebuild();
+}
+
+void Label::rebuild() {
+  impl_->texture.reset();
+  impl_->pending.reset();
+  impl_->textureSize = {};
+  const bool boxed = dimensions_.width > 0 && dimensions_.height > 0;
+  setContentSize(boxed ? dimensions_ : Size{});
+
+  FontLibrary& fonts = fontLibrary();
+  const FontFace* f = fonts.face(font_);
+  std::vector<char32_t> cps = codePoints(text_, nullptr);
+  if (!f || !covers(*f, cps)) {
+    if (const FontFace* zh = fonts.chineseFace()) f = zh;
+  }
+  if (!f) return;
+  impl_->resolvedFamily = f->family;
+  TTF_Font* font = fonts.font(*f, std::max(1, static_cast<int>(std::lround(fontSize_))));
+  if (!font || text_.empty()) return;
+
+  std::vector<std::string> lines;
+  const int boxW = boxed ? static_cast<int>(std::ceil(dimensions_.width)) : 0;
+  const int boxH = boxed ? static_cast<int>(std::ceil(dimensions_.height)) : 0;
+  std::size_t from = 0;
+  while (from <= text_.size()) {
+    std::size_t nl = text_.find('\n', from);
+    std::string_view para = std::string_view(text_).substr(
+        from, nl == std::string::npos ? std::string::npos : nl - from);
+    if (boxed) {
+      wrapParagraph(font, para, boxW, lines);
+    } else {
+      lines.emplace_back(para);
+    }
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) joined += '\n';
+    joined += lines[i];
+  }
+
+  TTF_SetFontWrappedAlign(font, hAlign_ == TextHAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                : hAlign_ == TextHAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                                : TTF_WRAPPED_ALIGN_RIGHT);
+  // White glyphs: the node's colour tints them when drawn, so a colour change
+  // needs no new texture.
+  SurfacePtr text(
+      TTF_RenderUTF8_Blended_Wrapped(font, joined.c_str(), SDL_Color{255, 255, 255, 255}, 0));
+  if (!text) {
+    // Only blanks: nothing to draw, but an unboxed label keeps a line's height.
+    if (!boxed) setContentSize(Size{0, static_cast<float>(TTF_FontLineSkip(font))});
+    return;
+  }
+
+  SurfacePtr out;
+  if (boxed) {
+    out.reset(SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return;
+    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    SDL_Rect dst{0, 0, text->w, text->h};
+    if (hAlign_ == TextHAlign::Center) dst.x = (boxW - text->w) / 2;
+    if (hAlign_ == TextHAlign::Right) dst.x = boxW - text->w;
+    if (vAlign_ == TextVAlign::Center) dst.y = (boxH - text->h) / 2;
+    if (vAlign_ == TextVAlign::Bottom) dst.y = boxH - text->h;
+    // Copy, not blend: blending onto transparent pixels would darken the
+    // glyph edges.
+    SDL_SetSurfaceBlendMode(text.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(text.get(), nullptr, out.get(), &dst);
+  } else {
+    out = std::move(text);
+    setContentSize(Size{static_cast<float>(out->w), static_cast<float>(out->h)});
+  }
+  impl_->textureSize = Size{static_cast<float>(out->w), static_cast<float>(out->h)};
+  impl_->pending = std::move(out);
+  if (Renderer* r = Director::getInstance().getRenderer()) impl_->upload(*r);
+}
+
+void Label::draw(RenderContext& ctx, const Affine& toWorld) {
+  impl_->upload(ctx.renderer());
+  if (!impl_->texture) return;
+  Size s = impl_->textureSize;
+  ctx.drawTexture(*impl_->texture, Rect(0, 0, s.width, s.height), false,
+                  Rect(0, 0, s.width, s.height), toWorld, getColor(), getOpacity());
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "engine/Texture.h"
+
+#include <SDL.h>
+
+#include "Renderer.h"
+
+namespace engine {
+
+Texture::Texture(std::string name, Size size, std::unique_ptr<Impl> impl)
+    : name_(std::move(name)), size_(size), impl_(std::move(impl)) {}
+
+Texture::~Texture() = default;
+
+Texture::Impl::~Impl() {
+  if (owner) owner->unlink(this);
+  if (texture) SDL_DestroyTexture(texture);
+}
+
+}  // namespace engine

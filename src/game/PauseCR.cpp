@@ -1,0 +1,103 @@
+#include "game/PauseCR.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/Host.h"
+#include "progress/State.h"
+#include "screens/HelpCR.h"
+#include "shell/Config.h"
+#include "shell/EventManager.h"
+#include "shell/SoundControl.h"
+
+namespace {
+
+engine::Ref<engine::MenuItem> button(const char* picture, engine::Vec2 at,
+                                     std::function<void()> handler) {
+  auto item =
+      engine::MenuItem::create(picture, picture, [handler](engine::MenuItem*) { handler(); });
+  item->setPosition(at);
+  return item;
+}
+
+void openPage(const std::string& url) {
+  auto& host = engine::HostShell::getInstance();
+  if (host.canOpenURL()) host.openURL(url);
+}
+
+}  // namespace
+
+PauseCR::PauseCR() {
+  char panel[64];
+  std::snprintf(panel, sizeof panel, "%sstop_bg.jpg", State::nameFront.c_str());
+  initWithFile(panel);
+  const float w = static_cast<float>(State::sWidth);
+  const float h = static_cast<float>(State::sHeight);
+  setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
+
+  auto backdrop = engine::Menu::create(
+      button("help_bg.png",
+             {static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2)},
+             [this] { close(); }));
+  backdrop->setPosition(0, 0);
+  addChild(backdrop);
+
+  soundButton =
+      button(SoundControl::getVolume() != 0 ? "btn_stop_sound.png" : "btn_stop_sound2.png",
+             {100, 182}, [this] { sound(); });
+  auto buttons =
+      engine::Menu::create(button("btn_stop_close.png", {w - 60, h - 60}, [this] { close(); }),
+                           button("btn_stop_help.png", {170, 100}, [this] { help(); }), soundButton,
+                           button("btn_stop_restart.png", {152, 282}, [this] { restart(); }),
+                           button("btn_stop_menu.png", {214, 202}, [this] { menu(); }),
+                           button("btn_stop_link1.png", {478, 393}, [this] { product(); }),
+                           button("btn_stop_link2.png", {478, 237}, [this] { weibo(); }),
+                           button("btn_stop_link3.png", {478, 79}, [this] { download(); }));
+  buttons->setPosition(0, 0);
+  addChild(buttons);
+
+  eventManager = EventManager::instance();
+}
+
+void PauseCR::close() {
+  eventManager->send("gameContinue", "1", 0);
+}
+
+void PauseCR::help() {
+  auto rules = engine::make<HelpCR>();
+  rules->setPosition(0, 0);
+  addChild(rules);
+}
+
+void PauseCR::sound() {
+  if (SoundControl::getVolume() != 0) {
+    soundButton->setNormalImage("btn_stop_sound2.png");
+    eventManager->send("setSound", "-2", 1);
+  } else {
+    soundButton->setNormalImage("btn_stop_sound.png");
+    eventManager->send("setSound", "-3", 1);
+  }
+}
+
+void PauseCR::restart() {
+  eventManager->send("gameRestart", "0", 0);
+}
+
+void PauseCR::menu() {
+  eventManager->send("setSound", "0", 1);
+  eventManager->send("changeMain", "4", 0);
+}
+
+void PauseCR::product() {
+  openPage(Config::productPage());
+}
+
+void PauseCR::weibo() {
+  openPage(Config::weiboAccountPage());
+}
+
+void PauseCR::download() {
+  openPage(Config::downloadPage());
+}
+
+void PauseCR::click() {}

@@ -1,0 +1,149 @@
+// The game binary: reads the command line, opens the settings store, starts
+// the engine (a window, or headless on the virtual clock) and runs the one
+// scene.
+
+#include "shell/Main.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
+#include "progress/State.h"
+#include "shell/CommandLine.h"
+#include "shell/Config.h"
+#include "shell/EventManager.h"
+#include "shell/ScriptDriver.h"
+
+namespace {
+
+std::string executableDir(const char* argv0) {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) self = std::filesystem::absolute(argv0, ec);
+  return self.parent_path().string();
+}
+
+int printSettings(const Options& options) {
+  const std::string path = options.dataDir + "/settings.db";
+  // Nothing stored yet: do not create the store just to list it.
+  if (!std::filesystem::exists(path)) return 0;
+  engine::SettingsStore store(path);
+  for (const auto& [key, value] : store.all()) std::cout << key << '=' << value << '\n';
+  return 0;
+}
+
+// Opens the chosen level once the progress record is complete.
+Main::RecordLoaded playHook(const Options& options) {
+  if (options.playMission == 0) return {};
+  return [mission = options.playMission, level = options.playLevel, bottles = options.bottles] {
+    State::nowMissionNum = mission;
+    State::nowCrossNum = level;
+    State::setPassCross();
+    State::selectedArray = bottles;
+    EventManager::instance()->send("changeMain", "2", 0);
+  };
+}
+
+int runGame(const Options& options, ScriptDriver* script) {
+  engine::SettingsStore::setShared(
+      std::make_unique<engine::SettingsStore>(options.dataDir + "/settings.db"));
+  if (!options.noticeUrl.empty()) Config::setNoticeUrl(options.noticeUrl);
+  if (options.seed) engine::Random::getInstance().seed(*options.seed);
+
+  engine::AppConfig config;
+  config.width = options.width;
+  config.height = options.height;
+  config.fullscreen = options.fullscreen;
+  config.headless = options.headless;
+  config.assetDir = options.assetDir;
+  std::unique_ptr<engine::Application> app;
+  try {
+    app = std::make_unique<engine::Application>(config);
+  } catch (const std::exception& e) {
+    std::cerr << "dunvel: cannot start: " << e.what() << '\n';
+    return 1;
+  }
+  engine::Audio::getInstance().open();
+
+  auto& director = engine::Director::getInstance();
+  const engine::Size win = director.getWinSize();
+  State::sWidth = static_cast<int>(win.width);
+  State::sHeight = static_cast<int>(win.height);
+  director.setAnimationInterval(1.0 / 60.0);
+  app->setBackgroundHooks(
+      [] {
+        engine::Director::getInstance().pause();
+        engine::Audio::getInstance().pauseBackgroundMusic();
+      },
+      [] {
+        engine::Director::getInstance().resume();
+        engine::Audio::getInstance().resumeBackgroundMusic();
+      });
+  director.runWithScene(Main::scene(playHook(options)));
+
+  int code = 0;
+  if (!options.headless) {
+    app->run();
+  } else if (script) {
+    code = script->run(*app, std::cerr);
+  } else {
+    code = ScriptDriver::runUntilEnd(*app);
+  }
+
+  // The tree and the bus's references go while the renderer still exists.
+  director.runWithScene(nullptr);
+  EventManager::instance()->initArray();
+  app.reset();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ParsedCommandLine parsed = parseCommandLine(args);
+  switch (parsed.action) {
+    case ParsedCommandLine::Action::Help:
+      std::cout << usageText();
+      return 0;
+    case ParsedCommandLine::Action::Version:
+      std::cout << kVersionText << '\n';
+      return 0;
+    case ParsedCommandLine::Action::Error:
+      std::cerr << "dunvel: " << parsed.error << '\n' << usageText();
+      return 2;
+    case ParsedCommandLine::Action::Run:
+      break;
+  }
+  Options& options = parsed.options;
+  resolveDefaults(options, processEnvironment(), executableDir(argv[0]));
+  if (options.printSettings) return printSettings(options);
+
+  std::unique_ptr<ScriptDriver> script;
+  if (!options.script.empty()) {
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) {
+      std::cerr << "dunvel: cannot read script '" << options.script << "'\n";
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    script = std::make_unique<ScriptDriver>();
+    ScriptDriver::Error error;
+    if (!script->load(text.str(), error)) {
+      std::cerr << "script:" << error.line << ": " << error.message << '\n';
+      return 2;
+    }
+  }
+  return runGame(options, script.get());
+}

@@ -1,0 +1,270 @@
+#include "progress/State.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/Settings.h"
+
+namespace {
+
+constexpr int kMissions = 4;
+constexpr int kLevels = 13;
+constexpr int kSlots = 3;
+
+// One number the way atoi reads it: blanks, a sign, digits; anything else
+// ends the number. Kept in int range so a corrupt text cannot overflow.
+int readNumber(std::string_view field) {
+  std::size_t i = 0;
+  while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+    negative = field[i] == '-';
+    ++i;
+  }
+  long long value = 0;
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+    value = value * 10 + (field[i] - '0');
+    if (value > 2147483647LL) value = 2147483647LL;
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+// Fields 1..n-1 end at the next separator, field n is the rest. A text with
+// fewer separators gives empty (zero) fields for the missing ones.
+std::vector<std::string_view> splitFields(std::string_view text, char separator, int n) {
+  std::vector<std::string_view> fields;
+  fields.reserve(static_cast<std::size_t>(n));
+  std::size_t start = 0;
+  for (int k = 0; k < n; ++k) {
+    if (start > text.size()) {
+      fields.emplace_back();
+      continue;
+    }
+    std::string_view rest = text.substr(start);
+    if (k == n - 1) {
+      fields.push_back(rest);
+      break;
+    }
+    std::size_t end = rest.find(separator);
+    if (end == std::string_view::npos) {
+      fields.push_back(rest);
+      start = text.size() + 1;
+    } else {
+      fields.push_back(rest.substr(0, end));
+      start += end + 1;
+    }
+  }
+  return fields;
+}
+
+void appendNumbers(std::vector<int>& list, std::string_view text, char separator, int n) {
+  for (std::string_view field : splitFields(text, separator, n)) list.push_back(readNumber(field));
+}
+
+std::string joinNumbers(const std::vector<int>& list, int n) {
+  std::string out;
+  for (int k = 0; k < n; ++k) {
+    if (k > 0) out += ',';
+    out += std::to_string(State::at(list, k));
+  }
+  return out;
+}
+
+std::string defaultCrossScore() {
+  std::string out;
+  for (int m = 0; m < kMissions; ++m) {
+    if (m > 0) out += '-';
+    for (int c = 0; c < kLevels; ++c) {
+      if (c > 0) out += ',';
+      out += '0';
+    }
+  }
+  return out;
+}
+
+void save(std::string_view key, const std::string& value) {
+  auto& store = engine::SettingsStore::shared();
+  store.setString(key, value);
+  store.flush();
+}
+
+}  // namespace
+
+int State::sWidth = 0;
+int State::sHeight = 0;
+std::string State::nameFront;
+std::string State::passCross = "0,0,0,0";
+std::string State::crossScore = defaultCrossScore();
+std::string State::missionScore = "0,0,0,0";
+std::string State::toolNum = "0,0,0,0";
+std::string State::hideScore = "0,0,0-0,0,0-0,0,0-0,0,0";
+int State::nowMissionNum = 0;
+int State::nowCrossNum = 0;
+int State::passCrossNum = 0;
+int State::passMissionNum = 0;
+int State::allScore = 0;
+bool State::isMainMenuClick = false;
+std::vector<int> State::crossArray;
+std::vector<int> State::crossScoreArray;
+std::vector<int> State::missionScoreArray;
+std::vector<int> State::hideScoreArray;
+std::vector<int> State::toolArray;
+std::vector<int> State::selectedArray;
+
+int State::at(const std::vector<int>& list, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return 0;
+  return list[static_cast<std::size_t>(index)];
+}
+
+void State::put(std::vector<int>& list, int index, int value) {
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
+  list[static_cast<std::size_t>(index)] = value;
+}
+
+void State::initCross(const std::string& crossNumText, const std::string& crossScoreText,
+                      const std::string& missionScoreText, const std::string& toolNumText) {
+  passCross = crossNumText;
+  crossScore = crossScoreText;
+  missionScore = missionScoreText;
+  toolNum = toolNumText;
+
+  for (std::string_view field : splitFields(passCross, ',', kMissions)) {
+    int value = readNumber(field);
+    crossArray.push_back(value);
+    if (value > 12) ++passMissionNum;
+  }
+  for (std::string_view group : splitFields(crossScore, '-', kMissions)) {
+    appendNumbers(crossScoreArray, group, ',', kLevels);
+  }
+  appendNumbers(toolArray, toolNum, ',', kMissions);
+  initScore();
+}
+
+void State::initScore() {
+  appendNumbers(missionScoreArray, missionScore, ',', kMissions);
+  for (std::string_view group : splitFields(hideScore, '-', kMissions)) {
+    appendNumbers(hideScoreArray, group, ',', kSlots);
+  }
+  allScore = getAllScore();
+}
+
+int State::getAllScore() {
+  int sum = 0;
+  for (int v : missionScoreArray) sum += v;
+  return sum;
+}
+
+int State::getRoundScore() {
+  return at(crossScoreArray, (nowMissionNum - 1) * kLevels + nowCrossNum - 1);
+}
+
+int State::getHideScore() {
+  int base = (nowMissionNum - 1) * kSlots;
+  return at(hideScoreArray, base) + at(hideScoreArray, base + 1) + at(hideScoreArray, base + 2);
+}
+
+void State::setHideScore(int score) {
+  int slot = 0;
+  if (nowCrossNum == 4) slot = 1;
+  if (nowCrossNum == 7) slot = 2;
+  if (nowCrossNum == 10) slot = 3;
+  // Other levels have no bonus door; a stray call must not write a neighbour.
+  if (slot == 0) return;
+  put(hideScoreArray, (nowMissionNum - 1) * kSlots + slot - 1, score);
+}
+
+void State::setCrossScore(int score) {
+  int i = (nowMissionNum - 1) * kLevels + nowCrossNum - 1;
+  if (i < 0 || static_cast<std::size_t>(i) >= crossScoreArray.size()) return;
+  if (at(crossScoreArray, i) >= score) return;
+  put(crossScoreArray, i, score);
+
+  std::string text;
+  const int last = kMissions * kLevels - 1;
+  for (int k = 0; k <= last; ++k) {
+    text += std::to_string(at(crossScoreArray, k));
+    if ((k + 1) % kLevels != 0) {
+      text += ',';
+    } else if (k != last) {
+      text += '-';
+    }
+  }
+  save("crossScore", text);
+}
+
+int State::getMissionScore() {
+  const int m = nowMissionNum;
+  int total = 10000;
+  for (int c = 0; c < kLevels; ++c) total += at(crossScoreArray, (m - 1) * kLevels + c);
+  for (int s = 0; s < kSlots; ++s) total += at(hideScoreArray, (m - 1) * kSlots + s);
+  if (m >= 1 && static_cast<std::size_t>(m) <= missionScoreArray.size() &&
+      at(missionScoreArray, m - 1) < total) {
+    put(missionScoreArray, m - 1, total);
+    save("missionScore", joinNumbers(missionScoreArray, kMissions));
+  }
+  allScore = getAllScore();
+  return at(missionScoreArray, m - 1);
+}
+
+int State::getNowMainCross() {
+  return nowCrossNum;
+}
+
+void State::setPassCross() {
+  passCrossNum = at(crossArray, nowMissionNum - 1);
+}
+
+// Writes that would land outside the loaded lists are dropped whole: saving
+// the joined text of an unloaded record would overwrite real progress.
+void State::changePassCross() {
+  if (nowMissionNum < 1 || static_cast<std::size_t>(nowMissionNum) > crossArray.size()) return;
+  put(crossArray, nowMissionNum - 1, passCrossNum);
+  save("crossNum", joinNumbers(crossArray, kMissions));
+}
+
+bool State::countPassCross() {
+  const int c = nowCrossNum;
+  if (passCrossNum + 1 != c) return c == passCrossNum && c == 13;
+  ++passCrossNum;
+  if (c <= 12) {
+    changePassCross();
+    return false;
+  }
+  if (passMissionNum + 1 == nowMissionNum) ++passMissionNum;
+  changePassCross();
+  return true;
+}
+
+void State::setToolNum(int kind, int delta) {
+  if (kind < 0 || static_cast<std::size_t>(kind) >= toolArray.size()) return;
+  int value = at(toolArray, kind) + delta;
+  put(toolArray, kind, value < 0 ? 0 : value);
+  save("toolNum", joinNumbers(toolArray, kMissions));
+}
+
+int State::getTool(int kind) {
+  return at(toolArray, kind);
+}
+
+void State::resetForRun() {
+  sWidth = 0;
+  sHeight = 0;
+  nameFront.clear();
+  passCross = "0,0,0,0";
+  crossScore = defaultCrossScore();
+  missionScore = "0,0,0,0";
+  toolNum = "0,0,0,0";
+  hideScore = "0,0,0-0,0,0-0,0,0-0,0,0";
+  nowMissionNum = 0;
+  nowCrossNum = 0;
+  passCrossNum = 0;
+  passMissionNum = 0;
+  allScore = 0;
+  isMainMenuClick = false;
+  crossArray.clear();
+  crossScoreArray.clear();
+  missionScoreArray.clear();
+  hideScoreArray.clear();
+  toolArray.clear();
+  selectedArray.clear();
+}

@@ -1,0 +1,61 @@
+#include "results/WinCross.h"
+
+#include <cstdio>
+
+#include "engine/Menu.h"
+#include "progress/State.h"
+#include "shell/EventManager.h"
+
+WinCross::WinCross() {
+  char background[64];
+  std::snprintf(background, sizeof background, "%swin_cross_bg.jpg", State::nameFront.c_str());
+  initWithFile(background);
+  setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
+  initBtn();
+  eventManager = EventManager::instance();
+  eventManager->send("setSound", "8", 1);
+}
+
+void WinCross::initScore(int score) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%i", score);
+  int x = 620;
+  for (const char* c = text; *c; ++c) {
+    const int digit = (*c >= '0' && *c <= '9') ? *c - '0' : 0;
+    char name[16];
+    std::snprintf(name, sizeof name, "wp%i.png", digit);
+    x += addNum({static_cast<float>(x - 2), 182}, name);
+  }
+}
+
+int WinCross::addNum(engine::Vec2 point, std::string_view name) {
+  auto digit = engine::Sprite::create(name);
+  digit->setPosition(point);
+  addChild(digit);
+  return static_cast<int>(digit->getContentSize().width * digit->getScaleX());
+}
+
+void WinCross::initBtn() {
+  const float w = static_cast<float>(State::sWidth);
+  auto replay = engine::MenuItem::create("btn_fail_replay.png", "btn_fail_replay.png",
+                                         [this](engine::MenuItem*) { restart(); });
+  replay->setPosition(w - 135, 70);
+  auto back = engine::MenuItem::create("btn_fail_close.png", "btn_fail_close.png",
+                                       [this](engine::MenuItem*) { close(); });
+  back->setPosition(w - 55, 70);
+  auto menu = engine::Menu::create(replay, back);
+  menu->setPosition(0, 0);
+  addChild(menu);
+}
+
+void WinCross::close() {
+  eventManager->send("setSound", "0", 1);
+  eventManager->send("changeMain", "4", 0);
+}
+
+// The player picks the level again from the level menu.
+void WinCross::restart() {
+  close();
+}
+
+void WinCross::weibo() {}

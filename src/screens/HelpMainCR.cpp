@@ -1,0 +1,93 @@
+#include "screens/HelpMainCR.h"
+
+#include <cstdio>
+
+#include "engine/Menu.h"
+#include "progress/State.h"
+#include "screens/HelpCR.h"
+#include "screens/ToolHelpCR.h"
+#include "shell/EventManager.h"
+#include "shop/ToolExchangeCR.h"
+
+namespace {
+
+struct HubButton {
+  const char* picture;
+  float x, y;
+  void (HelpMainCR::*action)();
+};
+
+constexpr HubButton kHubButtons[] = {
+    {"btn_help2.png", 113, 60, &HelpMainCR::close},
+    {"btn_help_game_info.png", 117, 146, &HelpMainCR::gameInfo},
+    {"btn_help_tool_info.png", 117, 281, &HelpMainCR::toolInfo},
+    {"btn_help_tool_exchange.png", 117, 214, &HelpMainCR::toolExchange},
+};
+
+}  // namespace
+
+HelpMainCR::HelpMainCR() {
+  char name[64];
+  std::snprintf(name, sizeof name, "%shelp_bg.png", State::nameFront.c_str());
+  initWithFile(name);
+  setPosition(400, 240);
+
+  // An invisible full-screen button under the others, so nothing beneath the
+  // hub can be touched.
+  auto blocker = engine::MenuItem::create(name, name, [this](engine::MenuItem*) { click(); });
+  blocker->setOpacity(0);
+  blocker->setPosition(400, 240);
+  auto blockerMenu = engine::Menu::create(blocker);
+  blockerMenu->setPosition(0, 0);
+  addChild(blockerMenu);
+
+  auto panel = engine::Sprite::create("help_btn_bg.png");
+  panel->setPosition(117, 210);
+  addChild(panel);
+
+  auto menu = engine::Menu::create();
+  for (const HubButton& b : kHubButtons) {
+    auto action = b.action;
+    auto item = engine::MenuItem::create(b.picture, b.picture,
+                                         [this, action](engine::MenuItem*) { (this->*action)(); });
+    item->setPosition(b.x, b.y);
+    menu->addChild(item);
+  }
+  menu->setPosition(0, 0);
+  addChild(menu);
+
+  eventManager = EventManager::instance();
+  eventManager->addReg("helpClose", this);
+}
+
+void HelpMainCR::get(const std::string&) {
+  close();
+}
+
+void HelpMainCR::onExit() {
+  eventManager->removeReg("helpClose", this);
+  SpriteContainer::onExit();
+}
+
+void HelpMainCR::close() {
+  // Called from a button or from the bus; either caller may hold the last
+  // reference but the tree's.
+  engine::Ref<HelpMainCR> keep(this);
+  removeFromParent(true);
+}
+
+void HelpMainCR::gameInfo() {
+  auto page = engine::make<HelpCR>();
+  page->setPosition(0, 0);
+  addChild(page);
+}
+
+void HelpMainCR::toolInfo() {
+  addChild(engine::make<ToolHelpCR>());
+}
+
+void HelpMainCR::toolExchange() {
+  addChild(engine::make<ToolExchangeCR>());
+}
+
+void HelpMainCR::click() {}

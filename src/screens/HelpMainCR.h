@@ -1,0 +1,24 @@
+#pragma once
+// The help hub opened from the home screen: rules, tool help, tool exchange.
+// Any "helpClose" (a page on it closing) closes the hub with its pages.
+
+#include "shell/SpriteContainer.h"
+
+class EventManager;
+
+class HelpMainCR : public SpriteContainer {
+ public:
+  HelpMainCR();
+  void get(const std::string& text) override;
+  // Runs however the hub leaves the screen, so the bus never keeps it.
+  void onExit() override;
+
+  virtual void close();
+  virtual void toolInfo();
+  virtual void toolExchange();
+  virtual void gameInfo();
+  virtual void click();
+
+ private:
+  EventManager* eventManager = nullptr;
+};

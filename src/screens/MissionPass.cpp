@@ -1,0 +1,42 @@
+#include "screens/MissionPass.h"
+
+#include <cstdio>
+
+#include "engine/Menu.h"
+#include "progress/State.h"
+#include "shell/EventManager.h"
+
+MissionPass::MissionPass() {
+  char name[64];
+  std::snprintf(name, sizeof name, "%smission_pass%i.jpg", State::nameFront.c_str(),
+                State::nowMissionNum);
+  initWithFile(name);
+  setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
+  eventManager = EventManager::instance();
+
+  // The final card, after the last mission was continued from its cleared screen.
+  const bool finalCard = State::nowMissionNum == 5 && !State::isMainMenuClick;
+  const char* picture = finalCard ? "btn_mission_pass_win.png" : "btn_mission_pass_go.png";
+  auto button =
+      engine::MenuItem::create(picture, picture, picture, [this](engine::MenuItem*) { go(); });
+  button->setPosition(635, finalCard ? 125 : 128);
+  auto menu = engine::Menu::create(button);
+  menu->setPosition(0, 0);
+  addChild(menu);
+
+  State::isMainMenuClick = false;
+
+  char tune[16];
+  std::snprintf(tune, sizeof tune, "%i", State::nowMissionNum + 30);
+  eventManager->send("setSound", tune, 1);
+}
+
+void MissionPass::go() {
+  eventManager->send("setSound", "0", 1);
+  if (State::nowMissionNum == 5) {
+    eventManager->send("changeMain", "3", 0);
+    return;
+  }
+  State::setPassCross();
+  eventManager->send("changeMain", "4", 0);
+}

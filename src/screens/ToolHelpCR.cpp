@@ -1,0 +1,32 @@
+#include "screens/ToolHelpCR.h"
+
+#include <cstdio>
+
+#include "engine/Menu.h"
+#include "progress/State.h"
+#include "shell/EventManager.h"
+
+ToolHelpCR::ToolHelpCR() {
+  char name[64];
+  std::snprintf(name, sizeof name, "%sstop_bg.jpg", State::nameFront.c_str());
+  initWithFile(name);
+  setPosition(400, 240);
+
+  auto tools = engine::Sprite::create("tool_help.png");
+  tools->setPosition(400, 240);
+  addChild(tools);
+
+  auto closeItem = engine::MenuItem::create("btn_stop_close.png", "btn_stop_close.png",
+                                            [this](engine::MenuItem*) { close(); });
+  closeItem->setPosition(static_cast<float>(State::sWidth - 60),
+                         static_cast<float>(State::sHeight - 60));
+  auto menu = engine::Menu::create(closeItem);
+  menu->setPosition(0, 0);
+  addChild(menu);
+
+  eventManager = EventManager::instance();
+}
+
+void ToolHelpCR::close() {
+  eventManager->send("helpClose", "0", 1);
+}

@@ -1,0 +1,8 @@
+target_sources(dunvel_game PRIVATE
+  HelpCR.cpp
+  HelpMainCR.cpp
+  MainMenuCR.cpp
+  MenuCR.cpp
+  MissionPass.cpp
+  ToolHelpCR.cpp
+)

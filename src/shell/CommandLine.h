@@ -1,0 +1,48 @@
+#pragma once
+// The command line of the game binary.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  int width = 800;
+  int height = 480;
+  bool fullscreen = false;
+  std::string dataDir;    // empty: the default folder
+  std::string assetDir;   // empty: the default folder
+  std::string noticeUrl;  // empty: the built-in address
+  std::optional<std::uint64_t> seed;
+  bool headless = false;
+  std::string script;
+  int playMission = 0;  // 0: no --play
+  int playLevel = 0;
+  std::vector<int> bottles{1, 1, 1};
+  bool printSettings = false;
+};
+
+struct ParsedCommandLine {
+  enum class Action { Run, Help, Version, Error };
+  Action action = Action::Run;
+  Options options;
+  std::string error;  // set for Action::Error
+};
+
+// args excludes the program name.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+
+std::string usageText();
+inline constexpr const char* kVersionText = "dunvel 1.0.0";
+
+// Looks up an environment variable; empty optional when unset.
+using EnvLookup = std::function<std::optional<std::string>(const char*)>;
+EnvLookup processEnvironment();
+
+// $XDG_DATA_HOME/dunvel, else $HOME/.local/share/dunvel.
+std::string defaultDataDir(const EnvLookup& env);
+// $DUNVEL_ASSETS, else "<executableDir>/assets".
+std::string defaultAssetDir(const EnvLookup& env, const std::string& executableDir);
+// Fills the folders left empty with their defaults.
+void resolveDefaults(Options& options, const EnvLookup& env, const std::string& executableDir);

@@ -1,0 +1,204 @@
+#include "shell/Main.h"
+
+#include <cstdlib>
+
+#include "engine/Settings.h"
+#include "engine/Texture.h"
+#include "game/GameCR.h"
+#include "level/GameState.h"
+#include "progress/State.h"
+#include "screens/HomeCR.h"
+#include "screens/MainMenuCR.h"
+#include "screens/MenuCR.h"
+#include "screens/MissionPass.h"
+#include "shell/EventManager.h"
+#include "shell/SoundControl.h"
+#include "shop/SelectBottleCR.h"
+
+namespace {
+constexpr float kSwitchDelay = 0.1f;
+constexpr float kLoadInterval = 0.1f;
+constexpr const char* kSwitchTimer = "setCurrentPart";
+constexpr const char* kLoadTimer = "getData";
+}  // namespace
+
+engine::Ref<engine::Scene> Main::scene(RecordLoaded onRecordLoaded) {
+  auto scene = engine::Scene::create();
+  auto root = engine::make<Main>(std::move(onRecordLoaded));
+  root->setPosition(0, 0);
+  scene->addChild(root);
+  return scene;
+}
+
+Main::Main(RecordLoaded onRecordLoaded) : recordLoaded(std::move(onRecordLoaded)) {
+  if (State::sWidth != 800 || State::sHeight != 480) {
+    setScaleY(static_cast<float>(State::sHeight) / 480.0f);
+    setScaleX(static_cast<float>(State::sWidth) / 800.0f);
+  }
+  State::sWidth = 800;
+  State::sHeight = 480;
+  setContentSize({800, 480});
+
+  eventManager = EventManager::instance();
+  eventManager->addReg("changeMain", this);
+
+  soundControl = engine::make<SoundControl>();
+  addChild(soundControl);
+  soundControl->initSound();
+  eventManager->send("setSound", "0", 1);
+
+  nextPart = 0;
+  currentPart = -1;
+  loadStep = 0;
+
+  GameState::initVertices();
+
+  partLayer = engine::Layer::create();
+  partLayer->setContentSize({800, 480});
+  addChild(partLayer);
+
+  loadingSprite = engine::Sprite::create("loading.png");
+  loadingSprite->setPosition(State::sWidth / 2.0f, State::sHeight / 2.0f);
+  loadingSprite->setVisible(false);
+  addChild(loadingSprite);
+
+  if (engine::SettingsStore::shared().getBool("cross", false)) {
+    setCurrentPart();
+    schedule(
+        kLoadTimer, [this] { getData(); }, kLoadInterval);
+  } else {
+    firstRunInit();
+    setCurrentPart();
+    if (recordLoaded) recordLoaded();
+  }
+}
+
+void Main::firstRunInit() {
+  auto& store = engine::SettingsStore::shared();
+  auto write = [&store](const char* key, const std::string& value) {
+    store.setString(key, value);
+    store.flush();
+  };
+  store.setBool("cross", true);
+  store.flush();
+  write("crossNum", State::passCross);
+  write("crossScore", State::crossScore);
+  write("missionScore", State::missionScore);
+  write("toolNum", State::toolNum);
+  write("wordDate", "0");
+  write("share", "0_0");
+  State::initCross(State::passCross, State::crossScore, State::missionScore, State::toolNum);
+}
+
+void Main::get(const std::string& text) {
+  loadingSprite->setVisible(true);
+  nextPart = std::atoi(text.c_str());
+  // A second request before the switch only moves the timer; the switch
+  // still runs once, to the last index asked for.
+  schedule(
+      kSwitchTimer, [this] { setCurrentPart(); }, kSwitchDelay);
+}
+
+engine::Node* Main::getCurrentScreen() const {
+  const auto& children = partLayer->getChildren();
+  return children.empty() ? nullptr : children.front().get();
+}
+
+void Main::setCurrentPart() {
+  unschedule(kSwitchTimer);
+  engine::TextureCache::getInstance().removeAllTextures();
+  engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+
+  switch (currentPart) {
+    case 0:
+      homeCR->removeFromParent(true);
+      break;
+    case 1:
+      selectBottleCR->clear();
+      selectBottleCR->removeFromParent(true);
+      break;
+    case 2:
+      gameCR->clear();
+      gameCR->removeFromParent(true);
+      break;
+    case 3:
+      mainMenuCR->removeFromParent(true);
+      break;
+    case 4:
+      menuCR->removeFromParent(true);
+      break;
+    case 5:
+      missionPass->removeFromParent(true);
+      break;
+    default:
+      break;
+  }
+
+  switch (nextPart) {
+    case 0: {
+      auto screen = engine::make<HomeCR>();
+      homeCR = screen.get();
+      partLayer->addChild(screen);
+      break;
+    }
+    case 1: {
+      auto screen = engine::make<SelectBottleCR>();
+      selectBottleCR = screen.get();
+      partLayer->addChild(screen);
+      break;
+    }
+    case 2: {
+      auto screen = engine::make<GameCR>();
+      gameCR = screen.get();
+      partLayer->addChild(screen);
+      break;
+    }
+    case 3: {
+      auto screen = engine::make<MainMenuCR>();
+      mainMenuCR = screen.get();
+      partLayer->addChild(screen);
+      break;
+    }
+    case 4: {
+      auto screen = engine::make<MenuCR>();
+      menuCR = screen.get();
+      partLayer->addChild(screen);
+      break;
+    }
+    case 5: {
+      auto screen = engine::make<MissionPass>();
+      missionPass = screen.get();
+      partLayer->addChild(screen);
+      break;
+    }
+    default:
+      break;
+  }
+
+  loadingSprite->setVisible(false);
+  currentPart = nextPart;
+}
+
+void Main::getData() {
+  ++loadStep;
+  auto& store = engine::SettingsStore::shared();
+  switch (loadStep) {
+    case 1:
+      missionScoreText = store.getString("missionScore", "");
+      break;
+    case 2:
+      crossNumText = store.getString("crossNum", "");
+      break;
+    case 3:
+      crossScoreText = store.getString("crossScore", "");
+      break;
+    case 4:
+      toolNumText = store.getString("toolNum", "");
+      unschedule(kLoadTimer);
+      State::initCross(crossNumText, crossScoreText, missionScoreText, toolNumText);
+      if (recordLoaded) recordLoaded();
+      break;
+    default:
+      break;
+  }
+}

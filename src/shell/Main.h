@@ -1,0 +1,70 @@
+#pragma once
+// The root layer of the one scene: stretches the 800 x 480 design area over
+// the window, owns the screen on view and switches screens on "changeMain"
+// (loading picture at once, switch 0.1 s later), writes the first-run
+// defaults of the progress record or loads it in four steps 0.1 s apart.
+
+#include <functional>
+
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "shell/LayerContainer.h"
+
+class EventManager;
+class HomeCR;
+class MainMenuCR;
+class MenuCR;
+class SelectBottleCR;
+class MissionPass;
+class GameCR;
+class SoundControl;
+
+class Main : public LayerContainer {
+ public:
+  // Runs once the progress record is complete (after the first-run defaults,
+  // or after the fourth step of the staged load); the command line uses it
+  // to open a level directly.
+  using RecordLoaded = std::function<void()>;
+
+  explicit Main(RecordLoaded onRecordLoaded = {});
+
+  void get(const std::string& text) override;
+  // Replaces the current screen with the one of nextPart.
+  virtual void setCurrentPart();
+  // One step of the staged load.
+  virtual void getData();
+
+  static engine::Ref<engine::Scene> scene(RecordLoaded onRecordLoaded = {});
+
+  int getCurrentPart() const { return currentPart; }
+  int getNextPart() const { return nextPart; }
+  int getLoadStep() const { return loadStep; }
+  engine::Node* getPartLayer() const { return partLayer.get(); }
+  engine::Sprite* getLoadingSprite() const { return loadingSprite.get(); }
+  // The screen on view, or null.
+  engine::Node* getCurrentScreen() const;
+
+ private:
+  void firstRunInit();
+
+  EventManager* eventManager = nullptr;
+  std::string crossNumText;
+  std::string crossScoreText;
+  std::string missionScoreText;
+  std::string toolNumText;
+  engine::Ref<engine::Layer> partLayer;
+  // Observers of the screen on view; the tree owns it. Only the one named
+  // by currentPart is ever used.
+  HomeCR* homeCR = nullptr;
+  MainMenuCR* mainMenuCR = nullptr;
+  MenuCR* menuCR = nullptr;
+  SelectBottleCR* selectBottleCR = nullptr;
+  MissionPass* missionPass = nullptr;
+  GameCR* gameCR = nullptr;
+  int nextPart = 0;
+  int currentPart = -1;
+  int loadStep = 0;
+  engine::Ref<SoundControl> soundControl;
+  engine::Ref<engine::Sprite> loadingSprite;
+  RecordLoaded recordLoaded;
+};

@@ -1,0 +1,193 @@
+#include "shell/SceneDump.h"
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "progress/State.h"
+
+namespace {
+
+void appendNumber(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  // Small rounding noise would make dumps differ between runs for no reason.
+  double rounded = std::round(v * 1000.0) / 1000.0;
+  if (rounded == 0) rounded = 0;  // no "-0"
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", rounded);
+  out += buf;
+}
+
+void appendPair(std::string& out, engine::Vec2 p) {
+  out += '[';
+  appendNumber(out, p.x);
+  out += ',';
+  appendNumber(out, p.y);
+  out += ']';
+}
+
+void dumpNode(std::string& out, const engine::Node& node, engine::Vec2 scale, int depth) {
+  std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+  out += indent + "{\"class\": " + jsonString(nodeClassName(node));
+
+  std::string image;
+  if (auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) image = sprite->getImageName();
+  auto* item = dynamic_cast<const engine::MenuItem*>(&node);
+  if (item) image = item->getImageName();
+  out += ", \"image\": " + (image.empty() ? std::string("null") : jsonString(image));
+
+  out += ", \"tag\": " + std::to_string(node.getTag());
+  out += ", \"pos\": ";
+  appendPair(out, node.getPosition());
+  engine::Vec2 world = node.getPosition();
+  if (const engine::Node* parent = node.getParent()) {
+    world = parent->nodeToWorldTransform().apply(world);
+  }
+  out += ", \"world\": ";
+  appendPair(out, {world.x / scale.x, world.y / scale.y});
+  out += ", \"scale\": ";
+  appendPair(out, {node.getScaleX(), node.getScaleY()});
+  out += ", \"rotation\": ";
+  appendNumber(out, node.getRotation());
+  out += node.isVisible() ? ", \"visible\": true" : ", \"visible\": false";
+  out += ", \"opacity\": " + std::to_string(node.getOpacity());
+  if (item) out += item->isEnabled() ? ", \"enabled\": true" : ", \"enabled\": false";
+  if (auto* label = dynamic_cast<const engine::Label*>(&node)) {
+    out += ", \"text\": " + jsonString(label->getString());
+  }
+
+  const auto& children = node.getChildren();
+  if (children.empty()) {
+    out += ", \"children\": []}";
+    return;
+  }
+  out += ", \"children\": [\n";
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    dumpNode(out, *children[i], scale, depth + 1);
+    out += i + 1 < children.size() ? ",\n" : "\n";
+  }
+  out += indent + "]}";
+}
+
+void appendList(std::string& out, const char* name, const std::vector<int>& list) {
+  out += "  ";
+  out += jsonString(name);
+  out += ": [";
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += std::to_string(list[i]);
+  }
+  out += ']';
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string nodeClassName(const engine::Node& node) {
+  const char* mangled = typeid(node).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  // Only the last component; template arguments are not expected here.
+  if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+  return name;
+}
+
+std::string dumpScene(const engine::Node& root, engine::Vec2 designScale) {
+  if (designScale.x == 0) designScale.x = 1;
+  if (designScale.y == 0) designScale.y = 1;
+  std::string out;
+  dumpNode(out, root, designScale, 0);
+  out += '\n';
+  return out;
+}
+
+std::string dumpState() {
+  std::string out = "{\n";
+  auto number = [&out](const char* name, int v) {
+    out += "  " + jsonString(name) + ": " + std::to_string(v) + ",\n";
+  };
+  auto text = [&out](const char* name, const std::string& v) {
+    out += "  " + jsonString(name) + ": " + jsonString(v) + ",\n";
+  };
+  number("sWidth", State::sWidth);
+  number("sHeight", State::sHeight);
+  text("nameFront", State::nameFront);
+  text("passCross", State::passCross);
+  text("crossScore", State::crossScore);
+  text("missionScore", State::missionScore);
+  text("toolNum", State::toolNum);
+  text("hideScore", State::hideScore);
+  number("nowMissionNum", State::nowMissionNum);
+  number("nowCrossNum", State::nowCrossNum);
+  number("passCrossNum", State::passCrossNum);
+  number("passMissionNum", State::passMissionNum);
+  number("allScore", State::allScore);
+  out +=
+      std::string("  \"isMainMenuClick\": ") + (State::isMainMenuClick ? "true" : "false") + ",\n";
+  appendList(out, "crossArray", State::crossArray);
+  out += ",\n";
+  appendList(out, "crossScoreArray", State::crossScoreArray);
+  out += ",\n";
+  appendList(out, "missionScoreArray", State::missionScoreArray);
+  out += ",\n";
+  appendList(out, "hideScoreArray", State::hideScoreArray);
+  out += ",\n";
+  appendList(out, "toolArray", State::toolArray);
+  out += ",\n";
+  appendList(out, "selectedArray", State::selectedArray);
+  out += "\n}\n";
+  return out;
+}

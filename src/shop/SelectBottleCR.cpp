@@ -1,0 +1,158 @@
+#include "shop/SelectBottleCR.h"
+
+#include <cstdio>
+
+#include "progress/State.h"
+#include "shell/EventManager.h"
+
+namespace {
+
+using Rule = SelectBottleCR::KindRule;
+
+// Rows: missions 1 to 4; columns: bottle kinds 1 to 4.
+constexpr Rule kRules[4][4] = {
+    {Rule::Any, Rule::Once, Rule::Locked, Rule::Locked},
+    {Rule::Any, Rule::Locked, Rule::Once, Rule::Locked},
+    {Rule::Any, Rule::Locked, Rule::Locked, Rule::Once},
+    {Rule::Once, Rule::Once, Rule::Once, Rule::Once},
+};
+
+struct KindButton {
+  float x, y;
+};
+constexpr KindButton kKindButtons[4] = {{257, 72}, {392, 84}, {529, 57}, {666, 87}};
+
+}  // namespace
+
+SelectBottleCR::KindRule SelectBottleCR::ruleFor(int mission, int kind) {
+  if (mission < 1 || mission > 4 || kind < 1 || kind > 4) return Rule::Locked;
+  return kRules[mission - 1][kind - 1];
+}
+
+SelectBottleCR::SelectBottleCR() {
+  char name[64];
+  std::snprintf(name, sizeof name, "%sselect_bottle_bg.jpg", State::nameFront.c_str());
+  initWithFile(name);
+  setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
+
+  State::selectedArray.clear();
+
+  auto closeItem = engine::MenuItem::create("btn_close.png", "btn_close.png",
+                                            [this](engine::MenuItem* item) { close(item); });
+  closeItem->setPosition(static_cast<float>(State::sWidth - 60),
+                         static_cast<float>(State::sHeight - 60));
+  auto goItem = engine::MenuItem::create("btn_select_bottle_ok.png", "btn_select_bottle_ok.png",
+                                         [this](engine::MenuItem* item) { go(item); });
+  goItem->setPosition(595, 236);
+  auto clearItem = engine::MenuItem::create("btn_select_clear.png", "btn_select_clear.png",
+                                            [this](engine::MenuItem* item) { clearSelect(item); });
+  clearItem->setPosition(182, 236);
+  std::vector<engine::Ref<engine::MenuItem>> kinds;
+  for (int kind = 1; kind <= 4; ++kind) {
+    std::snprintf(name, sizeof name, "select_bottle_b%i.png", kind);
+    auto item = engine::MenuItem::create(
+        name, name, [this](engine::MenuItem* pressed) { selectBottle(pressed); });
+    item->setTag(kind);
+    item->setPosition(kKindButtons[kind - 1].x, kKindButtons[kind - 1].y);
+    kinds.push_back(item);
+  }
+
+  slotX = {273, 389, 507};
+  State::selectedArray.assign(3, 0);
+
+  bottleMenu = engine::Menu::create(closeItem, goItem, clearItem);
+  for (auto& item : kinds) bottleMenu->addChild(item);
+  bottleMenu->setPosition(0, 0);
+  addChild(bottleMenu);
+
+  for (auto& item : kinds) {
+    if (ruleFor(State::nowMissionNum, item->getTag()) != Rule::Locked) continue;
+    item->setEnabled(false);
+    addHuiSprite(item->getTag(), item->getPosition());
+  }
+
+  eventManager = EventManager::instance();
+}
+
+void SelectBottleCR::clear() {
+  slotX.clear();
+  kindChosen.fill(false);
+}
+
+void SelectBottleCR::addHuiSprite(int kind, engine::Vec2 point) {
+  char name[48];
+  std::snprintf(name, sizeof name, "select_bottle_b%is.png", kind);
+  auto grey = engine::Sprite::create(name);
+  grey->setPosition(point);
+  addChild(grey);
+}
+
+void SelectBottleCR::selectBottle(engine::MenuItem* item) {
+  const int tag = item->getTag();
+  const engine::Vec2 p = item->getPosition();
+  for (std::size_t i = 0; i < 3 && i < slotX.size(); ++i) {
+    if (tag == State::selectedArray[i] && p.y > kSlotLine && p.x == static_cast<float>(slotX[i])) {
+      // A copy in a slot: touching it empties that slot only.
+      kindChosen[tag - 1] = false;
+      bottleMenu->removeChild(item, true);
+      State::selectedArray[i] = 0;
+      return;
+    }
+  }
+
+  int slot = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (State::selectedArray[i] == 0) {
+      slot = i;
+      break;
+    }
+  }
+  if (slot < 0) return;
+
+  switch (ruleFor(State::nowMissionNum, tag)) {
+    case Rule::Locked:
+      return;
+    case Rule::Once:
+      if (kindChosen[tag - 1]) return;
+      kindChosen[tag - 1] = true;
+      addBottle(item, slot);
+      return;
+    case Rule::Any:
+      addBottle(item, slot);
+      return;
+  }
+}
+
+void SelectBottleCR::addBottle(engine::MenuItem* item, int slot) {
+  if (slot < 0 || slot >= static_cast<int>(slotX.size())) return;
+  const int tag = item->getTag();
+  State::selectedArray[slot] = tag;
+  char name[48];
+  std::snprintf(name, sizeof name, "select_bottle_b%i.png", tag);
+  auto copy = engine::MenuItem::create(
+      name, name, [this](engine::MenuItem* pressed) { selectBottle(pressed); });
+  copy->setTag(tag);
+  copy->setPosition(static_cast<float>(slotX[slot]), kSlotY);
+  bottleMenu->addChild(copy);
+}
+
+void SelectBottleCR::clearSelect(engine::MenuItem*) {
+  for (int& kind : State::selectedArray) kind = 0;
+  const auto& children = bottleMenu->getChildren();
+  for (std::size_t i = children.size(); i-- > 0;) {
+    engine::Node* child = children[i].get();
+    if (child->getTag() >= 1 && child->getTag() <= 4 && child->getPositionY() > kSlotLine)
+      bottleMenu->removeChild(child, true);
+  }
+  kindChosen.fill(false);
+}
+
+void SelectBottleCR::go(engine::MenuItem*) {
+  for (int kind : State::selectedArray)
+    if (kind == 0) return;
+  eventManager->send("changeMain", "2", 0);
+}
+
+void SelectBottleCR::close(engine::MenuItem*) {
+  eventManager->send("changeMain", "4", 0);
+}

@@ -1,0 +1,238 @@
+// What the renderer puts on screen: sprites read back pixel by pixel from
+// headless screenshots at two window sizes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "RenderKit.h"
+#include "TestKit.h"
+#include "engine/Assets.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+using namespace renderkit;
+using engine::Ref;
+using engine::Sprite;
+using engine::Vec2;
+
+class DrawTest : public ::testing::TestWithParam<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    app_ = std::make_unique<testkit::HeadlessApp>(GetParam().first, GetParam().second);
+    dir_ = testkit::freshDir("draw");
+    engine::Assets::getInstance().setDirectory(dir_);
+    writeSolid(dir_ + "/red.png", 10, 10, kRed);
+    writeSolid(dir_ + "/white.png", 10, 10, kWhite);
+    writeSolid(dir_ + "/blue.png", 10, 10, kBlue);
+    // Left half red, right half blue: shows which way a picture turned.
+    writePicture(dir_ + "/halves.png", 20, 10, [](int x, int) { return x < 10 ? kRed : kBlue; });
+    // Left half fully transparent.
+    writePicture(dir_ + "/half_clear.png", 10, 10,
+                 [](int x, int) { return x < 5 ? kClear : kRed; });
+    scene_ = engine::Scene::create();
+    engine::Director::getInstance().runWithScene(scene_);
+  }
+
+  Ref<Sprite> add(const char* file, Vec2 pos, engine::Node* parent = nullptr) {
+    auto s = Sprite::create(file);
+    s->setPosition(pos);
+    (parent ? parent : scene_.get())->addChild(s);
+    return s;
+  }
+
+  Frame draw() {
+    app_->frames(1);
+    return grab(dir_);
+  }
+
+  float height() const { return static_cast<float>(GetParam().second); }
+
+  std::unique_ptr<testkit::HeadlessApp> app_;
+  std::string dir_;
+  Ref<engine::Scene> scene_;
+};
+
+TEST_P(DrawTest, SpriteCoversItsBoxAndNothingElse) {
+  add("red.png", {100, 50});
+  // Near the top edge too, where a missing y flip would show.
+  add("red.png", {300, height() - 20});
+  Frame f = draw();
+  EXPECT_EQ(f.width(), GetParam().first);
+  EXPECT_EQ(f.height(), GetParam().second);
+  for (Vec2 centre : {Vec2(100, 50), Vec2(300, height() - 20)}) {
+    for (float dx : {-4.5f, 0.5f, 4.5f}) {
+      for (float dy : {-4.5f, 0.5f, 4.5f}) {
+        EXPECT_EQ(f.at(centre.x + dx, centre.y + dy), kRed) << centre.x << "," << centre.y;
+      }
+    }
+    for (Vec2 out : {Vec2(-6.5f, 0), Vec2(6.5f, 0), Vec2(0, -6.5f), Vec2(0, 6.5f)}) {
+      EXPECT_EQ(f.at(centre.x + out.x, centre.y + out.y), kBackground);
+    }
+  }
+}
+
+TEST_P(DrawTest, RotationIsClockwise) {
+  struct Case {
+    float degrees;
+    Vec2 blueAt;  // offset of the right half's centre after turning
+  };
+  const float d = 5 / std::numbers::sqrt2_v<float>;
+  const Case cases[] = {{90, {0, -5}}, {-90, {0, 5}}, {180, {-5, 0}}, {45, {d, -d}}};
+  for (const Case& c : cases) {
+    scene_->removeAllChildren();
+    auto s = add("halves.png", {200, 200});
+    s->setRotation(c.degrees);
+    Frame f = draw();
+    EXPECT_EQ(f.at(200 + c.blueAt.x, 200 + c.blueAt.y), kBlue) << c.degrees;
+    EXPECT_EQ(f.at(200 - c.blueAt.x, 200 - c.blueAt.y), kRed) << c.degrees;
+  }
+}
+
+// A point in a rotated frame: `along` units in the direction `degrees`
+// clockwise from +x, plus `across` units at a right angle to it (toward +y
+// before turning).
+Vec2 turned(Vec2 centre, float degrees, float along, float across) {
+  float r = degrees * std::numbers::pi_v<float> / 180;
+  Vec2 u(std::cos(r), -std::sin(r));
+  Vec2 n(std::sin(r), std::cos(r));
+  return centre + u * along + n * across;
+}
+
+TEST_P(DrawTest, StretchedChildOfRotatedParentIsARotatedRectangle) {
+  // The child is 40 x 10 in its parent's space; the parent turns it by 30
+  // degrees. Stretching after turning would give a sheared, wider shape.
+  auto parent = engine::Node::create();
+  parent->setPosition(400, 240);
+  parent->setRotation(30);
+  scene_->addChild(parent);
+  auto child = add("red.png", {0, 0}, parent.get());
+  child->setScaleX(4);
+  Frame f = draw();
+  const Vec2 c(400, 240);
+  EXPECT_EQ(f.at(turned(c, 30, 18, 0).x, turned(c, 30, 18, 0).y), kRed);
+  EXPECT_EQ(f.at(turned(c, 30, -18, 3).x, turned(c, 30, -18, 3).y), kRed);
+  EXPECT_EQ(f.at(turned(c, 30, 0, 4).x, turned(c, 30, 0, 4).y), kRed);
+  EXPECT_EQ(f.at(turned(c, 30, 0, 8).x, turned(c, 30, 0, 8).y), kBackground);
+  EXPECT_EQ(f.at(turned(c, 30, 23, 0).x, turned(c, 30, 23, 0).y), kBackground);
+  // 18 px to the right, level with the centre: 9 px off the turned axis.
+  EXPECT_EQ(f.at(418, 240), kBackground);
+}
+
+TEST_P(DrawTest, RotatedChildOfStretchedParentIsSheared) {
+  // The root layer stretches the design area non-uniformly; a turned piece
+  // inside it becomes a parallelogram: local point (x, y) of the child lands
+  // at (2 * (x cos45 + y sin45), -x sin45 + y cos45) from the centre.
+  auto parent = engine::Node::create();
+  parent->setPosition(400, 240);
+  parent->setScaleX(2);
+  scene_->addChild(parent);
+  auto child = add("red.png", {0, 0}, parent.get());
+  child->setRotation(45);
+  Frame f = draw();
+  const float k = std::numbers::sqrt2_v<float> / 2;
+  auto world = [&](float x, float y) { return Vec2(400 + 2 * (x + y) * k, 240 + (y - x) * k); };
+  for (Vec2 inside : {Vec2(4, 4), Vec2(-4, -4), Vec2(4, -4), Vec2(-4, 4), Vec2(0, 0)}) {
+    Vec2 w = world(inside.x, inside.y);
+    EXPECT_EQ(f.at(w.x, w.y), kRed) << inside.x << "," << inside.y;
+  }
+  for (Vec2 outside : {Vec2(7, 7), Vec2(-7, 0), Vec2(0, 7), Vec2(7, -7)}) {
+    Vec2 w = world(outside.x, outside.y);
+    EXPECT_EQ(f.at(w.x, w.y), kBackground) << outside.x << "," << outside.y;
+  }
+}
+
+TEST_P(DrawTest, OpacityBlendsAndColourTints) {
+  auto faded = add("red.png", {100, 100});
+  faded->setOpacity(128);
+  auto tinted = add("white.png", {200, 100});
+  tinted->setColor({0, 255, 0});
+  auto both = add("white.png", {300, 100});
+  both->setColor({0, 0, 255});
+  both->setOpacity(64);
+  auto hidden = add("red.png", {400, 100});
+  hidden->setOpacity(0);
+  auto clearHalf = add("half_clear.png", {500, 100});
+  Frame f = draw();
+  auto blend = [](int src, int dst, int alpha) {
+    return (src * alpha + dst * (255 - alpha)) / 255;
+  };
+  Rgba halfRed{std::uint8_t(blend(255, 24, 128)), std::uint8_t(blend(0, 24, 128)),
+               std::uint8_t(blend(0, 28, 128)), 255};
+  Rgba quarterBlue{std::uint8_t(blend(0, 24, 64)), std::uint8_t(blend(0, 24, 64)),
+                   std::uint8_t(blend(255, 28, 64)), 255};
+  EXPECT_PRED3(near, f.at(100.5f, 100.5f), halfRed, 3) << f.at(100.5f, 100.5f);
+  EXPECT_EQ(f.at(200.5f, 100.5f), kGreen);
+  EXPECT_PRED3(near, f.at(300.5f, 100.5f), quarterBlue, 3) << f.at(300.5f, 100.5f);
+  EXPECT_EQ(f.at(400.5f, 100.5f), kBackground);
+  EXPECT_EQ(f.at(497.5f, 100.5f), kBackground);  // transparent half
+  EXPECT_EQ(f.at(502.5f, 100.5f), kRed);
+}
+
+TEST_P(DrawTest, InvisibleNodesHideTheirWholeSubtree) {
+  auto hiddenParent = engine::Node::create();
+  scene_->addChild(hiddenParent);
+  add("red.png", {100, 100}, hiddenParent.get());
+  hiddenParent->setVisible(false);
+  auto hiddenSprite = add("red.png", {200, 100});
+  add("blue.png", {0, 0}, hiddenSprite.get());
+  hiddenSprite->setVisible(false);
+  auto shown = add("blue.png", {300, 100});
+  Frame f = draw();
+  EXPECT_EQ(f.at(100.5f, 100.5f), kBackground);
+  EXPECT_EQ(f.at(200.5f, 100.5f), kBackground);
+  EXPECT_EQ(f.at(195.5f, 95.5f), kBackground);  // where the child would be
+  EXPECT_EQ(f.at(300.5f, 100.5f), kBlue);
+
+  hiddenParent->setVisible(true);
+  f = draw();
+  EXPECT_EQ(f.at(100.5f, 100.5f), kRed);
+}
+
+TEST_P(DrawTest, DrawOrderFollowsZThenInsertion) {
+  // Same place, one sprite per case; the one listed last must show.
+  add("red.png", {100, 100});
+  add("blue.png", {100, 100});  // same z, added later: on top
+  auto c = engine::Sprite::create("red.png");
+  c->setPosition(200, 100);
+  scene_->addChild(c, 1);  // higher z though added first
+  add("blue.png", {200, 100});
+  // Children below zero sit behind their parent's own picture.
+  auto parent = add("red.png", {300, 100});
+  auto behind = Sprite::create("blue.png");
+  behind->setPosition(5, 5);
+  parent->addChild(behind, -1);
+  auto parent2 = add("red.png", {400, 100});
+  auto front = Sprite::create("blue.png");
+  front->setPosition(5, 5);
+  parent2->addChild(front, 0);
+  Frame f = draw();
+  EXPECT_EQ(f.at(100.5f, 100.5f), kBlue);
+  EXPECT_EQ(f.at(200.5f, 100.5f), kRed);
+  EXPECT_EQ(f.at(300.5f, 100.5f), kRed);
+  EXPECT_EQ(f.at(400.5f, 100.5f), kBlue);
+}
+
+TEST_P(DrawTest, ScreenshotIsTheLastDrawnFrame) {
+  auto s = add("red.png", {100, 100});
+  Frame f = draw();
+  EXPECT_EQ(f.at(100.5f, 100.5f), kRed);
+  // Changed but not drawn yet: the screenshot still shows the last frame.
+  s->setVisible(false);
+  f = grab(dir_);
+  EXPECT_EQ(f.at(100.5f, 100.5f), kRed);
+  EXPECT_FALSE(engine::Director::getInstance().saveScreenshot(dir_ + "/no/such/dir/x.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, DrawTest,
+                         ::testing::Values(std::make_pair(800, 480), std::make_pair(1280, 720)),
+                         [](const auto& p) {
+                           return std::to_string(p.param.first) + "x" +
+                                  std::to_string(p.param.second);
+                         });
+
+}  // namespace

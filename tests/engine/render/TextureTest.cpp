@@ -1,0 +1,143 @@
+// Pictures into textures: loading, the cache, missing files, and textures
+// that outlive the cache or the whole backend.
+
+#include <gtest/gtest.h>
+
+#include "RenderKit.h"
+#include "Renderer.h"
+#include "TestKit.h"
+#include "engine/Assets.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+using namespace renderkit;
+using engine::Assets;
+using engine::TextureCache;
+
+class TextureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_ = std::make_unique<testkit::HeadlessApp>();
+    dir_ = testkit::freshDir("texture");
+    Assets::getInstance().setDirectory(dir_);
+    Assets::getInstance().clearMissing();
+    scene_ = engine::Scene::create();
+    engine::Director::getInstance().runWithScene(scene_);
+  }
+
+  std::unique_ptr<testkit::HeadlessApp> app_;
+  std::string dir_;
+  engine::Ref<engine::Scene> scene_;
+};
+
+TEST_F(TextureTest, LoadsPngAndJpegOnceEach) {
+  writePicture(dir_ + "/alpha.png", 6, 4, [](int x, int) { return x < 3 ? kClear : kRed; });
+  writeSolid(dir_ + "/photo.jpg", 8, 5, kBlue);
+  auto& cache = TextureCache::getInstance();
+  std::size_t before = cache.size();
+  auto png = cache.addImage("alpha.png");
+  auto jpg = cache.addImage("photo.jpg");
+  ASSERT_TRUE(png);
+  ASSERT_TRUE(jpg);
+  EXPECT_EQ(png->getContentSize(), (engine::Size{6, 4}));
+  EXPECT_EQ(jpg->getContentSize(), (engine::Size{8, 5}));
+  EXPECT_EQ(png->name(), "alpha.png");
+  EXPECT_EQ(cache.addImage("alpha.png").get(), png.get());
+  EXPECT_EQ(cache.size(), before + 2);
+  EXPECT_TRUE(Assets::getInstance().missing().empty());
+
+  auto sprite = engine::Sprite::create("photo.jpg");
+  EXPECT_EQ(sprite->getContentSize(), (engine::Size{8, 5}));
+  EXPECT_EQ(sprite->getImageName(), "photo.jpg");
+  EXPECT_EQ(sprite->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+}
+
+TEST_F(TextureTest, MissingOrBrokenPictureIsRecordedAndDrawsNothing) {
+  writeSolid(dir_ + "/red.png", 10, 10, kRed);
+  {
+    FILE* f = std::fopen((dir_ + "/broken.png").c_str(), "wb");
+    std::fputs("\x89PNG not really", f);
+    std::fclose(f);
+  }
+  auto& cache = TextureCache::getInstance();
+  std::size_t before = cache.size();
+  for (const char* name : {"absent.png", "broken.png", ""}) {
+    EXPECT_FALSE(cache.addImage(name)) << name;
+    EXPECT_TRUE(Assets::getInstance().missing().count(std::string("picture: ") + name)) << name;
+  }
+  EXPECT_EQ(cache.size(), before);
+
+  auto sprite = engine::Sprite::create("absent.png");
+  ASSERT_TRUE(sprite);
+  EXPECT_FALSE(sprite->getSpriteFrame());
+  EXPECT_EQ(sprite->getContentSize(), (engine::Size{0, 0}));
+  EXPECT_EQ(sprite->getImageName(), "absent.png");
+  sprite->setPosition(100, 100);
+  scene_->addChild(sprite);
+  auto real = engine::Sprite::create("red.png");
+  real->setPosition(200, 100);
+  scene_->addChild(real);
+  app_->frames(1);
+  Frame f = grab(dir_);
+  EXPECT_EQ(f.at(100.5f, 100.5f), kBackground);
+  EXPECT_EQ(f.at(200.5f, 100.5f), kRed);
+}
+
+TEST_F(TextureTest, EmptiedCacheLeavesSpritesTheirTextures) {
+  writeSolid(dir_ + "/red.png", 10, 10, kRed);
+  auto sprite = engine::Sprite::create("red.png");
+  sprite->setPosition(100, 100);
+  scene_->addChild(sprite);
+  auto first = TextureCache::getInstance().addImage("red.png");
+  TextureCache::getInstance().removeAllTextures();
+  EXPECT_EQ(TextureCache::getInstance().size(), 0u);
+  first.reset();
+
+  app_->frames(1);
+  EXPECT_EQ(grab(dir_).at(100.5f, 100.5f), kRed);
+  // The next request loads afresh rather than reviving the dropped entry.
+  auto again = TextureCache::getInstance().addImage("red.png");
+  EXPECT_NE(again.get(), sprite->getSpriteFrame()->getTexture().get());
+}
+
+TEST(TextureLifetime, TexturesHeldPastTheBackendAreEmptiedNotFreedTwice) {
+  auto dir = testkit::freshDir("texture-life");
+  writeSolid(dir + "/red.png", 10, 10, kRed);
+  engine::Ref<engine::Sprite> survivor;
+  engine::Ref<engine::Texture> texture;
+  {
+    testkit::HeadlessApp app;
+    Assets::getInstance().setDirectory(dir);
+    survivor = engine::Sprite::create("red.png");
+    texture = survivor->getSpriteFrame()->getTexture();
+    ASSERT_NE(texture->impl()->texture, nullptr);
+    auto scene = engine::Scene::create();
+    scene->addChild(survivor);
+    engine::Director::getInstance().runWithScene(scene);
+    app.frames(1);
+  }
+  EXPECT_EQ(engine::Director::getInstance().getRenderer(), nullptr);
+  EXPECT_EQ(TextureCache::getInstance().size(), 0u);
+  EXPECT_EQ(texture->impl()->texture, nullptr);
+  EXPECT_EQ(texture->impl()->owner, nullptr);
+
+  // A later backend draws the old sprite as nothing and loads pictures anew.
+  testkit::HeadlessApp next;
+  Assets::getInstance().setDirectory(dir);
+  auto fresh = engine::Sprite::create("red.png");
+  fresh->setPosition(200, 100);
+  survivor->setPosition(100, 100);
+  engine::Director::getInstance().getRunningScene()->addChild(fresh);
+  next.frames(1);
+  Frame f = grab(dir);
+  EXPECT_EQ(f.at(100.5f, 100.5f), kBackground);
+  EXPECT_EQ(f.at(200.5f, 100.5f), kRed);
+  survivor.reset();
+  texture.reset();
+  engine::Director::getInstance().runWithScene(engine::Scene::create());
+}
+
+}  // namespace

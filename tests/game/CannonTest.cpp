@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "LevelKit.h"
+
+namespace {
+
+using playkit::Level;
+
+// Mission 1 level 10 has a cannon on its structure.
+TEST(GameCannon, ShotLaunchesAStoneUpAndLeftAtThirteenNewtonsPerPoint) {
+  Level level(1, 10);
+  ASSERT_TRUE(level.game->targetCR->hasPao);
+  auto cannons = level.bodiesOfKind({100});
+  ASSERT_EQ(cannons.size(), 1u);
+  const engine::Vec2 c = PieceFactory::spriteOf(cannons[0])->getPosition();
+  EventManager::instance()->send("paoShot", "100", 0);
+  auto stones = level.bodiesOfKind({101});
+  ASSERT_EQ(stones.size(), 1u);
+  b2Body* stone = stones[0];
+  EXPECT_NEAR(stone->GetPosition().x * 32, c.x - 100, 1e-3);
+  EXPECT_NEAR(stone->GetPosition().y * 32, c.y + 30, 1e-3);
+  level.stage.frames(1);
+  const b2Vec2 v = stone->GetLinearVelocity();
+  const float m = stone->GetMass();
+  const float len = std::hypot(200.0f, 65.0f);
+  EXPECT_NEAR(v.x, -200 / len * (len / 125 * 1300) / m * 0.016f, 0.05);
+  EXPECT_NEAR(v.y, 65 / len * (len / 125 * 1300) / m * 0.016f - 8 * 0.016f, 0.05);
+}
+
+TEST(GameCannon, PausingTheGameSilencesTheCannon) {
+  Level level(1, 10);
+  playkit::EventLog log({"paoShot"});
+  level.game->pause();
+  EXPECT_TRUE(level.game->targetCR->pao->isPaused());
+  level.stage.seconds(4.5);
+  EXPECT_TRUE(log.entries().empty());
+}
+
+TEST(GameCannon, CannonOnTheGroundIsRemovedAfterTheStep) {
+  Level level(1, 10);
+  EventManager::instance()->send("stopPao", "11", 0);
+  EXPECT_EQ(level.bodiesOfKind({100}).size(), 1u) << "nothing is destroyed inside the handler";
+  level.stage.frames(1);
+  EXPECT_TRUE(level.bodiesOfKind({100}).empty());
+  EXPECT_TRUE(level.game->targetCR->isPaoRemoved);
+  playkit::EventLog log({"paoShot"});
+  level.stage.seconds(4.5);
+  EXPECT_TRUE(log.entries().empty());
+}
+
+}  // namespace

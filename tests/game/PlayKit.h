@@ -1,0 +1,113 @@
+#pragma once
+// Fixtures shared by the play-field, game-screen and result tests: a headless
+// application running an empty scene with the progress record set for one
+// level, and a log of the events sent on the bus.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TestKit.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "level/GameState.h"
+#include "progress/State.h"
+#include "shell/EventManager.h"
+#include "shell/SpriteContainer.h"
+
+namespace playkit {
+
+// Records "name:payload" for every event sent under the watched names.
+class EventLog {
+ public:
+  explicit EventLog(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      auto probe = engine::make<Probe>(name, &entries_);
+      EventManager::instance()->addReg(name, probe.get());
+      probes_.push_back(probe);
+    }
+  }
+  ~EventLog() {
+    for (auto& probe : probes_) EventManager::instance()->removeReg(probe->name, probe.get());
+  }
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+
+  const std::vector<std::string>& entries() const { return entries_; }
+  int count(std::string_view entry) const {
+    return static_cast<int>(std::count(entries_.begin(), entries_.end(), entry));
+  }
+  void clear() { entries_.clear(); }
+
+ private:
+  class Probe : public SpriteContainer {
+   public:
+    Probe(std::string n, std::vector<std::string>* log) : name(std::move(n)), log_(log) {}
+    void get(const std::string& text) override { log_->push_back(name + ":" + text); }
+    std::string name;
+
+   private:
+    std::vector<std::string>* log_;
+  };
+  std::vector<engine::Ref<Probe>> probes_;
+  std::vector<std::string> entries_;
+};
+
+// A running headless application for one level, with its progress saved in a
+// fresh folder.
+class Stage {
+ public:
+  explicit Stage(int mission = 1, int cross = 1, std::vector<int> bottles = {1, 1, 1}) {
+    engine::SettingsStore::setShared(
+        std::make_unique<engine::SettingsStore>(testkit::freshDir("play") + "/settings.db"));
+    State::resetForRun();
+    State::sWidth = 800;
+    State::sHeight = 480;
+    State::nameFront = "";
+    State::nowMissionNum = mission;
+    State::nowCrossNum = cross;
+    State::selectedArray = std::move(bottles);
+    GameState::initVertices();
+    app_ = std::make_unique<testkit::HeadlessApp>();
+    scene_ = engine::Scene::create();
+    engine::Director::getInstance().runWithScene(scene_);
+    app_->frames(1);
+  }
+  ~Stage() { scene_->removeAllChildren(true); }
+
+  engine::Scene& scene() { return *scene_; }
+  void frames(int n) { app_->frames(n); }
+  void seconds(double s) { app_->seconds(s); }
+  double now() const { return engine::Director::getInstance().getTotalTime(); }
+
+ private:
+  std::unique_ptr<testkit::HeadlessApp> app_;
+  engine::Ref<engine::Scene> scene_;
+};
+
+// Window point of a point given in a node's own space.
+inline engine::Vec2 onScreen(const engine::Node& node, engine::Vec2 local) {
+  return node.convertToWorldSpace(local);
+}
+
+inline void touchDown(engine::Vec2 p, int id = 1) {
+  engine::Director::getInstance().touchesBegan({{id, p}});
+}
+inline void touchMove(engine::Vec2 p, int id = 1) {
+  engine::Director::getInstance().touchesMoved({{id, p}});
+}
+inline void touchUp(engine::Vec2 p, int id = 1) {
+  engine::Director::getInstance().touchesEnded({{id, p}});
+}
+inline void tap(engine::Vec2 p) {
+  touchDown(p);
+  touchUp(p);
+}
+
+}  // namespace playkit

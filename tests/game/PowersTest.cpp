@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "LevelKit.h"
+
+namespace {
+
+using playkit::Level;
+
+// A strong throw up and to the right, so the bottle is high in the air for a
+// while.
+constexpr engine::Vec2 kHighThrow{100, 250};
+
+void flyHigh(Level& level) {
+  level.throwAt(kHighThrow);
+  level.stage.frames(10);
+  ASSERT_TRUE(level.game->isFlying);
+}
+
+float angleOf(b2Vec2 v) {
+  return std::atan2(v.y, v.x) * 180 / b2_pi;
+}
+
+TEST(GamePowers, SplitAddsTwoBottlesTenDegreesApartOnce) {
+  Level level(1, 1, {4, 1, 1});
+  level.waitForThrower();
+  flyHigh(level);
+  b2Body* bottle = level.game->bulletsCR->currentBody;
+  const b2Vec2 v = bottle->GetLinearVelocity();
+  playkit::tap({700, 300});
+  auto ones = level.bodiesOfKind({331});
+  auto twos = level.bodiesOfKind({332});
+  ASSERT_EQ(ones.size(), 1u);
+  ASSERT_EQ(twos.size(), 1u);
+  EXPECT_TRUE(level.game->bulletsCR->isSeparated);
+  EXPECT_EQ(level.game->bulletsCR->separateBody1, ones[0]);
+  EXPECT_EQ(level.game->bulletsCR->separateBody2, twos[0]);
+  EXPECT_NEAR(angleOf(ones[0]->GetLinearVelocity()), angleOf(v) - 10, 1e-3);
+  EXPECT_NEAR(angleOf(twos[0]->GetLinearVelocity()), angleOf(v) + 10, 1e-3);
+  EXPECT_NEAR(ones[0]->GetLinearVelocity().Length(), v.Length(), 1e-3);
+  // One metre ahead of the bottle along its own direction.
+  EXPECT_NEAR((ones[0]->GetPosition() - bottle->GetPosition()).Length(), 1.0f, 1e-4);
+  EXPECT_EQ(bottle->GetLinearVelocity(), v) << "the tapped bottle flies on unchanged";
+  playkit::tap({700, 300});
+  EXPECT_EQ(level.bodiesOfKind({331, 332}).size(), 2u);
+}
+
+TEST(GamePowers, SpeedUpDoublesTheVelocityOnce) {
+  Level level(1, 1, {3, 1, 1});
+  level.waitForThrower();
+  flyHigh(level);
+  b2Body* bottle = level.game->bulletsCR->currentBody;
+  const b2Vec2 v = bottle->GetLinearVelocity();
+  playkit::tap({600, 200});
+  EXPECT_NEAR(bottle->GetLinearVelocity().x, 2 * v.x, 1e-5);
+  EXPECT_NEAR(bottle->GetLinearVelocity().y, 2 * v.y, 1e-5);
+  playkit::tap({600, 200});
+  EXPECT_NEAR(bottle->GetLinearVelocity().x, 2 * v.x, 1e-5);
+}
+
+// Velocity change in one step beyond gravity, after a tap at `target`.
+b2Vec2 steerKick(Level& level, engine::Vec2 screenTarget) {
+  b2Body* bottle = level.game->bulletsCR->currentBody;
+  const b2Vec2 v = bottle->GetLinearVelocity();
+  playkit::tap(screenTarget);
+  level.stage.frames(1);
+  return bottle->GetLinearVelocity() - v - b2Vec2(0, -8 * 0.016f);
+}
+
+TEST(GamePowers, SteerPushesTowardTheTapOnceAtEightNewtonsPerPoint) {
+  Level level(1, 1, {2, 2, 1});
+  level.waitForThrower();
+  flyHigh(level);
+  b2Body* bottle = level.game->bulletsCR->currentBody;
+  const engine::Vec2 from = level.bottle()->getPosition();
+  const engine::Vec2 target = from + engine::Vec2(-60, 80);
+  const b2Vec2 kick = steerKick(level, level.screenOf(target));
+  const float m = bottle->GetMass();
+  EXPECT_NEAR(kick.x, 8 * -60 / m * 0.016f, 2e-3);
+  EXPECT_NEAR(kick.y, 8 * 80 / m * 0.016f, 2e-3);
+  EXPECT_FALSE(level.game->canGoPoint);
+  const b2Vec2 again = steerKick(level, level.screenOf(target));
+  EXPECT_NEAR(again.Length(), 0, 1e-4) << "steered once per throw";
+
+  ASSERT_TRUE(level.waitForThrowEnd(12));
+  level.stage.seconds(1.5);
+  flyHigh(level);
+  const b2Vec2 own = steerKick(level, level.bottleOnScreen());
+  EXPECT_NEAR(own.Length(), 0, 1e-3) << "tapping the bottle itself pushes nothing";
+  EXPECT_FALSE(level.game->canGoPoint);
+}
+
+TEST(GamePowers, PlainBottleIgnoresTaps) {
+  Level level;
+  level.waitForThrower();
+  flyHigh(level);
+  const b2Vec2 kick = steerKick(level, {700, 300});
+  EXPECT_NEAR(kick.Length(), 0, 1e-4);
+  EXPECT_TRUE(level.bodiesOfKind({331, 332}).empty());
+}
+
+}  // namespace

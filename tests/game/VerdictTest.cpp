@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "LevelKit.h"
+#include "results/FailCR.h"
+#include "results/WinCross.h"
+
+namespace {
+
+using playkit::Level;
+
+// Throws `n` bottles to the ground, striking every cow during the last one.
+void winWithBottles(Level& level, int n) {
+  level.waitForThrower();
+  for (int i = 1; i <= n; ++i) {
+    level.throwToGround();
+    ASSERT_TRUE(level.game->isFlying);
+    if (i == n) level.strikeEveryCow();
+    ASSERT_TRUE(level.waitForThrowEnd());
+    if (i < n) {
+      EXPECT_FALSE(level.game->isOver);
+      level.stage.seconds(1.5);
+    }
+  }
+}
+
+TEST(GameVerdict, WinBonusFallsByTenThousandPerBottleSpent) {
+  const std::pair<int, int> table[] = {{1, 20000}, {2, 10000}, {3, 0}};
+  for (auto [spent, bonus] : table) {
+    Level level;
+    winWithBottles(level, spent);
+    GameCR& game = *level.game;
+    EXPECT_TRUE(game.isOver) << spent;
+    EXPECT_EQ(game.targetCR->nowDestoryNum, game.targetCR->maxDestoryNum);
+    EXPECT_EQ(game.score, 10000 + bonus) << spent;
+    EXPECT_EQ(State::getRoundScore(), 10000 + bonus) << "best score saved";
+    WinCross* shown = level.overlay<WinCross>();
+    ASSERT_NE(shown, nullptr) << spent;
+    EXPECT_FALSE(game.isUpdateScheduled());
+    EXPECT_FALSE(game.isTouchEnabled());
+    // The stop button cannot open the pause screen over a decided level.
+    game.pause();
+    EXPECT_FALSE(game.isPaused);
+    EXPECT_EQ(level.overlay<WinCross>(), shown);
+  }
+}
+
+TEST(GameVerdict, FreedCowsLeaveAFloatingCowBehind) {
+  Level level;
+  level.waitForThrower();
+  const std::size_t cows = level.bodiesOfKind({1, 2}).size();
+  ASSERT_EQ(static_cast<int>(cows), level.game->targetCR->maxDestoryNum);
+  level.throwToGround();
+  level.strikeEveryCow();
+  level.stage.seconds(0.35);  // the first settle check
+  EXPECT_TRUE(level.bodiesOfKind({1, 2}).empty());
+  int floating = 0;
+  for (const auto& child : level.game->playField->getChildren())
+    if (dynamic_cast<ReleaseCow*>(child.get())) ++floating;
+  EXPECT_EQ(floating, static_cast<int>(cows));
+}
+
+TEST(GameVerdict, LossShowsTheFailScreenFiveSecondsAfterTheLastThrow) {
+  Level level;
+  level.waitForThrower();
+  for (int i = 0; i < 3; ++i) {
+    level.throwToGround();
+    ASSERT_TRUE(level.waitForThrowEnd());
+    level.stage.seconds(1.2);
+  }
+  GameCR& game = *level.game;
+  EXPECT_TRUE(game.isFailing);
+  EXPECT_TRUE(game.isOver);
+  EXPECT_EQ(level.overlay<FailCR>(), nullptr);
+  // 1.2 s have passed since the end of the last throw.
+  level.stage.seconds(3.7);
+  EXPECT_EQ(level.overlay<FailCR>(), nullptr);
+  level.stage.seconds(0.2);
+  FailCR* fail = level.overlay<FailCR>();
+  ASSERT_NE(fail, nullptr);
+  EXPECT_FALSE(game.isTouchEnabled());
+  // Score 10000 less 10000: one zero digit.
+  int digits = 0;
+  for (const auto& child : fail->getChildren())
+    if (auto* s = dynamic_cast<engine::Sprite*>(child.get()); s && s->getImageName() == "wp0.png")
+      ++digits;
+  EXPECT_EQ(digits, 1);
+}
+
+TEST(GameVerdict, RestartDuringTheFailCountdownCancelsIt) {
+  Level level;
+  level.waitForThrower();
+  for (int i = 0; i < 3; ++i) {
+    level.throwToGround();
+    ASSERT_TRUE(level.waitForThrowEnd());
+    level.stage.seconds(1.2);
+  }
+  ASSERT_TRUE(level.game->isFailing);
+  EventManager::instance()->send("gameRestart", "0", 0);
+  level.stage.seconds(6);
+  GameCR& game = *level.game;
+  EXPECT_EQ(level.game->gameUpSprite->getChildrenCount(), 0u);
+  EXPECT_FALSE(game.isFailing);
+  EXPECT_FALSE(game.isOver);
+  EXPECT_EQ(game.score, 10000);
+  EXPECT_EQ(game.bulletsCR->usedNum, 0);
+  EXPECT_EQ(game.bulletsCR->currentBullet, 1);
+  EXPECT_EQ(static_cast<int>(level.bodiesOfKind({1, 2}).size()), game.targetCR->maxDestoryNum);
+  EXPECT_TRUE(game.isTouchEnabled());
+  // The level is playable again.
+  level.throwToGround();
+  EXPECT_TRUE(game.isFlying);
+}
+
+TEST(GameVerdict, CowLeavingMidFlightDoesNotStrandTheFlight) {
+  Level level;
+  level.waitForThrower();
+  level.throwToGround();
+  auto cows = level.bodiesOfKind({1, 2});
+  ASSERT_GE(cows.size(), 2u);
+  cows[0]->SetTransform(b2Vec2(55, 10), 0);  // beyond play-field x 1600
+  level.stage.frames(1);
+  EXPECT_EQ(level.game->targetCR->nowDestoryNum, 1);
+  EXPECT_FALSE(level.game->isOver);
+  ASSERT_TRUE(level.waitForThrowEnd(3));
+  EXPECT_EQ(level.game->bulletsCR->usedNum, 1);
+  EXPECT_EQ(level.game->bulletsCR->currentBullet, 2) << "the next bottle is in hand";
+}
+
+}  // namespace

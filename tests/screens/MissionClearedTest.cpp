@@ -1,0 +1,194 @@
+#include "results/WinMission.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ScreenKit.h"
+#include "engine/Host.h"
+#include "shell/Config.h"
+
+namespace {
+
+using namespace screenkit;
+
+std::string zerosExcept(int index, int value) {
+  std::string text;
+  for (int k = 0; k < 52; ++k) {
+    text += std::to_string(k == index ? value : 0);
+    if (k < 51) text += (k + 1) % 13 == 0 ? "-" : ",";
+  }
+  return text;
+}
+
+// Digit pictures of one row, left to right, with their points.
+struct Digit {
+  std::string picture;
+  engine::Vec2 at;
+  float scale;
+};
+std::vector<Digit> digitsAt(engine::Node& screen, float y, std::string_view prefix) {
+  std::vector<Digit> row;
+  for (const auto& child : screen.getChildren()) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
+    if (sprite && sprite->getPositionY() == y && sprite->getImageName().rfind(prefix, 0) == 0)
+      row.push_back({sprite->getImageName(), sprite->getPosition(), sprite->getScaleX()});
+  }
+  return row;
+}
+
+TEST(MissionCleared, TotalsRefreshTheMissionScoreAndShowThreeRows) {
+  // Mission 2 level 1 scored 350, one bonus prize of 5555 in mission 2.
+  Stage stage({.crossNum = "13,13,0,0",
+               .crossScore = zerosExcept(13, 350),
+               .missionScore = "20000,0,0,0"},
+              2, 13);
+  State::hideScoreArray[3] = 5555;
+  EventLog log({"setSound"});
+  auto& screen = stage.show(engine::make<WinMission>());
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"setSound:8"});
+
+  // 10000 + 350 + 5555, saved because it beats the stored 0.
+  EXPECT_EQ(engine::SettingsStore::shared().getString("missionScore", ""), "20000,15905,0,0");
+  EXPECT_EQ(State::allScore, 35905);
+
+  auto mission = digitsAt(screen, 245, "wp");
+  ASSERT_EQ(mission.size(), 5u);
+  const char* expected[5] = {"wp1.png", "wp5.png", "wp9.png", "wp0.png", "wp5.png"};
+  float x = 660;
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(mission[i].picture, expected[i]);
+    EXPECT_FLOAT_EQ(mission[i].at.x, x);
+    EXPECT_FLOAT_EQ(mission[i].scale, 0.5f);
+    // Each digit advances by the drawn width of the previous one, less 2.
+    auto* sprite = spritesNamed(screen, mission[i].picture)[0];
+    x += static_cast<int>(sprite->getContentSize().width * 0.5f) - 2;
+  }
+
+  auto bonus = digitsAt(screen, 245, "jiang");
+  ASSERT_EQ(bonus.size(), 4u);
+  EXPECT_FLOAT_EQ(bonus[0].at.x, 575);
+  EXPECT_EQ(bonus[0].picture, "jiang5.png");
+  EXPECT_FLOAT_EQ(bonus[0].scale, 0.6f);
+
+  auto all = digitsAt(screen, 92, "wp");
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(all[0].picture, "wp3.png");
+  EXPECT_FLOAT_EQ(all[0].at.x, 243);
+  EXPECT_FLOAT_EQ(all[0].scale, 0.55f);
+}
+
+TEST(MissionCleared, OnScreenTextOfMissionTwo) {
+  const std::string expected =
+      "#Dunvel#虽然面临怪物无数，关卡艰难，Korrin宝宝肩负神圣使命，智勇双全，给予各种怪物又一次"
+      "沉重打击，我已斩获夏日炎炎奖牌，总得分1000分，我都过关了你还怕什么！@Vornade官方微博";
+  Stage stage({}, 2, 13);
+  State::allScore = 1000;
+  EXPECT_EQ(WinMission::shareText(), expected);
+  // The label is made before the totals refresh the all-score.
+  auto& screen = stage.show(engine::make<WinMission>());
+  ASSERT_NE(screen.getShareLabel(), nullptr);
+  EXPECT_EQ(screen.getShareLabel()->getString(), expected);
+  EXPECT_EQ(screen.getShareLabel()->getFontName(), "Hei");
+  EXPECT_EQ(screen.getShareLabel()->getDimensions(), (engine::Size{232, 150}));
+}
+
+TEST(MissionCleared, ShareAddressOfMissionThreeWithNoPoints) {
+  Stage stage({}, 3, 13);
+  State::allScore = 0;
+  const std::string address = WinMission::shareAddress();
+  const std::string expected =
+      std::string(Config::weiboShareHost()) + "/share/share.php?title=" +
+      "%23Dunvel%23过关斩将勇往直前，Korrin宝宝出动各种道具，和各种怪物正面交锋，终于又一次把各种"
+      "怪物狠狠击退！秋高气爽奖牌收归囊中，总得分" +
+      "0" + "分，这么好玩的游戏大家不要错过哦！%40Vornade官方微博" + "&url=";
+  ASSERT_EQ(address.substr(0, expected.size()), expected);
+
+  const auto picAt = address.find("&pic=");
+  ASSERT_NE(picAt, std::string::npos);
+  const std::string url = address.substr(expected.size(), picAt - expected.size());
+  EXPECT_EQ(url.find_first_of(":/?&"), std::string::npos) << url;
+  EXPECT_TRUE(url.ends_with("%2FAppdown-mobile.html")) << url;
+  EXPECT_TRUE(url.starts_with("http%3A%2F%2F")) << url;
+  EXPECT_EQ(address.substr(picAt + 5), std::string(Config::sharePictureHost()) + "/images/weiboq.jpg");
+}
+
+TEST(MissionCleared, SharePicturePerMission) {
+  const char* pictures[4] = {"/images/weiboc.jpg", "/images/weibox.jpg", "/images/weiboq.jpg",
+                             "/images/weibod.jpg"};
+  Stage stage;
+  for (int mission = 1; mission <= 4; ++mission) {
+    State::nowMissionNum = mission;
+    EXPECT_TRUE(WinMission::shareAddress().ends_with(pictures[mission - 1])) << mission;
+  }
+}
+
+TEST(MissionCleared, ShareAndFollowButtonsOpenTheirAddresses) {
+  Stage stage({}, 1, 13);
+  auto& host = engine::HostShell::getInstance();
+  stage.show(engine::make<WinMission>());
+  tap({530, 135});
+  EXPECT_EQ(host.lastOpenedURL(), WinMission::shareAddress());
+  tap({637, 131});
+  EXPECT_EQ(host.lastOpenedURL(), Config::weiboAccountPage());
+}
+
+// Saving reports what happened: a pictures folder that can be made, or one
+// blocked by a file where its parent folder should be.
+struct SaveCase {
+  bool writable;
+  const char* message;
+};
+
+class SavePicture : public testing::TestWithParam<SaveCase> {};
+
+TEST_P(SavePicture, ToldOnlyWhenThePictureWasWritten) {
+  const std::string dir = testkit::freshDir("save");
+  std::ofstream(dir + "/blocker") << "x";
+  const std::string pictures = GetParam().writable ? dir + "/pictures" : dir + "/blocker/pictures";
+  std::ofstream(dir + "/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures << "\"\n";
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+
+  Stage stage({}, 1, 13);
+  stage.show(engine::make<WinMission>());
+  stage.frames(1);  // a drawn frame to save
+  tap({710, 287});
+
+  auto& host = engine::HostShell::getInstance();
+  EXPECT_EQ(host.lastMessage(), GetParam().message);
+  EXPECT_EQ(host.lastMessageTitle(), "提示");
+  EXPECT_EQ(std::filesystem::is_directory(pictures) &&
+                !std::filesystem::is_empty(pictures),
+            GetParam().writable);
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SavePicture,
+                         testing::Values(SaveCase{true, "保存成功"}, SaveCase{false, "保存失败"}));
+
+TEST(MissionCleared, ContinueAfterTheLastMissionOpensTheFinalCard) {
+  Stage stage({}, 4, 13);
+  EventLog log({"changeMain", "setSound"});
+  stage.show(engine::make<WinMission>());
+  log.clear();
+  tap({699, 47});
+  EXPECT_EQ(State::nowMissionNum, 5);
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"changeMain:5"});
+}
+
+TEST(MissionCleared, BackStartsTheMenuMusicThenTheMissionMenu) {
+  Stage stage({}, 1, 13);
+  EventLog log({"changeMain", "setSound"});
+  stage.show(engine::make<WinMission>());
+  log.clear();
+  tap({762, 47});
+  EXPECT_EQ(log.entries(), (std::vector<std::string>{"setSound:0", "changeMain:3"}));
+  EXPECT_EQ(State::nowMissionNum, 1);
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+// The generated asset folder against what the game loads by name.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestKit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string assetRoot() {
+  const char* dir = std::getenv("DUNVEL_ASSETS");
+  return dir ? dir : DUNVEL_DEFAULT_ASSETS;
+}
+std::string asset(const std::string& name) { return assetRoot() + "/" + name; }
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> range(const char* fmt, int from, int to) {
+  std::vector<std::string> out;
+  char buf[128];
+  for (int i = from; i <= to; ++i) {
+    std::snprintf(buf, sizeof buf, fmt, i);
+    out.emplace_back(buf);
+  }
+  return out;
+}
+
+// Every picture and sound the game asks for by name.
+std::vector<std::string> expectedNames() {
+  std::vector<std::string> n = {
+      "home_bg.jpg", "mainmenu_bg.jpg", "mainmenu_part1.png", "mainmenu_part2.png",
+      "menu_cross_bg.jpg", "select_bottle_bg.jpg", "stop_bg.jpg", "help_bg.png", "fail_bg.jpg",
+      "win_cross_bg.jpg", "win_mission_bg.jpg", "winHide_bg.jpg", "winHide_bg2.jpg",
+      "loading.png", "ban.jpg", "baby_body.png", "hands.png", "hand1s.png", "cow1.png",
+      "cow2.png", "cow3.png", "cow_win.png", "point.png", "pao_stone.png", "pao1s.png",
+      "pao.png", "pao.plist", "bao.png", "bao.plist", "bottle.png", "add.png", "less.png",
+      "highscore.png", "score.png", "lock.png", "tool.png", "tool_help.png", "tool_tip_bg.png",
+      "help_btn_bg.png", "home_tip_bg.png", "hide_cross3_1fengche.png", "btn_back.png",
+      "btn_close.png", "btn_fail_close.png", "btn_fail_replay.png", "btn_help.png",
+      "btn_help2.png", "btn_help_game_info.png", "btn_help_left.png", "btn_help_right.png",
+      "btn_help_tool_exchange.png", "btn_help_tool_info.png", "btn_home_tip_close.png",
+      "btn_mission_pass_go.png", "btn_mission_pass_win.png", "btn_pic.png",
+      "btn_select_bottle_ok.png", "btn_select_clear.png", "btn_sound.png", "btn_sound2.png",
+      "btn_start.png", "btn_stop.png", "btn_stop_close.png", "btn_stop_help.png",
+      "btn_stop_link1.png", "btn_stop_link2.png", "btn_stop_link3.png", "btn_stop_menu.png",
+      "btn_stop_restart.png", "btn_stop_sound.png", "btn_stop_sound2.png",
+      "btn_tool_exchange1.png", "btn_tool_exchange2.png", "win_cross_weibo.png",
+      "win_mission_weibo.png", "hide_cross_guai1_1.png", "hide_cross_guai1_2.png",
+      "start.mp3", "success.mp3", "fail.mp3", "throw.mp3", "hit.mp3", "fonts.conf"};
+  const std::vector<std::pair<const char*, std::pair<int, int>>> ranges = {
+      {"help%i.jpg", {1, 6}}, {"mission%i_bg.jpg", {1, 4}}, {"mission_pass%i.jpg", {1, 5}},
+      {"tool%i.png", {1, 4}}, {"tool_big%i.png", {1, 4}}, {"guai%i.png", {1, 12}},
+      {"part1_health%i.png", {1, 4}}, {"hand%i.png", {2, 7}}, {"btn_mainmenu_item%i.png", {1, 4}},
+      {"btn_mainmenu_item%is.png", {1, 4}}, {"btn_menu_cross_item%i.png", {1, 13}},
+      {"select_bottle_b%i.png", {1, 4}}, {"select_bottle_b%is.png", {2, 4}},
+      {"bottle%i.png", {2, 4}}, {"wp%i.png", {0, 9}}, {"p%i.png", {0, 9}},
+      {"hide_p%i.png", {0, 9}}, {"jiang%i.png", {0, 9}}, {"hide_cross_guai1_3_%i.png", {1, 6}},
+      {"hide_cross_guai2_%i.png", {1, 3}}, {"hide_cross_guai3_%i.png", {1, 3}},
+      {"hide_cross_guai4_%i.png", {1, 3}}, {"mission%i.mp3", {1, 4}}, {"pass%i.mp3", {1, 4}}};
+  for (auto& [fmt, r] : ranges)
+    for (auto& s : range(fmt, r.first, r.second)) n.push_back(s);
+  for (int m = 1; m <= 4; ++m)
+    for (auto& s : range(("hide_cross_bg" + std::to_string(m) + "_%i.jpg").c_str(), 1, 3))
+      n.push_back(s);
+  return n;
+}
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+SurfacePtr loadRgba(const std::string& name) {
+  SurfacePtr raw(IMG_Load(asset(name).c_str()));
+  if (!raw) return nullptr;
+  return SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+// RGBA of pixel (x, y), y from the top.
+SDL_Color pixel(SDL_Surface* s, int x, int y) {
+  const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+  return {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
+}
+
+TEST(AssetManifest, EveryNamedAssetExistsInItsFormat) {
+  for (const auto& name : expectedNames()) {
+    SCOPED_TRACE(name);
+    const std::string bytes = readAll(asset(name));
+    ASSERT_FALSE(bytes.empty()) << "missing";
+    const std::string ext = fs::path(name).extension();
+    if (ext == ".jpg") {
+      EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF");
+    } else if (ext == ".png") {
+      ASSERT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+      // Colour type at byte 25: RGBA, or RGB for a fully opaque picture.
+      const int type = static_cast<unsigned char>(bytes[25]);
+      EXPECT_TRUE(type == 6 || type == 2) << type;
+    } else if (ext == ".mp3") {
+      // An ID3 header or a frame sync.
+      const bool sync = static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                        (static_cast<unsigned char>(bytes[1]) & 0xE0) == 0xE0;
+      EXPECT_TRUE(sync || bytes.substr(0, 3) == "ID3");
+    }
+  }
+}
+
+TEST(AssetManifest, PicturesHaveTheSizesTheLayoutNeeds) {
+  const std::map<std::string, std::pair<int, int>> sizes = {
+      {"mission1_bg.jpg", {1600, 960}}, {"mission4_bg.jpg", {1600, 960}},
+      {"ban.jpg", {1800, 42}},          {"home_bg.jpg", {800, 480}},
+      {"help_bg.png", {800, 480}},      {"stop_bg.jpg", {800, 480}},
+      {"help6.jpg", {800, 480}},        {"hide_cross_bg4_3.jpg", {800, 480}},
+      {"mission_pass5.jpg", {800, 480}}, {"loading.png", {800, 480}},
+      {"cow1.png", {78, 116}},          {"cow2.png", {68, 100}},
+      {"cow3.png", {62, 86}},           {"bottle.png", {18, 30}},
+      {"tool4.png", {18, 30}},          {"guai12.png", {60, 60}},
+      {"part1_health4.png", {40, 40}},  {"point.png", {6, 6}},
+      {"pao_stone.png", {22, 22}},      {"pao1s.png", {240, 150}},
+      {"baby_body.png", {150, 230}},    {"btn_menu_cross_item13.png", {70, 72}}};
+  for (auto& [name, wh] : sizes) {
+    SCOPED_TRACE(name);
+    SurfacePtr s(IMG_Load(asset(name).c_str()));
+    ASSERT_TRUE(s) << IMG_GetError();
+    EXPECT_EQ(s->w, wh.first);
+    EXPECT_EQ(s->h, wh.second);
+  }
+  // Digits of one family share a size, so numbers advance evenly.
+  for (const char* fmt : {"wp%i.png", "p%i.png", "hide_p%i.png", "jiang%i.png"}) {
+    std::set<std::pair<int, int>> seen;
+    for (auto& n : range(fmt, 0, 9)) {
+      SurfacePtr s(IMG_Load(asset(n).c_str()));
+      ASSERT_TRUE(s) << n;
+      seen.insert({s->w, s->h});
+    }
+    EXPECT_EQ(seen.size(), 1u) << fmt;
+  }
+}
+
+bool insidePolygon(const std::vector<std::pair<double, double>>& poly, double x, double y) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const auto [xi, yi] = poly[i];
+    const auto [xj, yj] = poly[j];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+
+// The cow's hexagon is its collision silhouette: the picture must cover it.
+TEST(AssetManifest, CowsFillTheirCollisionOutlines) {
+  const std::vector<std::pair<std::string, std::vector<std::pair<double, double>>>> cows = {
+      {"cow1.png", {{-14, 54}, {-38, -14}, {-17, -58}, {15, -58}, {38, -14}, {14, 54}}},
+      {"cow2.png", {{-11, 46}, {-33, -11}, {-14, -50}, {14, -50}, {33, -11}, {11, 46}}},
+      {"cow3.png", {{-10, 41}, {-30, -9}, {-10, -43}, {10, -43}, {30, -9}, {10, 41}}}};
+  for (auto& [name, hexagon] : cows) {
+    SCOPED_TRACE(name);
+    SurfacePtr s = loadRgba(name);
+    ASSERT_TRUE(s);
+    int inside = 0, opaque = 0;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        const double px = x + 0.5 - s->w / 2.0, py = s->h / 2.0 - (y + 0.5);
+        if (!insidePolygon(hexagon, px, py)) continue;
+        ++inside;
+        opaque += pixel(s.get(), x, y).a > 200;
+      }
+    EXPECT_GT(opaque, inside * 9 / 10) << opaque << " of " << inside;
+  }
+}
+
+// The painted ground edge of a play field sits at play-field y 240, where the
+// ground board's top and the baby's feet are.
+TEST(AssetManifest, MissionGroundLineSitsAtTheBoardTop) {
+  for (int m = 1; m <= 4; ++m) {
+    SCOPED_TRACE(m);
+    SurfacePtr s = loadRgba("mission" + std::to_string(m) + "_bg.jpg");
+    ASSERT_TRUE(s);
+    // The darkest row near the expected line is the outline.
+    int darkest = -1;
+    double best = 1e9;
+    for (int y = 700; y < 740; ++y) {
+      double sum = 0;
+      for (int x = 0; x < s->w; x += 16) {
+        const SDL_Color c = pixel(s.get(), x, y);
+        sum += c.r + c.g + c.b;
+      }
+      if (sum < best) best = sum, darkest = y;
+    }
+    EXPECT_NEAR(darkest, 960 - 240, 2);
+  }
+}
+
+struct SheetFrame {
+  int x, y, w, h;
+};
+
+std::map<std::string, SheetFrame> readSheet(const std::string& plist, std::string* texture,
+                                            int* texW, int* texH) {
+  tinyxml2::XMLDocument doc;
+  EXPECT_EQ(doc.LoadFile(asset(plist).c_str()), tinyxml2::XML_SUCCESS) << plist;
+  std::map<std::string, SheetFrame> out;
+  auto* top = doc.FirstChildElement("plist")->FirstChildElement("dict");
+  for (auto* key = top->FirstChildElement("key"); key; key = key->NextSiblingElement("key")) {
+    auto* value = key->NextSiblingElement("dict");
+    if (std::string(key->GetText()) == "frames") {
+      for (auto* k = value->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
+        auto* d = k->NextSiblingElement("dict");
+        SheetFrame f{};
+        for (auto* fk = d->FirstChildElement("key"); fk; fk = fk->NextSiblingElement("key"))
+          if (std::string(fk->GetText()) == "frame")
+            std::sscanf(fk->NextSiblingElement()->GetText(), "{{%d,%d},{%d,%d}}", &f.x, &f.y, &f.w,
+                        &f.h);
+        out[k->GetText()] = f;
+      }
+    } else {
+      for (auto* k = value->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
+        const std::string name = k->GetText();
+        if (name == "textureFileName") *texture = k->NextSiblingElement()->GetText();
+        if (name == "size") std::sscanf(k->NextSiblingElement()->GetText(), "{%d,%d}", texW, texH);
+      }
+    }
+  }
+  return out;
+}
+
+// Frames lie inside the texture, do not overlap, and the texture is the one
+// the list names, of the size it states.
+void checkSheet(const std::string& base, const std::map<std::string, std::pair<int, int>>& want) {
+  SCOPED_TRACE(base);
+  std::string texture;
+  int tw = 0, th = 0;
+  const auto frames = readSheet(base + ".plist", &texture, &tw, &th);
+  EXPECT_EQ(texture, base + ".png");
+  SurfacePtr tex(IMG_Load(asset(base + ".png").c_str()));
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->w, tw);
+  EXPECT_EQ(tex->h, th);
+  ASSERT_EQ(frames.size(), want.size());
+  for (auto& [name, wh] : want) {
+    auto it = frames.find(name);
+    ASSERT_NE(it, frames.end()) << name;
+    const SheetFrame& f = it->second;
+    EXPECT_EQ(f.w, wh.first) << name;
+    EXPECT_EQ(f.h, wh.second) << name;
+    EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= tw && f.y + f.h <= th) << name;
+    for (auto& [other, g] : frames) {
+      if (other == name) continue;
+      EXPECT_FALSE(f.x < g.x + g.w && g.x < f.x + f.w && f.y < g.y + g.h && g.y < f.y + f.h)
+          << name << " overlaps " << other;
+    }
+  }
+}
+
+TEST(AssetManifest, EffectSheetsListTheirFrames) {
+  std::map<std::string, std::pair<int, int>> pao, bao;
+  for (auto& n : range("pao%i.png", 1, 5)) pao[n] = {240, 150};
+  for (auto& n : range("bao%i.png", 1, 4)) bao[n] = {64, 64};
+  checkSheet("pao", pao);
+  checkSheet("bao", bao);
+}
+
+// Each level file's frame lines become that level's sheet, frame for frame.
+TEST(AssetManifest, LevelSheetsMatchTheirLevelFiles) {
+  const char* env = std::getenv("DUNVEL_SOURCE_DIR");
+  const fs::path src = env ? env : DUNVEL_DEFAULT_SOURCE;
+  const fs::path dir = fs::path(src) / "assets/levels";
+  int checked = 0;
+  for (auto& e : fs::directory_iterator(dir)) {
+    std::smatch m;
+    const std::string file = e.path().filename();
+    if (!std::regex_match(file, m, std::regex(R"((\d+)-0*(\d+)\.level)"))) continue;
+    std::map<std::string, std::pair<int, int>> want;
+    std::ifstream in(e.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("frame ", 0) != 0) continue;
+      std::istringstream ss(line.substr(6));
+      std::string name;
+      int w = 0, h = 0;
+      ss >> name >> w >> h;
+      want[name] = {w, h};
+    }
+    checkSheet("wood" + m[1].str() + "_" + m[2].str(), want);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+struct Audio {
+  Audio() {
+    ok = SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_Init(MIX_INIT_MP3) == MIX_INIT_MP3 &&
+         Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) == 0;
+  }
+  ~Audio() {
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_Quit();
+  }
+  bool ok = false;
+};
+
+// Decoded through SDL_mixer: long enough, loud (normalised), and the loops
+// start with sound rather than a gap of encoder padding.
+TEST(AssetManifest, SoundsDecodeAndAreNormalised) {
+  Audio audio;
+  ASSERT_TRUE(audio.ok) << Mix_GetError();
+  struct Want {
+    std::string name;
+    double minSec, maxSec;
+    bool loop;
+  };
+  std::vector<Want> wants = {{"start.mp3", 30, 60, true}, {"success.mp3", 1, 8, false},
+                             {"fail.mp3", 1, 8, false},   {"throw.mp3", 0.1, 1.5, false},
+                             {"hit.mp3", 0.05, 1, false}};
+  for (int m = 1; m <= 4; ++m) {
+    wants.push_back({"mission" + std::to_string(m) + ".mp3", 30, 60, true});
+    wants.push_back({"pass" + std::to_string(m) + ".mp3", 1, 10, false});
+  }
+  for (auto& w : wants) {
+    SCOPED_TRACE(w.name);
+    Mix_Chunk* c = Mix_LoadWAV(asset(w.name).c_str());
+    ASSERT_NE(c, nullptr) << Mix_GetError();
+    const auto* s = reinterpret_cast<const Sint16*>(c->abuf);
+    const size_t n = c->alen / 2;
+    const double sec = static_cast<double>(n) / 44100;
+    EXPECT_GE(sec, w.minSec);
+    EXPECT_LE(sec, w.maxSec + 0.2);
+    int peak = 0;
+    for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+    EXPECT_GT(peak, 32767 * 0.7) << "peak " << peak;
+    EXPECT_LT(peak, 32767);
+    if (w.loop) {
+      // The first 50 ms already carry the tune (the loop is circular).
+      double sum = 0;
+      for (size_t i = 0; i < 2205; ++i) sum += static_cast<double>(s[i]) * s[i];
+      EXPECT_GT(std::sqrt(sum / 2205), 300.0);
+    }
+    Mix_FreeChunk(c);
+  }
+}
+
+// The families the game names resolve to the fonts the pictures use.
+TEST(AssetManifest, FontMapResolvesTheGameFamilies) {
+  FcConfig* config = FcConfigCreate();
+  ASSERT_TRUE(FcConfigParseAndLoad(
+      config, reinterpret_cast<const FcChar8*>(asset("fonts.conf").c_str()), FcTrue));
+  ASSERT_TRUE(FcConfigBuildFonts(config));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Arial Rounded MT Bold", "Comfortaa"}, {"Hei", "WenQuanYi Micro Hei"}};
+  for (auto& [asked, family] : cases) {
+    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(asked.c_str()));
+    FcConfigSubstitute(config, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult r;
+    FcPattern* match = FcFontMatch(config, p, &r);
+    ASSERT_NE(match, nullptr);
+    FcChar8* got = nullptr;
+    FcPatternGetString(match, FC_FAMILY, 0, &got);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(got)), family) << asked;
+    if (asked == "Arial Rounded MT Bold") {
+      int weight = 0;
+      FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+      EXPECT_GE(weight, FC_WEIGHT_BOLD);
+    }
+    FcPatternDestroy(match);
+    FcPatternDestroy(p);
+  }
+  FcConfigDestroy(config);
+}
+
+// Drawing is repeatable: a second run gives the same bytes.
+TEST(AssetManifest, GenerationIsDeterministic) {
+  const std::string dir = testkit::freshDir("artgen");
+  const std::string cmd = std::string(DUNVEL_ARTGEN) + " characters " + dir;
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  int compared = 0;
+  for (auto& e : fs::directory_iterator(dir)) {
+    EXPECT_EQ(readAll(e.path()), readAll(asset(e.path().filename()))) << e.path().filename();
+    ++compared;
+  }
+  EXPECT_GT(compared, 40);
+}
+
+}  // namespace

@@ -1,0 +1,447 @@
+#include "Art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace artgen {
+
+const Season& season(int mission) {
+  static const Season kSeasons[4] = {
+      {hex(0x8fd3f4), hex(0xe3f6ff), hex(0xa8dc8a), hex(0x7cc35d), hex(0x86cf4f), hex(0x5aa33a),
+       hex(0xffb7d0), hex(0xff8fb5), hex(0xfff0a0), "春"},
+      {hex(0x2f8fe0), hex(0x9ad8ff), hex(0x57b94a), hex(0x3d9e33), hex(0x5cc23a), hex(0x3b8f24),
+       hex(0x2e9b3a), hex(0xffd93a), hex(0xffc21a), "夏"},
+      {hex(0xf2a65a), hex(0xffe2a8), hex(0xd99a4e), hex(0xc07a32), hex(0xd8a24a), hex(0xa8722a),
+       hex(0xef6b2a), hex(0xd8402a), hex(0xffcf5a), "秋"},
+      {hex(0x9fc4e4), hex(0xeaf4fc), hex(0xd6e6f2), hex(0xc2d8ea), hex(0xf6fbff), hex(0xd2e2ef),
+       hex(0x3f7f5f), hex(0x2f6a4e), hex(0xffffff), "冬"},
+  };
+  return kSeasons[(mission - 1 + 4) % 4];
+}
+
+void paintCloud(cairo_t* cr, double x, double y, double s, double alpha) {
+  cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+  ellipsePath(cr, x, y, 34 * s, 18 * s);
+  ellipsePath(cr, x - 28 * s, y + 6 * s, 22 * s, 13 * s);
+  ellipsePath(cr, x + 30 * s, y + 5 * s, 24 * s, 14 * s);
+  ellipsePath(cr, x + 8 * s, y - 12 * s, 22 * s, 16 * s);
+  cairo_fill(cr);
+}
+
+void paintTree(cairo_t* cr, int mission, double x, double gy, double s) {
+  const Season& se = season(mission);
+  // Trunk.
+  roundRectPath(cr, x - 7 * s, gy - 60 * s, 14 * s, 62 * s, 4 * s);
+  fillShape(cr, gy - 60 * s, gy, hex(0x9a6232), hex(0x6f4220), 3);
+  if (mission == 4) {
+    // A snowy pine: three stacked triangles.
+    for (int i = 0; i < 3; ++i) {
+      const double top = gy - (150 - i * 32) * s, base = gy - (70 - i * 20) * s;
+      const double hw = (30 + i * 12) * s;
+      std::vector<Pt> tri = {{x, top}, {x + hw, base}, {x - hw, base}};
+      blobPath(cr, {{x, top}, {x + hw * 0.55, (top + base) / 2}, {x + hw, base}, {x, base - 4 * s},
+                    {x - hw, base}, {x - hw * 0.55, (top + base) / 2}});
+      fillShape(cr, top, base, lighter(se.leaf, 0.15), se.leaf2, 3);
+      blobPath(cr, {{x, top + 2}, {x + hw * 0.35, top + (base - top) * 0.4},
+                    {x, top + (base - top) * 0.3}, {x - hw * 0.35, top + (base - top) * 0.4}});
+      setColor(cr, hex(0xffffff), 0.95);
+      cairo_fill(cr);
+    }
+    return;
+  }
+  const Rgb crown = mission == 1 ? hex(0x8fd36a) : mission == 2 ? se.leaf : se.leaf;
+  const Rgb crown2 = mission == 1 ? hex(0x5fae45) : mission == 2 ? darker(se.leaf, 0.25) : se.leaf2;
+  blobPath(cr, {{x, gy - 150 * s},
+                {x + 40 * s, gy - 132 * s},
+                {x + 50 * s, gy - 92 * s},
+                {x + 26 * s, gy - 62 * s},
+                {x - 26 * s, gy - 62 * s},
+                {x - 50 * s, gy - 92 * s},
+                {x - 40 * s, gy - 132 * s}});
+  fillShape(cr, gy - 150 * s, gy - 60 * s, crown, crown2, 3);
+  highlight(cr, x - 16 * s, gy - 124 * s, 14 * s, 9 * s, 0.3);
+  if (mission == 1) {
+    // Blossom dots.
+    Rng r(static_cast<uint32_t>(x * 7 + gy));
+    for (int i = 0; i < 9; ++i) {
+      const double a = r.uniform(0, 2 * M_PI), d = r.uniform(8, 38) * s;
+      ellipsePath(cr, x + std::cos(a) * d, gy - 105 * s + std::sin(a) * d * 0.8, 5 * s, 5 * s);
+      setColor(cr, i % 2 ? se.leaf : se.leaf2);
+      cairo_fill(cr);
+    }
+  } else if (mission == 2) {
+    Rng r(static_cast<uint32_t>(x * 5 + gy));
+    for (int i = 0; i < 5; ++i) {
+      ellipsePath(cr, x + r.uniform(-32, 32) * s, gy - r.uniform(80, 135) * s, 5 * s, 5 * s);
+      setColor(cr, hex(0xff5a3a));
+      cairo_fill(cr);
+    }
+  }
+}
+
+static void hillBand(cairo_t* cr, int w, double baseY, double amp, double period, double phase,
+                     Rgb top, Rgb bottom, double bottomY) {
+  cairo_move_to(cr, -10, bottomY + 10);
+  for (int x = -10; x <= w + 10; x += 8) {
+    const double y = baseY - amp * (0.6 * std::sin(x / period + phase) +
+                                    0.4 * std::sin(x / (period * 0.53) + phase * 1.7));
+    cairo_line_to(cr, x, y);
+  }
+  cairo_line_to(cr, w + 10, bottomY + 10);
+  cairo_close_path(cr);
+  fillShape(cr, baseY - amp, bottomY, top, bottom, 3);
+}
+
+void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quiet, uint32_t seed) {
+  const Season& se = season(mission);
+  Rng rng(seed);
+  cairo_rectangle(cr, 0, 0, w, h);
+  setVGradient(cr, 0, gy, se.skyTop, se.skyBottom);
+  cairo_fill(cr);
+  // Sun (summer bright and high, autumn low and amber, winter pale).
+  const double sunX = w * (mission == 3 ? 0.78 : 0.84), sunY = gy * (mission == 3 ? 0.55 : 0.22);
+  const double sunR = mission == 2 ? 46 : 36;
+  setRadial(cr, sunX, sunY, sunR * 2.2, lighter(se.accent, 0.3), se.skyBottom);
+  ellipsePath(cr, sunX, sunY, sunR * 2.2, sunR * 2.2);
+  cairo_set_source_rgba(cr, 1, 1, 0.85, mission == 4 ? 0.25 : 0.35);
+  cairo_fill(cr);
+  ellipsePath(cr, sunX, sunY, sunR, sunR);
+  fillShape(cr, sunY - sunR, sunY + sunR, lighter(se.accent, 0.4), se.accent, 3,
+            mission == 4 ? hex(0xb8c8d8) : hex(0xe08a20));
+  const int clouds = static_cast<int>(w / 260) + 2;
+  for (int i = 0; i < clouds; ++i)
+    paintCloud(cr, rng.uniform(0, w), rng.uniform(gy * 0.08, gy * 0.4), rng.uniform(0.8, 1.5),
+               mission == 2 ? 0.9 : 0.8);
+  const double span = gy;
+  hillBand(cr, w, gy - span * 0.28, span * 0.1, 140 + rng.uniform(0, 60), rng.uniform(0, 6),
+           lighter(se.farHill, 0.2), se.farHill, gy);
+  hillBand(cr, w, gy - span * 0.12, span * 0.06, 110 + rng.uniform(0, 40), rng.uniform(0, 6),
+           se.nearHill, darker(se.nearHill, 0.12), gy);
+  // Distant trees on the near hills; in a play field they stay at the edges.
+  const int trees = static_cast<int>(w / 150);
+  for (int i = 0; i < trees; ++i) {
+    const double x = (i + rng.uniform(0.2, 0.8)) * w / trees;
+    if (quiet && x > w * 0.35 && x < w * 0.9) continue;
+    paintTree(cr, mission, x, gy - span * 0.06 + rng.uniform(-6, 6), rng.uniform(0.55, 0.8));
+  }
+  // Ground.
+  cairo_rectangle(cr, -5, gy, w + 10, h - gy + 5);
+  setVGradient(cr, gy, h, se.groundTop, se.groundBottom);
+  cairo_fill(cr);
+  cairo_move_to(cr, -5, gy);
+  cairo_line_to(cr, w + 5, gy);
+  setColor(cr, kOutline);
+  cairo_set_line_width(cr, 3.5);
+  cairo_stroke(cr);
+  // A grass lip or snow crest along the edge, with a soil band below it.
+  setColor(cr, lighter(se.groundTop, 0.3));
+  cairo_rectangle(cr, -5, gy + 2, w + 10, 6);
+  cairo_fill(cr);
+  if (h - gy > 60) {
+    cairo_rectangle(cr, -5, gy + 40, w + 10, h - gy);
+    setVGradient(cr, gy + 40, h, mission == 4 ? hex(0xc8d8e6) : hex(0xb07a44),
+                 mission == 4 ? hex(0x9fb4c8) : hex(0x7a4e28));
+    cairo_fill(cr);
+    cairo_move_to(cr, -5, gy + 40);
+    cairo_line_to(cr, w + 5, gy + 40);
+    setColor(cr, kOutline, 0.7);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    for (int i = 0; i < w / 60; ++i) {
+      ellipsePath(cr, rng.uniform(0, w), rng.uniform(gy + 55, h - 8), rng.uniform(5, 12),
+                  rng.uniform(3, 6));
+      setColor(cr, mission == 4 ? hex(0xe6f0f8) : hex(0x8e5d30), 0.7);
+      cairo_fill(cr);
+    }
+  }
+  // Flowers, leaves or snow tufts on the grass.
+  for (int i = 0; i < w / 40; ++i) {
+    const double x = rng.uniform(0, w), y = gy + rng.uniform(10, 34);
+    if (mission == 1 || mission == 2) {
+      for (int k = 0; k < 5; ++k) {
+        const double a = k * 2 * M_PI / 5;
+        ellipsePath(cr, x + std::cos(a) * 3, y + std::sin(a) * 3, 2.6, 2.6);
+      }
+      setColor(cr, mission == 1 ? (i % 2 ? hex(0xffffff) : se.leaf) : hex(0xffd93a));
+      cairo_fill(cr);
+      ellipsePath(cr, x, y, 1.6, 1.6);
+      setColor(cr, hex(0xe08a20));
+      cairo_fill(cr);
+    } else if (mission == 3) {
+      ellipsePath(cr, x, y, 5, 2.5);
+      setColor(cr, i % 2 ? se.leaf : se.leaf2, 0.9);
+      cairo_fill(cr);
+    } else {
+      ellipsePath(cr, x, y, 7, 3);
+      setColor(cr, hex(0xffffff), 0.9);
+      cairo_fill(cr);
+    }
+  }
+  if (mission == 4) {
+    for (int i = 0; i < w * gy / 9000; ++i) {
+      ellipsePath(cr, rng.uniform(0, w), rng.uniform(0, gy), 2.2, 2.2);
+      setColor(cr, hex(0xffffff), 0.8);
+      cairo_fill(cr);
+    }
+  }
+}
+
+void paintPanel(cairo_t* cr, double x, double y, double w, double h, Rgb fill) {
+  roundRectPath(cr, x, y, w, h, 26);
+  fillShape(cr, y, y + h, hex(0xd99a52), hex(0xa86a32), 4);
+  roundRectPath(cr, x + 12, y + 12, w - 24, h - 24, 18);
+  fillShape(cr, y + 12, y + h - 12, lighter(fill, 0.4), fill, 3);
+  highlight(cr, x + w * 0.3, y + 10, w * 0.22, 4, 0.35);
+}
+
+void paintRibbon(cairo_t* cr, double cx, double cy, double w, const std::string& title, Rgb c) {
+  const double h = 52;
+  for (double side : {-1.0, 1.0}) {
+    polygonPath(cr, {{cx + side * (w / 2 - 10), cy - h / 2 + 12},
+                     {cx + side * (w / 2 + 34), cy - h / 2 + 12},
+                     {cx + side * (w / 2 + 18), cy + 4},
+                     {cx + side * (w / 2 + 34), cy + h / 2 + 10},
+                     {cx + side * (w / 2 - 10), cy + h / 2 + 10}});
+    fillShape(cr, cy, cy + h, darker(c, 0.15), darker(c, 0.35), 3.5);
+  }
+  roundRectPath(cr, cx - w / 2, cy - h / 2, w, h, 14);
+  fillShape(cr, cy - h / 2, cy + h / 2, lighter(c, 0.2), c, 3.5);
+  highlight(cr, cx, cy - h / 2 + 9, w * 0.38, 4, 0.4);
+  drawText(cr, title, cx, cy + 1, hei(30, hex(0xffffff), 2.5), w - 10);
+}
+
+void veil(cairo_t* cr, int w, int h, double alpha) {
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_set_source_rgba(cr, 0.2, 0.1, 0.04, alpha);
+  cairo_fill(cr);
+}
+
+void paintCow(cairo_t* cr, double w, double h, bool happy) {
+  const double lw = std::max(2.0, w / 26);
+  // Body: the collision hexagon with rounded corners, slightly inset so the
+  // outline stays inside the picture.
+  const std::vector<Pt> hexPts = {{-0.17 * w, -0.46 * h}, {0.17 * w, -0.46 * h},
+                                  {0.46 * w, 0.12 * h},   {0.2 * w, 0.47 * h},
+                                  {-0.2 * w, 0.47 * h},   {-0.46 * w, 0.12 * h}};
+  blobPath(cr, hexPts);
+  fillShape(cr, -0.5 * h, 0.5 * h, hex(0xffffff), hex(0xe2e4ea), lw);
+  // Patches, clipped to the body.
+  cairo_save(cr);
+  blobPath(cr, hexPts);
+  cairo_clip(cr);
+  setColor(cr, hex(0x2c2a30));
+  blobPath(cr, {{0.18 * w, 0.0}, {0.5 * w, -0.02 * h}, {0.5 * w, 0.28 * h}, {0.25 * w, 0.22 * h}});
+  cairo_fill(cr);
+  blobPath(cr, {{-0.5 * w, 0.22 * h}, {-0.22 * w, 0.2 * h}, {-0.28 * w, 0.42 * h},
+                {-0.5 * w, 0.5 * h}});
+  cairo_fill(cr);
+  cairo_restore(cr);
+  // Belly and hooves.
+  ellipsePath(cr, 0, 0.24 * h, 0.2 * w, 0.15 * h);
+  setColor(cr, hex(0xffe0e6));
+  cairo_fill(cr);
+  for (double s : {-1.0, 1.0}) {
+    ellipsePath(cr, s * 0.14 * w, 0.44 * h, 0.1 * w, 0.045 * h);
+    fillShape(cr, 0.4 * h, 0.49 * h, hex(0x6a4a3a), hex(0x3e2a20), lw * 0.8);
+    // Front legs (arms) resting on the belly.
+    ellipsePath(cr, s * 0.28 * w, 0.12 * h, 0.09 * w, 0.07 * h);
+    fillShape(cr, 0.05 * h, 0.19 * h, hex(0xffffff), hex(0xe0e2e8), lw * 0.8);
+  }
+  // Head with horns and ears.
+  const double hy = -0.24 * h, hr = 0.27 * w;
+  for (double s : {-1.0, 1.0}) {
+    blobPath(cr, {{s * 0.16 * w, hy - 0.8 * hr},
+                  {s * 0.22 * w, hy - 1.05 * hr},
+                  {s * 0.27 * w, hy - 0.98 * hr},
+                  {s * 0.25 * w, hy - 0.7 * hr}});
+    fillShape(cr, hy - hr, hy, hex(0xfff4c8), hex(0xe8c880), lw * 0.7);
+    ellipsePath(cr, s * 0.36 * w, hy - 0.25 * hr, 0.13 * w, 0.06 * h);
+    fillShape(cr, hy - 0.4 * hr, hy, hex(0xffffff), hex(0xf0c8d0), lw * 0.8);
+  }
+  ellipsePath(cr, 0, hy, hr, hr * 1.02);
+  fillShape(cr, hy - hr, hy + hr, hex(0xffffff), hex(0xeceef2), lw);
+  ellipsePath(cr, -0.1 * w, hy - 0.45 * hr, 0.11 * w, 0.09 * w);
+  setColor(cr, hex(0x2c2a30));
+  cairo_fill(cr);
+  // Snout.
+  ellipsePath(cr, 0, hy + 0.45 * hr, 0.21 * w, 0.12 * w);
+  fillShape(cr, hy + 0.3 * hr, hy + 0.9 * hr, hex(0xffc4d2), hex(0xf59ab2), lw * 0.8);
+  for (double s : {-1.0, 1.0}) {
+    ellipsePath(cr, s * 0.08 * w, hy + 0.45 * hr, 0.03 * w, 0.022 * w);
+    setColor(cr, hex(0xb85a72));
+    cairo_fill(cr);
+    // Eyes.
+    const double ex = s * 0.11 * w, ey = hy - 0.08 * hr;
+    if (happy) {
+      cairo_arc(cr, ex, ey + 0.02 * w, 0.05 * w, M_PI * 1.1, M_PI * 1.9);
+      setColor(cr, kOutline);
+      cairo_set_line_width(cr, lw * 0.8);
+      cairo_stroke(cr);
+    } else {
+      ellipsePath(cr, ex, ey, 0.055 * w, 0.07 * w);
+      setColor(cr, hex(0x2c2a30));
+      cairo_fill(cr);
+      ellipsePath(cr, ex + 0.018 * w, ey - 0.025 * w, 0.02 * w, 0.02 * w);
+      setColor(cr, hex(0xffffff));
+      cairo_fill(cr);
+    }
+  }
+  highlight(cr, -0.1 * w, hy - 0.6 * hr, 0.09 * w, 0.04 * w, 0.5);
+}
+
+void paintBabyHead(cairo_t* cr, double r) {
+  ellipsePath(cr, 0, 0, r, r * 0.95);
+  fillShape(cr, -r, r, hex(0xffe2c8), hex(0xf7bf98), std::max(2.5, r / 14));
+  // Hair curl.
+  cairo_move_to(cr, -0.1 * r, -0.93 * r);
+  cairo_curve_to(cr, -0.05 * r, -1.3 * r, 0.4 * r, -1.2 * r, 0.2 * r, -0.95 * r);
+  setColor(cr, hex(0x8a5228));
+  cairo_set_line_width(cr, r / 9);
+  cairo_stroke(cr);
+  for (double s : {-1.0, 1.0}) {
+    ellipsePath(cr, s * 0.35 * r, -0.05 * r, 0.16 * r, 0.21 * r);
+    setColor(cr, hex(0x3a2418));
+    cairo_fill(cr);
+    ellipsePath(cr, s * 0.35 * r + 0.06 * r, -0.12 * r, 0.06 * r, 0.07 * r);
+    setColor(cr, hex(0xffffff));
+    cairo_fill(cr);
+    ellipsePath(cr, s * 0.6 * r, 0.3 * r, 0.15 * r, 0.09 * r);
+    setColor(cr, hex(0xff9a9a), 0.6);
+    cairo_fill(cr);
+  }
+  cairo_arc(cr, 0, 0.3 * r, 0.2 * r, 0.15 * M_PI, 0.85 * M_PI);
+  setColor(cr, kOutline);
+  cairo_set_line_width(cr, r / 14);
+  cairo_stroke(cr);
+  highlight(cr, -0.35 * r, -0.6 * r, 0.25 * r, 0.12 * r, 0.45);
+}
+
+static Rgb capColour(int kind) {
+  switch (kind) {
+    case 2: return hex(0x3cc04a);  // steer
+    case 3: return hex(0xff5030);  // speed-up
+    case 4: return hex(0xa05ae0);  // split
+    case 5: return hex(0xff7fb0);  // spring tool
+    case 6: return hex(0xffc81a);  // summer tool
+    case 7: return hex(0xf07a20);  // autumn tool
+    case 8: return hex(0x5ab8f0);  // winter tool
+    default: return hex(0x4aa0e8);  // plain
+  }
+}
+
+void paintBottle(cairo_t* cr, int kind, double h) {
+  const double s = h / 30.0, lw = std::max(1.3, 1.4 * s);
+  const Rgb cap = capColour(kind);
+  const bool tool = kind >= 5;
+  // Glass with milk.
+  roundRectPath(cr, -8 * s, -6 * s, 16 * s, 20.5 * s, 5 * s);
+  fillShape(cr, -6 * s, 14.5 * s, hex(0xffffff), hex(0xe6eef6), lw);
+  roundRectPath(cr, -5.5 * s, -6 * s, 11 * s, 6 * s, 2 * s);
+  fillShape(cr, -6 * s, 0, hex(0xffffff), hex(0xeef4fa), lw * 0.8);
+  // Band around the glass in the cap colour, a mark for the power.
+  cairo_rectangle(cr, -7.3 * s, 3 * s, 14.6 * s, 5 * s);
+  setColor(cr, tool ? cap : lighter(cap, 0.35));
+  cairo_fill(cr);
+  if (tool) {
+    // A star on the band for the seasonal tool.
+    std::vector<Pt> star;
+    for (int i = 0; i < 10; ++i) {
+      const double a = -M_PI / 2 + i * M_PI / 5, r = (i % 2 ? 1.4 : 3.2) * s;
+      star.push_back({std::cos(a) * r, 5.5 * s + std::sin(a) * r});
+    }
+    polygonPath(cr, star);
+    setColor(cr, hex(0xffffff));
+    cairo_fill(cr);
+  }
+  // Teat and cap.
+  ellipsePath(cr, 0, -11.5 * s, 3.5 * s, 3.5 * s);
+  fillShape(cr, -15 * s, -8 * s, hex(0xffe6b0), hex(0xf0c070), lw * 0.8);
+  roundRectPath(cr, -7 * s, -9.5 * s, 14 * s, 5 * s, 2 * s);
+  fillShape(cr, -9.5 * s, -4.5 * s, lighter(cap, 0.3), darker(cap, 0.15), lw);
+  highlight(cr, -3.5 * s, 4 * s, 1.4 * s, 6 * s, 0.55);
+}
+
+void paintMonster(cairo_t* cr, int kind, double size) {
+  static const uint32_t body[12] = {0x9b6ae0, 0x4ac07a, 0xf05a7a, 0x3aa0f0, 0xf0a030, 0x6a5acd,
+                                    0xe05ac0, 0x2ab8a8, 0xd84a3a, 0x8ac03a, 0x5a7ae0, 0xf07a50};
+  const double s = size / 60.0, lw = 3 * s;
+  const Rgb c = hex(body[(kind - 1) % 12]);
+  const int shape = (kind - 1) % 4;       // round, tall, spiky, cloud
+  const int wings = ((kind - 1) / 4) % 3;  // bat, feather, propeller
+  // Wings behind the body.
+  for (double sd : {-1.0, 1.0}) {
+    if (wings == 0) {
+      blobPath(cr, {{sd * 12 * s, -6 * s}, {sd * 28 * s, -18 * s}, {sd * 29 * s, 2 * s},
+                    {sd * 22 * s, 0}, {sd * 20 * s, 8 * s}, {sd * 12 * s, 6 * s}});
+      fillShape(cr, -18 * s, 8 * s, darker(c, 0.2), darker(c, 0.45), lw);
+    } else if (wings == 1) {
+      ellipsePath(cr, sd * 22 * s, -8 * s, 9 * s, 14 * s);
+      fillShape(cr, -22 * s, 6 * s, hex(0xffffff), hex(0xd8e4f0), lw);
+    }
+  }
+  if (wings == 2) {
+    roundRectPath(cr, -2 * s, -29 * s, 4 * s, 8 * s, 1 * s);
+    fillShape(cr, -29 * s, -21 * s, hex(0xc0c0c8), hex(0x8a8a96), lw * 0.7);
+    ellipsePath(cr, 0, -28 * s, 16 * s, 3 * s);
+    fillShape(cr, -31 * s, -25 * s, hex(0xffe070), hex(0xe0a020), lw * 0.7);
+  }
+  switch (shape) {
+    case 0: ellipsePath(cr, 0, 2 * s, 17 * s, 17 * s); break;
+    case 1: blobPath(cr, {{0, -21 * s}, {13 * s, -4 * s}, {12 * s, 18 * s}, {-12 * s, 18 * s},
+                          {-13 * s, -4 * s}}); break;
+    case 2: {
+      std::vector<Pt> p;
+      for (int i = 0; i < 14; ++i) {
+        const double a = i * M_PI / 7, r = (i % 2 ? 14 : 19) * s;
+        p.push_back({std::cos(a) * r, 2 * s + std::sin(a) * r});
+      }
+      blobPath(cr, p);
+      break;
+    }
+    default: blobPath(cr, {{-17 * s, 12 * s}, {-19 * s, -2 * s}, {-8 * s, -14 * s}, {8 * s, -15 * s},
+                           {19 * s, -2 * s}, {17 * s, 12 * s}, {8 * s, 18 * s}, {0, 12 * s},
+                           {-8 * s, 18 * s}});
+  }
+  fillShape(cr, -20 * s, 20 * s, lighter(c, 0.25), darker(c, 0.2), lw);
+  // Horns on some.
+  if (kind % 3 == 0) {
+    for (double sd : {-1.0, 1.0}) {
+      polygonPath(cr, {{sd * 5 * s, -14 * s}, {sd * 11 * s, -24 * s}, {sd * 12 * s, -11 * s}});
+      fillShape(cr, -24 * s, -11 * s, hex(0xfff4c8), hex(0xe0c080), lw * 0.7);
+    }
+  }
+  // Eyes: one big eye for some, two for the rest; frowning brows.
+  const bool cyclops = kind % 4 == 2;
+  const double ey = -2 * s;
+  auto eye = [&](double ex, double r) {
+    ellipsePath(cr, ex, ey, r, r * 1.1);
+    fillShape(cr, ey - r, ey + r, hex(0xffffff), hex(0xe8eef4), lw * 0.6);
+    ellipsePath(cr, ex + r * 0.2, ey + r * 0.15, r * 0.5, r * 0.55);
+    setColor(cr, hex(0x2a1a30));
+    cairo_fill(cr);
+  };
+  if (cyclops) {
+    eye(0, 8 * s);
+  } else {
+    eye(-6.5 * s, 5.5 * s);
+    eye(6.5 * s, 5.5 * s);
+  }
+  cairo_move_to(cr, -12 * s, ey - 9 * s);
+  cairo_line_to(cr, -2 * s, ey - 5 * s);
+  cairo_move_to(cr, 12 * s, ey - 9 * s);
+  cairo_line_to(cr, 2 * s, ey - 5 * s);
+  setColor(cr, kOutline);
+  cairo_set_line_width(cr, 2.4 * s);
+  cairo_stroke(cr);
+  // Grin with a fang.
+  cairo_move_to(cr, -7 * s, 9 * s);
+  cairo_curve_to(cr, -3 * s, 13 * s, 3 * s, 13 * s, 7 * s, 9 * s);
+  cairo_stroke(cr);
+  polygonPath(cr, {{2 * s, 11.3 * s}, {5 * s, 10.4 * s}, {3.6 * s, 14 * s}});
+  setColor(cr, hex(0xffffff));
+  cairo_fill(cr);
+  highlight(cr, -7 * s, -13 * s, 6 * s, 3 * s, 0.45);
+}
+
+}  // namespace artgen

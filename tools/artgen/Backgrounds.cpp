@@ -1,0 +1,387 @@
+// Full-screen pictures: mission fields, menus, panels, result screens, help
+// pages, mission cards and the bonus boards. Layout numbers below are screen
+// points with y up, as the screens place their buttons; Cairo y = 480 - y.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Art.h"
+#include "Groups.h"
+
+namespace artgen {
+namespace {
+
+constexpr int W = 800, H = 480;
+const Rgb kBrownText = hex(0x572409);
+
+double cy(double screenY) { return H - screenY; }
+
+void babyAndCow(cairo_t* cr, double x, double y, double s) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, s, s);
+  cairo_save(cr);
+  cairo_translate(cr, -50, 0);
+  paintBabyHead(cr, 50);
+  cairo_restore(cr);
+  cairo_translate(cr, 60, 10);
+  paintCow(cr, 78, 116, true);
+  cairo_restore(cr);
+}
+
+void missionField(const std::string& out, int m) {
+  // 1600x960 centred on the play field; ground top at play-field y 240.
+  Canvas c(1600, 960);
+  paintLandscape(c.cr(), 1600, 960, m, 960 - 240, true, 100 + m);
+  c.saveJpg(out + "/mission" + std::to_string(m) + "_bg.jpg", 88);
+}
+
+void homeScreen(const std::string& out) {
+  Canvas c(W, H);
+  cairo_t* cr = c.cr();
+  paintLandscape(cr, W, H, 1, 400, false, 7);
+  // Title lettering in the middle band, clear of the notice box on top and
+  // the buttons below.
+  drawText(cr, "Dunvel", 400, 190, latin(96, hex(0xfff2b0), 7));
+  drawText(cr, "宝宝奶瓶大作战", 400, 262, hei(34, hex(0xffffff), 3.5));
+  babyAndCow(cr, 130, 330, 0.8);
+  cairo_save(cr);
+  cairo_translate(cr, 700, 330);
+  paintCow(cr, 62, 86, false);
+  cairo_restore(cr);
+  c.saveJpg(out + "/home_bg.jpg");
+}
+
+void menuBackdrops(const std::string& out) {
+  {
+    // Mission menu: sky behind the scrolling landscape halves.
+    Canvas c(W, H);
+    cairo_t* cr = c.cr();
+    cairo_rectangle(cr, 0, 0, W, H);
+    setVGradient(cr, 0, H, hex(0x7ec4ee), hex(0xe6f6ff));
+    cairo_fill(cr);
+    Rng r(3);
+    for (int i = 0; i < 6; ++i) paintCloud(cr, r.uniform(0, W), r.uniform(20, 140), r.uniform(0.8, 1.4), 0.85);
+    drawText(cr, "选择季节", 400, 38, hei(30, hex(0xffffff), 3));
+    c.saveJpg(out + "/mainmenu_bg.jpg");
+  }
+  // The two landscape halves, 800x360 each: spring|summer, autumn|winter.
+  for (int part = 1; part <= 2; ++part) {
+    Canvas c(800, 360);
+    cairo_t* cr = c.cr();
+    for (int half = 0; half < 2; ++half) {
+      const int m = (part - 1) * 2 + half + 1;
+      Canvas seg(400, 360);
+      cairo_t* s = seg.cr();
+      // An island of the season: a rounded ground slab with trees.
+      blobPath(s, {{10, 200}, {200, 170}, {390, 200}, {380, 300}, {200, 350}, {20, 300}});
+      fillShape(s, 170, 350, season(m).groundTop, season(m).groundBottom, 4);
+      blobPath(s, {{30, 250}, {200, 235}, {370, 250}, {360, 300}, {200, 342}, {40, 300}});
+      setVGradient(s, 240, 350, m == 4 ? hex(0xc8d8e6) : hex(0xb07a44),
+                   m == 4 ? hex(0x9fb4c8) : hex(0x7a4e28));
+      cairo_fill(s);
+      for (int t = 0; t < 3; ++t) paintTree(s, m, 50 + t * 150, 210 - (t == 1 ? 15 : 0), 0.75);
+      cairo_set_source_surface(cr, seg.surface(), half * 400, 0);
+      cairo_paint(cr);
+    }
+    c.savePng(out + "/mainmenu_part" + std::to_string(part) + ".png");
+  }
+  {
+    // Level menu: a board holding the 5x3 grid (x 180..570, y 121..351 up).
+    Canvas c(W, H);
+    cairo_t* cr = c.cr();
+    paintLandscape(cr, W, H, 1, 420, false, 11);
+    veil(cr, W, H, 0.15);
+    paintPanel(cr, 150, 98, 450, 300);
+    paintRibbon(cr, 375, 92, 200, "选择关卡", hex(0xe8703a));
+    c.saveJpg(out + "/menu_cross_bg.jpg");
+  }
+}
+
+void selectBottle(const std::string& out) {
+  Canvas c(W, H);
+  cairo_t* cr = c.cr();
+  paintLandscape(cr, W, H, 2, 430, false, 21);
+  veil(cr, W, H, 0.2);
+  paintPanel(cr, 40, 50, 720, 400);
+  paintRibbon(cr, 400, 48, 220, "选择奶瓶", hex(0x3a9ad8));
+  // Three slots at x 273, 389, 507, y 229.
+  for (double x : {273.0, 389.0, 507.0}) {
+    roundRectPath(cr, x - 46, cy(229) - 56, 92, 112, 20);
+    setColor(cr, hex(0xe8d2a8));
+    cairo_fill_preserve(cr);
+    setColor(cr, hex(0xb08050));
+    cairo_set_line_width(cr, 3);
+    double dash[] = {8, 6};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+  }
+  drawText(cr, "放入三个奶瓶", 389, cy(229) - 74, hei(18, kBrownText));
+  // Shelf under the four kinds (y 57..87).
+  roundRectPath(cr, 170, cy(20), 580, 18, 8);
+  fillShape(cr, cy(20), cy(2), hex(0xd99a52), hex(0xa86a32), 3);
+  c.saveJpg(out + "/select_bottle_bg.jpg");
+}
+
+void pausePanel(const std::string& out) {
+  Canvas c(W, H);
+  cairo_t* cr = c.cr();
+  paintLandscape(cr, W, H, 1, 430, false, 31);
+  veil(cr, W, H, 0.35);
+  paintPanel(cr, 30, 40, 300, 400);
+  paintRibbon(cr, 180, 44, 150, "暂停", hex(0x4aa84a));
+  paintPanel(cr, 330, 20, 300, 440, hex(0xf4ecff));
+  drawText(cr, "更多精彩", 480, 30, hei(18, kBrownText));
+  c.saveJpg(out + "/stop_bg.jpg");
+}
+
+void veils(const std::string& out) {
+  Canvas v(W, H);
+  veil(v.cr(), W, H, 0.55);
+  v.savePng(out + "/help_bg.png");
+  Canvas l(W, H);
+  cairo_t* cr = l.cr();
+  cairo_rectangle(cr, 0, 0, W, H);
+  setVGradient(cr, 0, H, hex(0x8fd3f4), hex(0xfff0c8));
+  cairo_fill(cr);
+  for (int i = 0; i < 3; ++i) {
+    cairo_save(cr);
+    cairo_translate(cr, 350 + i * 50, 300);
+    paintBottle(cr, 1 + i, 60);
+    cairo_restore(cr);
+  }
+  drawText(cr, "加载中…", 400, 200, hei(36, hex(0xffffff), 3));
+  l.savePng(out + "/loading.png");
+}
+
+void helpPages(const std::string& out) {
+  struct Page {
+    const char* title;
+    const char* text;
+  };
+  const Page pages[6] = {
+      {"怎样投掷", "按住宝宝手中的奶瓶向后拖，\n松手就扔出去！拉得越远飞得越远。"},
+      {"解救奶牛", "打中木头和奶牛，把被困的奶牛全部救出来就过关。\n三个奶瓶用完还有奶牛就失败。"},
+      {"奶瓶的本领", "飞行中点一下屏幕：\n绿盖转向，红盖加速，紫盖一分为三。"},
+      {"小怪兽和大炮", "空中的小怪兽会挡住奶瓶；\n大炮每两秒向宝宝发射石头。"},
+      {"神秘之门", "第4、7、10关藏着一扇门，\n打中它进入找怪兽的奖励游戏。"},
+      {"道具与积分", "过关得分可以兑换每季的神奇奶瓶，\n它能穿过一切，扫清小怪兽。"}};
+  for (int i = 0; i < 6; ++i) {
+    Canvas c(W, H);
+    cairo_t* cr = c.cr();
+    paintLandscape(cr, W, H, i % 4 + 1, 440, false, 41 + i);
+    veil(cr, W, H, 0.2);
+    paintPanel(cr, 120, 60, 560, 380);
+    paintRibbon(cr, 400, 62, 240, pages[i].title, hex(0xe8703a));
+    // A little illustration per page.
+    cairo_save(cr);
+    cairo_translate(cr, 400, 200);
+    switch (i) {
+      case 0:
+        paintBabyHead(cr, 44);
+        cairo_translate(cr, 90, 20);
+        paintBottle(cr, 1, 60);
+        break;
+      case 1: paintCow(cr, 78, 116, true); break;
+      case 2:
+        for (int k = 2; k <= 4; ++k) {
+          cairo_save(cr);
+          cairo_translate(cr, (k - 3) * 70, 0);
+          paintBottle(cr, k, 70);
+          cairo_restore(cr);
+        }
+        break;
+      case 3:
+        cairo_translate(cr, -60, 0);
+        paintMonster(cr, 1, 80);
+        cairo_translate(cr, 120, 0);
+        paintMonster(cr, 6, 80);
+        break;
+      case 4:
+        roundRectPath(cr, -34, -50, 68, 100, 30);
+        fillShape(cr, -50, 50, hex(0xb07a44), hex(0x7a4e28), 4);
+        ellipsePath(cr, 20, 8, 5, 5);
+        setColor(cr, hex(0xffd84a));
+        cairo_fill(cr);
+        break;
+      default:
+        for (int k = 5; k <= 8; ++k) {
+          cairo_save(cr);
+          cairo_translate(cr, (k - 6.5) * 60, 0);
+          paintBottle(cr, k, 70);
+          cairo_restore(cr);
+        }
+    }
+    cairo_restore(cr);
+    drawText(cr, pages[i].text, 400, 325, hei(22, kBrownText), 500);
+    drawText(cr, std::to_string(i + 1) + " / 6", 400, 410, latin(16, hex(0xa86a32)));
+    c.saveJpg(out + "/help" + std::to_string(i + 1) + ".jpg");
+  }
+}
+
+// Result panels: the level shows dimmed through the painted veil.
+void resultScreens(const std::string& out) {
+  {
+    Canvas c(W, H);
+    cairo_t* cr = c.cr();
+    paintLandscape(cr, W, H, 3, 430, false, 51);
+    veil(cr, W, H, 0.45);
+    paintPanel(cr, 170, 90, 460, 300, hex(0xe8eef4));
+    paintRibbon(cr, 400, 92, 230, "失败了", hex(0x7a8aa0));
+    cairo_save(cr);
+    cairo_translate(cr, 300, 250);
+    paintCow(cr, 78, 116, false);
+    cairo_restore(cr);
+    // Score digits run right from x 612 at y 166.
+    drawText(cr, "得分", 560, cy(166), hei(26, kBrownText));
+    drawText(cr, "再试一次吧！", 400, 350, hei(22, kBrownText));
+    c.saveJpg(out + "/fail_bg.jpg");
+  }
+  {
+    Canvas c(W, H);
+    cairo_t* cr = c.cr();
+    paintLandscape(cr, W, H, 2, 430, false, 52);
+    veil(cr, W, H, 0.35);
+    paintPanel(cr, 170, 90, 460, 300);
+    paintRibbon(cr, 400, 92, 230, "过关啦", hex(0xf0a020));
+    for (int i = 0; i < 3; ++i) {
+      std::vector<Pt> p;
+      const double sx = 330 + i * 70, sy = 170 - (i == 1 ? 12 : 0);
+      for (int k = 0; k < 10; ++k) {
+        const double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? 12 : 27;
+        p.push_back({sx + std::cos(a) * r, sy + std::sin(a) * r});
+      }
+      polygonPath(cr, p);
+      fillShape(cr, sy - 27, sy + 27, hex(0xffe870), hex(0xf0a820), 3.5);
+    }
+    babyAndCow(cr, 300, 290, 0.75);
+    drawText(cr, "得分", 560, cy(182), hei(26, kBrownText));
+    c.saveJpg(out + "/win_cross_bg.jpg");
+  }
+  {
+    Canvas c(W, H);
+    cairo_t* cr = c.cr();
+    paintLandscape(cr, W, H, 1, 440, false, 53);
+    veil(cr, W, H, 0.3);
+    paintPanel(cr, 90, 20, 620, 410);
+    paintRibbon(cr, 400, 28, 260, "本季完成", hex(0xe05a8a));
+    // Rows: all-score from x 245 at y 92; bonus total from 575 and mission
+    // score from 660, both at y 245.
+    drawText(cr, "总积分", 190, cy(92), hei(24, kBrownText));
+    drawText(cr, "奖励", 590, cy(245) - 36, hei(20, kBrownText));
+    drawText(cr, "本季得分", 690, cy(245) - 36, hei(20, kBrownText));
+    babyAndCow(cr, 270, 200, 0.9);
+    drawText(cr, "分享给朋友", 580, cy(135) - 36, hei(16, kBrownText));
+    c.saveJpg(out + "/win_mission_bg.jpg");
+  }
+}
+
+void missionCards(const std::string& out) {
+  const char* titles[5] = {"第一季 · 春", "第二季 · 夏", "第三季 · 秋", "第四季 · 冬", "全部通关！"};
+  for (int m = 1; m <= 5; ++m) {
+    Canvas c(W, H);
+    cairo_t* cr = c.cr();
+    paintLandscape(cr, W, H, m == 5 ? 2 : m, 390, false, 60 + m);
+    if (m == 5) {
+      Rng r(9);
+      for (int i = 0; i < 80; ++i) {
+        cairo_rectangle(cr, r.uniform(0, W), r.uniform(0, 380), 6, 10);
+        const Rgb col[4] = {hex(0xff5a7a), hex(0xffd84a), hex(0x5ac0ff), hex(0x7ad84a)};
+        setColor(cr, col[i % 4]);
+        cairo_fill(cr);
+      }
+    }
+    paintRibbon(cr, 400, 90, 320, titles[m - 1], m == 5 ? hex(0xe05a8a) : darker(season(m).leaf2, 0.1));
+    babyAndCow(cr, 330, 280, 1.0);
+    c.saveJpg(out + "/mission_pass" + std::to_string(m) + ".jpg");
+  }
+}
+
+// Monster positions of the bonus boards (screen points, y up); a hiding
+// place is painted behind each.
+const std::vector<Pt>& hidePlaces(int board) {
+  static const std::vector<Pt> kPlaces[12] = {
+      {{404, 102}, {124, 140}, {674, 140}, {288, 221}, {536, 211}, {420, 261}},
+      {{219, 296}, {415, 296}, {588, 296}, {211, 188}, {409, 188}, {587, 188}},
+      {{370, 239}, {518, 168}, {667, 272}, {515, 379}, {196, 209}, {284, 389}},
+      {{360, 105}, {626, 125}, {126, 135}, {236, 198}, {496, 184}, {738, 189}},
+      {{412, 316}, {216, 290}, {288, 399}, {413, 432}, {532, 409}, {595, 263}},
+      {{385, 95}, {277, 347}, {659, 275}, {112, 284}, {490, 420}, {475, 243}},
+      {},
+      {{439, 240}, {464, 399}, {225, 266}, {703, 305}, {187, 105}, {577, 122}},
+      {{415, 415}, {261, 331}, {560, 331}, {258, 159}, {564, 159}, {397, 76}},
+      {{409, 93}, {660, 194}, {181, 171}, {534, 285}, {281, 296}, {421, 377}},
+      {{418, 75}, {182, 132}, {558, 232}, {629, 111}, {318, 350}, {455, 419}},
+      {{520, 172}, {301, 138}, {142, 282}, {368, 378}, {693, 321}, {560, 345}}};
+  return kPlaces[board];
+}
+
+void bonusBoards(const std::string& out) {
+  for (int m = 1; m <= 4; ++m) {
+    for (int k = 1; k <= 3; ++k) {
+      Canvas c(W, H);
+      cairo_t* cr = c.cr();
+      paintLandscape(cr, W, H, m, 400, false, 70 + m * 3 + k);
+      veil(cr, W, H, 0.12);
+      const int board = (m - 1) * 3 + (k - 1);
+      for (const Pt& p : hidePlaces(board)) {
+        const double x = p.x, y = cy(p.y);
+        // Bushes in green seasons, leaf piles in autumn, snow mounds in winter.
+        const Rgb top = m == 4 ? hex(0xffffff) : m == 3 ? hex(0xf08a3a) : hex(0x7ad05a);
+        const Rgb bot = m == 4 ? hex(0xcfe0ee) : m == 3 ? hex(0xc05a20) : hex(0x3f9a34);
+        blobPath(cr, {{x - 42, y + 26}, {x - 36, y - 4}, {x - 14, y - 22}, {x + 14, y - 20},
+                      {x + 38, y - 2}, {x + 44, y + 26}, {x, y + 34}});
+        fillShape(cr, y - 22, y + 34, top, bot, 3.5);
+        highlight(cr, x - 12, y - 10, 12, 5, 0.3);
+      }
+      drawText(cr, "找出藏起来的小怪兽！", 400, 24, hei(22, hex(0xffffff), 2.5));
+      c.saveJpg(out + "/hide_cross_bg" + std::to_string(m) + "_" + std::to_string(k) + ".jpg");
+    }
+  }
+  {
+    Canvas c(W, H);
+    cairo_t* cr = c.cr();
+    veil(cr, W, H, 0.0);
+    paintLandscape(cr, W, H, 3, 400, false, 80);
+    veil(cr, W, H, 0.3);
+    paintPanel(cr, 150, 70, 500, 340);
+    paintRibbon(cr, 400, 76, 240, "奖励积分", hex(0xf0a020));
+    drawText(cr, "太棒了！", 400, 330, hei(26, kBrownText));
+    c.saveJpg(out + "/winHide_bg.jpg");
+  }
+  {
+    Canvas c(W, H);
+    cairo_t* cr = c.cr();
+    paintLandscape(cr, W, H, 3, 400, false, 81);
+    veil(cr, W, H, 0.3);
+    paintPanel(cr, 150, 70, 500, 340);
+    paintRibbon(cr, 400, 76, 240, "获得道具", hex(0x3a9ad8));
+    ellipsePath(cr, 400, 240, 120, 120);
+    setRadial(cr, 400, 240, 120, hex(0xfff6c0), hex(0xfff4d6));
+    cairo_fill(cr);
+    c.saveJpg(out + "/winHide_bg2.jpg");
+  }
+}
+
+}  // namespace
+
+void makeBackgrounds(const std::string& out) {
+  for (int m = 1; m <= 4; ++m) missionField(out, m);
+  Canvas ban(1800, 42);
+  cairo_rectangle(ban.cr(), 0, 0, 1800, 42);
+  setVGradient(ban.cr(), 0, 42, hex(0x9a6a3a), hex(0x6a4424));
+  cairo_fill(ban.cr());
+  ban.saveJpg(out + "/ban.jpg");
+  homeScreen(out);
+  menuBackdrops(out);
+  selectBottle(out);
+  pausePanel(out);
+  veils(out);
+  helpPages(out);
+  resultScreens(out);
+  missionCards(out);
+  bonusBoards(out);
+}
+
+}  // namespace artgen

@@ -1,0 +1,17 @@
+#pragma once
+// One entry per generated group; each writes its files into `out`.
+
+#include <string>
+
+namespace artgen {
+
+void makeBackgrounds(const std::string& out);
+void makeUi(const std::string& out);
+void makeCharacters(const std::string& out);
+void makeSounds(const std::string& out);
+void makeFontsConf(const std::string& out);
+// One level's sheet "woodM_L.png/.plist" from its "M-LL.level" file.
+void makeLevelSheet(const std::string& levelFile, const std::string& outlines,
+                    const std::string& out);
+
+}  // namespace artgen

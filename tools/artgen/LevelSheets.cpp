@@ -1,0 +1,255 @@
+// A level's sheet: every frame the level file lists, drawn in its material
+// and in its own shape (the outline where it has one), packed into one
+// texture with its property list.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Art.h"
+#include "Groups.h"
+
+namespace artgen {
+namespace {
+
+struct FrameLine {
+  std::string name;
+  int w = 0, h = 0, outline = 0;
+  std::string material;
+};
+
+std::map<int, std::vector<Pt>> readOutlines(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::map<int, std::vector<Pt>> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream ss(line);
+    int n = 0;
+    if (!(ss >> n)) continue;
+    std::string pt;
+    std::vector<Pt> pts;
+    while (ss >> pt) {
+      const auto comma = pt.find(',');
+      if (comma == std::string::npos) throw std::runtime_error("bad point '" + pt + "' in " + path);
+      pts.push_back({std::stod(pt.substr(0, comma)), std::stod(pt.substr(comma + 1))});
+    }
+    if (pts.size() < 3) throw std::runtime_error("outline " + std::to_string(n) + " too short");
+    out[n] = std::move(pts);
+  }
+  return out;
+}
+
+std::vector<FrameLine> readFrames(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<FrameLine> out;
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (line.rfind("frame ", 0) != 0) continue;
+    std::istringstream ss(line.substr(6));
+    FrameLine f;
+    if (!(ss >> f.name >> f.w >> f.h >> f.outline >> f.material) || f.w <= 0 || f.h <= 0)
+      throw std::runtime_error(path + ":" + std::to_string(lineNo) + ": bad frame line");
+    out.push_back(f);
+  }
+  return out;
+}
+
+Rgb woodColour(int mission) {
+  static const uint32_t kWood[4] = {0xf2c27a, 0xeeb464, 0xe0a05a, 0xd8b88a};
+  return hex(kWood[(mission - 1 + 4) % 4]);
+}
+
+void grain(cairo_t* cr, int w, int h, Rgb c, uint32_t seed, double alpha) {
+  Rng r(seed);
+  const bool horiz = w >= h;
+  const double len = horiz ? w : h, across = horiz ? h : w;
+  const int lines = std::max(2, static_cast<int>(across / 9));
+  for (int i = 0; i < lines; ++i) {
+    const double base = (i + 0.5 + r.uniform(-0.25, 0.25)) * across / lines;
+    const double amp = r.uniform(0.8, 2.2), ph = r.uniform(0, 6);
+    for (double t = 0; t <= len; t += 6) {
+      const double off = base + amp * std::sin(t / 23 + ph);
+      if (horiz) {
+        t == 0 ? cairo_move_to(cr, t, off) : cairo_line_to(cr, t, off);
+      } else {
+        t == 0 ? cairo_move_to(cr, off, t) : cairo_line_to(cr, off, t);
+      }
+    }
+    setColor(cr, c, alpha);
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+  }
+  // A knot or two on bigger pieces.
+  if (len > 80 && across > 24) {
+    const double kx = r.uniform(0.2, 0.8) * w, ky = r.uniform(0.3, 0.7) * h;
+    ellipsePath(cr, kx, ky, horiz ? 6 : 3.5, horiz ? 3.5 : 6);
+    setColor(cr, c, alpha);
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+  }
+}
+
+std::unique_ptr<Canvas> drawPiece(const FrameLine& f, const std::vector<Pt>* outline, int mission,
+                                  uint32_t seed) {
+  auto c = std::make_unique<Canvas>(f.w, f.h);
+  cairo_t* cr = c->cr();
+  auto shape = [&] {
+    cairo_new_path(cr);
+    if (outline) {
+      std::vector<Pt> pts;
+      for (const Pt& p : *outline) pts.push_back({f.w / 2.0 + p.x, f.h / 2.0 - p.y});
+      polygonPath(cr, pts);
+    } else if (f.material == "door") {
+      // An arched door filling the box.
+      const double r = std::min(f.w / 2.0, f.h / 2.0);
+      cairo_move_to(cr, 0, f.h);
+      cairo_line_to(cr, 0, r);
+      cairo_arc(cr, f.w / 2.0, r, f.w / 2.0, M_PI, 2 * M_PI);
+      cairo_line_to(cr, f.w, f.h);
+      cairo_close_path(cr);
+    } else {
+      const double rad = std::min({4.0, f.w / 4.0, f.h / 4.0});
+      roundRectPath(cr, 0, 0, f.w, f.h, rad);
+    }
+  };
+  const double edge = std::min({3.5, f.w / 6.0, f.h / 6.0});
+  shape();
+  cairo_clip(cr);
+  const std::string& m = f.material;
+  Rgb top, bottom, line;
+  if (m == "stone") {
+    top = hex(0xc4c0b8), bottom = hex(0x8a847c), line = hex(0x4e4640);
+  } else if (m == "timber") {
+    top = hex(0x8a5a34), bottom = hex(0x5a3418), line = hex(0x3a1e0a);
+  } else if (m == "ice") {
+    top = hex(0xe6f6ff), bottom = hex(0x9cd2f0), line = hex(0x3a7aa8);
+  } else if (m == "door") {
+    top = hex(0xc07a3a), bottom = hex(0x8a4e20), line = kOutline;
+  } else if (m == "plank") {
+    top = lighter(woodColour(mission), 0.25), bottom = woodColour(mission), line = kOutline;
+  } else {
+    top = lighter(woodColour(mission), 0.15), bottom = darker(woodColour(mission), 0.08),
+    line = kOutline;
+  }
+  cairo_rectangle(cr, 0, 0, f.w, f.h);
+  setVGradient(cr, 0, f.h, top, bottom, m == "ice" ? 0.9 : 1.0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  Rng r(seed);
+  if (m == "stone") {
+    for (int i = 0; i < f.w * f.h / 500 + 2; ++i) {
+      const double x = r.uniform(0, f.w), y = r.uniform(0, f.h), s = r.uniform(4, 10);
+      blobPath(cr, {{x - s, y}, {x, y - s * 0.7}, {x + s, y}, {x, y + s * 0.6}});
+      setColor(cr, i % 2 ? hex(0xd4d0c8) : hex(0x9a948c), 0.8);
+      cairo_fill_preserve(cr);
+      setColor(cr, line, 0.4);
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+    }
+  } else if (m == "ice") {
+    for (int i = 0; i < 3; ++i) {
+      const double x = r.uniform(0.1, 0.7) * f.w;
+      cairo_move_to(cr, x, f.h * 0.15);
+      cairo_line_to(cr, x + f.w * 0.2, f.h * 0.85);
+      cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    }
+  } else if (m == "door") {
+    for (int i = 1; i < 3; ++i) {
+      cairo_move_to(cr, f.w * i / 3.0, 0);
+      cairo_line_to(cr, f.w * i / 3.0, f.h);
+    }
+    setColor(cr, line, 0.6);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    // Iron bands, a knob and a star: the door reads at any size.
+    for (double y : {0.35, 0.78}) {
+      cairo_rectangle(cr, 0, f.h * y, f.w, std::max(3.0, f.h * 0.05));
+      setColor(cr, hex(0x4a4a56));
+      cairo_fill(cr);
+    }
+    ellipsePath(cr, f.w * 0.75, f.h * 0.58, std::max(2.5, f.w * 0.07), std::max(2.5, f.w * 0.07));
+    setColor(cr, hex(0xffd84a));
+    cairo_fill(cr);
+    std::vector<Pt> star;
+    const double sr = std::min(f.w, f.h) * 0.16;
+    for (int i = 0; i < 10; ++i) {
+      const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? sr * 0.45 : sr;
+      star.push_back({f.w / 2.0 + std::cos(a) * rr, f.h * 0.2 + std::sin(a) * rr});
+    }
+    polygonPath(cr, star);
+    setColor(cr, hex(0xffd84a));
+    cairo_fill(cr);
+  } else {
+    grain(cr, f.w, f.h, darker(bottom, 0.35), seed, m == "timber" ? 0.5 : 0.45);
+    if (m == "plank") {
+      for (double x : {0.1, 0.9}) {
+        ellipsePath(cr, f.w * x, f.h / 2.0, 1.8, 1.8);
+        setColor(cr, hex(0x5a5a66));
+        cairo_fill(cr);
+      }
+    }
+  }
+  // One highlight along the top.
+  cairo_rectangle(cr, edge, edge, f.w - 2 * edge, std::max(2.0, f.h * 0.12));
+  cairo_set_source_rgba(cr, 1, 1, 1, m == "timber" || m == "stone" ? 0.15 : 0.3);
+  cairo_fill(cr);
+  if (mission == 4 && m != "ice" && m != "door") {
+    // Snow lies on the winter pieces' top edge.
+    cairo_rectangle(cr, 0, 0, f.w, std::max(3.0, std::min(7.0, f.h * 0.2)));
+    setColor(cr, hex(0xffffff), 0.9);
+    cairo_fill(cr);
+  }
+  // The darker edge, inside the shape (the clip cuts the outer half).
+  shape();
+  setColor(cr, line);
+  cairo_set_line_width(cr, edge * 2);
+  cairo_stroke(cr);
+  return c;
+}
+
+}  // namespace
+
+void makeLevelSheet(const std::string& levelFile, const std::string& outlinesFile,
+                    const std::string& out) {
+  // "M-LL.level" -> mission M, level LL.
+  const auto slash = levelFile.find_last_of('/');
+  const std::string file = levelFile.substr(slash == std::string::npos ? 0 : slash + 1);
+  int mission = 0, level = 0;
+  if (std::sscanf(file.c_str(), "%d-%d.level", &mission, &level) != 2 || mission < 1 || level < 1)
+    throw std::runtime_error("level file name not M-LL.level: " + file);
+  const auto outlines = readOutlines(outlinesFile);
+  const auto lines = readFrames(levelFile);
+  if (lines.empty()) throw std::runtime_error(levelFile + " lists no frames");
+  std::vector<Frame> frames;
+  uint32_t seed = static_cast<uint32_t>(mission * 100 + level);
+  for (const auto& f : lines) {
+    const std::vector<Pt>* shape = nullptr;
+    if (f.outline != 0) {
+      auto it = outlines.find(f.outline);
+      if (it == outlines.end())
+        throw std::runtime_error(f.name + ": unknown outline " + std::to_string(f.outline));
+      shape = &it->second;
+    }
+    static const char* kMaterials[] = {"wood", "plank", "stone", "timber", "ice", "door"};
+    bool known = false;
+    for (const char* k : kMaterials) known = known || f.material == k;
+    if (!known) throw std::runtime_error(f.name + ": unknown material " + f.material);
+    frames.push_back({f.name, drawPiece(f, shape, mission, ++seed)});
+  }
+  writeSheet(out, "wood" + std::to_string(mission) + "_" + std::to_string(level), frames);
+}
+
+}  // namespace artgen

@@ -1,0 +1,576 @@
+#include "LevelCheck.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string_view>
+
+#include "engine/Application.h"
+#include "engine/Assets.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "level/GameState.h"
+#include "level/TargetCR.h"
+#include "progress/State.h"
+
+namespace levelcheck {
+namespace {
+
+struct Frame {
+  int w = 0, h = 0, outline = 0;
+  std::string material;
+};
+
+struct Entry {
+  std::string image;
+  long x = 0, y = 0;
+  std::string circle, fixed;
+  int kind = 0, angle = 0, outline = 0;
+  bool wellFormed = false;
+};
+
+struct Source {
+  std::map<std::string, Frame> frames;
+  std::vector<std::string> lines;  // table entries as written
+  bool found = false;
+};
+
+std::string levelName(int m, int l) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%d-%02d", m, l);
+  return buf;
+}
+
+std::vector<std::string> split(std::string_view s, char sep) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    const auto at = s.find(sep, start);
+    out.emplace_back(s.substr(start, at == std::string_view::npos ? s.npos : at - start));
+    if (at == std::string_view::npos) break;
+    start = at + 1;
+  }
+  return out;
+}
+
+bool isUnsigned(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isSigned(const std::string& s) {
+  return isUnsigned(s[0] == '-' ? s.substr(1) : s);
+}
+
+Entry parse(const std::string& text) {
+  Entry e;
+  const auto f = split(text, ',');
+  if (f.size() != 7) return e;
+  const auto pos = split(f[1], '-');
+  if (pos.size() != 2 || !isUnsigned(pos[0]) || !isUnsigned(pos[1])) return e;
+  if (!isSigned(f[4]) || !isSigned(f[5]) || !isUnsigned(f[6]) || f[0].empty()) return e;
+  e.image = f[0];
+  e.x = std::stol(pos[0]);
+  e.y = std::stol(pos[1]);
+  e.circle = f[2];
+  e.fixed = f[3];
+  e.kind = std::stoi(f[4]);
+  e.angle = std::stoi(f[5]);
+  e.outline = std::stoi(f[6]);
+  e.wellFormed = (e.circle == "0" || e.circle == "1") && (e.fixed == "0" || e.fixed == "1");
+  return e;
+}
+
+Source readSource(const std::string& dir, int m, int l) {
+  Source src;
+  std::ifstream in(dir + "/" + levelName(m, l) + ".level");
+  if (!in) return src;
+  src.found = true;
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("frame ", 0) == 0) {
+      std::istringstream words(line.substr(6));
+      std::string name;
+      Frame fr;
+      words >> name >> fr.w >> fr.h >> fr.outline >> fr.material;
+      src.frames[name] = fr;
+    } else {
+      src.lines.push_back(line);
+    }
+  }
+  return src;
+}
+
+using Outline = std::vector<engine::Vec2>;
+
+// The fixed rows of the outline list, in points.
+const std::map<int, Outline>& fixedOutlines() {
+  static const std::map<int, Outline> rows = {
+      {1, {{-51, 164}, {-40, 16}, {101, 18}, {105, 144}, {40, 171}}},
+      {4, {{-14, 54}, {-38, -14}, {-17, -58}, {15, -58}, {38, -14}, {14, 54}}},
+      {5, {{-11, 46}, {-33, -11}, {-14, -50}, {14, -50}, {33, -11}, {11, 46}}},
+      {6, {{20, 34}, {-26, -35}, {23, -35}}},
+      {10, {{-10, 41}, {-30, -9}, {-10, -43}, {10, -43}, {30, -9}, {10, 41}}},
+      {30, {{-23, 24}, {-20, -69}, {112, -69}, {110, 3}}},
+  };
+  return rows;
+}
+
+constexpr int kVertexCounts[30] = {5, 5, 4, 6, 6, 3, 3, 5, 5, 6, 5, 5, 5, 3, 3,
+                                   3, 5, 5, 5, 5, 5, 5, 5, 3, 3, 3, 3, 3, 3, 4};
+
+// Pieces that must carry a given outline: frame name (or picture and level).
+struct OutlineUser {
+  int mission, level;
+  const char* image;
+  int outline;
+  bool isStatic;
+};
+constexpr OutlineUser kOutlineUsers[] = {
+    {1, 3, "wood1_3_6.png", 1, true},      {1, 11, "wood1_11_1.png", 1, true},
+    {3, 5, "wood3_5_07.png", 1, true},     {1, 6, "wood1_6_12.png", 2, true},
+    {2, 7, "wood2_7_04.png", 2, true},     {2, 8, "wood2_8_02.png", 2, true},
+    {1, 7, "wood1_7_2.png", 3, true},      {2, 1, "wood2_1_5.png", 6, false},
+    {2, 1, "wood2_1_18.png", 7, false},    {2, 2, "wood2_2_09.png", 8, true},
+    {4, 13, "wood4_13_08.png", 8, true},   {2, 3, "wood2_3_13.png", 9, true},
+    {4, 6, "wood4_6_04.png", 9, true},     {2, 11, "wood2_11_03.png", 11, true},
+    {3, 9, "wood3_9_06.png", 11, true},    {2, 13, "wood2_13_08.png", 12, true},
+    {3, 1, "wood3_1_02.png", 13, true},    {3, 2, "wood3_2_09.png", 14, true},
+    {3, 4, "wood3_4_09.png", 14, true},    {3, 2, "wood3_2_12.png", 15, false},
+    {3, 4, "wood3_4_08.png", 16, true},    {3, 4, "wood3_4_10.png", 17, false},
+    {3, 7, "wood3_7_04.png", 18, true},    {3, 8, "wood3_8_06.png", 19, true},
+    {3, 11, "wood3_11_07.png", 20, true},  {3, 13, "wood3_13_07.png", 21, true},
+    {1, 13, "wood1_13_1.png", 22, true},   {4, 1, "wood4_1_04.png", 23, false},
+    {4, 2, "wood4_2_11.png", 24, false},   {4, 2, "wood4_2_12.png", 25, false},
+    {4, 4, "wood4_4_15.png", 26, false},   {4, 8, "wood4_8_18.png", 26, false},
+    {4, 13, "wood4_13_23.png", 26, false}, {4, 4, "wood4_4_13.png", 27, false},
+    {4, 8, "wood4_8_21.png", 27, false},   {4, 13, "wood4_13_24.png", 27, false},
+    {4, 7, "wood4_7_24.png", 28, false},   {4, 7, "wood4_7_25.png", 29, false},
+    {4, 8, "guai9.png", 30, true},
+};
+// How many static pieces each of the shared outlines 8 and 9 has in all.
+constexpr int kStaticUsersOf8 = 11;
+constexpr int kStaticUsersOf9 = 7;
+
+bool monsterLevel(int l) {
+  return l == 3 || l == 5 || l == 6 || l == 8 || l == 9;
+}
+bool doorLevel(int l) {
+  return l == 4 || l == 7 || l == 10;
+}
+
+bool startsWithNumber(const std::string& s, const std::string& prefix, const std::string& suffix,
+                      int lo, int hi) {
+  if (s.size() <= prefix.size() + suffix.size() || s.rfind(prefix, 0) != 0) return false;
+  if (s.compare(s.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  const std::string digits = s.substr(prefix.size(), s.size() - prefix.size() - suffix.size());
+  if (!isUnsigned(digits) || digits.size() > 2 || (digits.size() == 2 && digits[0] == '0' && false))
+    return false;
+  const int v = std::stoi(digits);
+  return v >= lo && v <= hi;
+}
+
+double signedArea(const Outline& o) {
+  double a = 0;
+  for (std::size_t i = 0; i < o.size(); ++i) {
+    const auto& p = o[i];
+    const auto& q = o[(i + 1) % o.size()];
+    a += double(p.x) * q.y - double(q.x) * p.y;
+  }
+  return a / 2;
+}
+
+bool convexCcw(const Outline& o) {
+  if (o.size() < 3) return false;
+  for (std::size_t i = 0; i < o.size(); ++i) {
+    const auto& a = o[i];
+    const auto& b = o[(i + 1) % o.size()];
+    const auto& c = o[(i + 2) % o.size()];
+    const double cross = double(b.x - a.x) * (c.y - b.y) - double(b.y - a.y) * (c.x - b.x);
+    if (cross <= 0) return false;
+  }
+  return signedArea(o) > 0;
+}
+
+const std::vector<std::string> kCheckNames = {
+    "outlines", "source",      "format", "count",         "ground", "kinds",
+    "circle",   "coordinates", "angles", "cows",          "health", "monsters",
+    "door",     "cannon",      "frames", "outline-users", "totals"};
+
+}  // namespace
+
+const std::vector<std::string>& checkNames() {
+  return kCheckNames;
+}
+
+std::vector<Problem> checkContent(const std::string& levelDir) {
+  std::vector<Problem> out;
+  auto fail = [&](const std::string& where, const char* check, const std::string& detail) {
+    out.push_back({where, check, detail});
+  };
+
+  // The outline list as compiled.
+  const auto& outlines = GameState::authoredOutlines;
+  if (outlines.size() != 30) fail("all", "outlines", "30 outlines expected");
+  for (std::size_t i = 0; i < outlines.size() && i < 30; ++i) {
+    const int n = static_cast<int>(i) + 1;
+    if (static_cast<int>(outlines[i].size()) != kVertexCounts[i])
+      fail("all", "outlines", "outline " + std::to_string(n) + " has the wrong vertex count");
+    if (!convexCcw(outlines[i]))
+      fail("all", "outlines", "outline " + std::to_string(n) + " is not convex counter-clockwise");
+    const auto fixed = fixedOutlines().find(n);
+    if (fixed != fixedOutlines().end() && fixed->second != outlines[i])
+      fail("all", "outlines", "outline " + std::to_string(n) + " differs from the fixed row");
+  }
+
+  int total = 0, cannons = 0, staticWood = 0, users8 = 0, users9 = 0;
+  for (int m = 1; m <= 4; ++m) {
+    for (int l = 1; l <= 13; ++l) {
+      const std::string where = levelName(m, l);
+      const Source src = readSource(levelDir, m, l);
+      const std::string text(GameState::crosstFor(m, l));
+      const int num = GameState::crosstNumFor(m, l);
+      const auto entries = split(text, '?');
+
+      if (!src.found) fail(where, "source", "no source file");
+      std::string joined;
+      for (std::size_t i = 0; i < src.lines.size(); ++i) joined += (i ? "?" : "") + src.lines[i];
+      if (src.found && joined != text)
+        fail(where, "source", "compiled text differs from the source");
+
+      if (static_cast<int>(entries.size()) != num)
+        fail(
+            where, "count",
+            "count " + std::to_string(num) + " but " + std::to_string(entries.size()) + " entries");
+      if (num < 16 || num > 48) fail(where, "count", std::to_string(num) + " entries");
+      total += num;
+
+      if (entries.empty() || entries[0] != "ban.jpg,1193-319,0,1,-1,0,0")
+        fail(where, "ground", "the first entry is not the ground board");
+
+      int cows = 0, monsters = 0, doors = 0, paos = 0;
+      std::set<std::string> usedFrames;
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry e = parse(entries[i]);
+        if (!e.wellFormed) {
+          fail(where, "format", "malformed entry: " + entries[i]);
+          continue;
+        }
+        if (i > 0 && e.kind == -1) fail(where, "ground", "a second ground board");
+        static const std::set<int> kinds = {-1, 0, 2, 10, 20, 50, 100};
+        if (!kinds.count(e.kind)) fail(where, "kinds", "kind " + std::to_string(e.kind));
+        if (e.circle != "0") fail(where, "circle", entries[i]);
+        if (e.x < 569 || e.x > 1848 || e.y < 319 || e.y > 871)
+          fail(where, "coordinates", "outside the field: " + entries[i]);
+        if (e.kind == 20 && e.x > 1107)
+          fail(where, "coordinates", "monster in the structure: " + entries[i]);
+        if (e.kind != 20 && e.kind != -1 && e.x < 1175)
+          fail(where, "coordinates", "piece before the structure line: " + entries[i]);
+        if (e.angle < -135 || e.angle > 165) fail(where, "angles", entries[i]);
+        if (e.outline > 30) fail(where, "format", "outline number out of range: " + entries[i]);
+
+        if (e.image.find("cow") != std::string::npos) {
+          ++cows;
+          static const std::map<std::string, int> cowOutline = {
+              {"cow1.png", 4}, {"cow2.png", 5}, {"cow3.png", 10}};
+          const auto it = cowOutline.find(e.image);
+          const int want = (m == 1 && l == 3) ? 0 : (it == cowOutline.end() ? -1 : it->second);
+          if (it == cowOutline.end() || e.outline != want || e.kind != 2 || e.fixed != "0")
+            fail(where, "cows", entries[i]);
+        }
+        if (e.kind == 10 && (!startsWithNumber(e.image, "part1_health", ".png", 1, 4) ||
+                             e.fixed != "0" || e.outline != 0))
+          fail(where, "health", entries[i]);
+        if (e.kind == 20) {
+          ++monsters;
+          const bool guai9 = m == 4 && l == 8 && e.image == "guai9.png";
+          if (!startsWithNumber(e.image, "guai", ".png", 1, 12) || e.fixed != "1" ||
+              e.outline != (guai9 ? 30 : 0) || (m == 1 && l == 3 && e.image != "guai1.png"))
+            fail(where, "monsters", entries[i]);
+        }
+        if (e.kind == 100 || e.image == "pao.png") {
+          ++paos;
+          if (e.image != "pao.png" || e.kind != 100 || e.fixed != "0" || e.outline != 30)
+            fail(where, "cannon", entries[i]);
+        }
+        if (e.kind == 0 || e.kind == 50) {
+          if (e.kind == 50) ++doors;
+          if (e.kind == 0 && e.fixed == "1") ++staticWood;
+          if (e.fixed == "1" && e.outline == 8) ++users8;
+          if (e.fixed == "1" && e.outline == 9) ++users9;
+          const std::string prefix = "wood" + std::to_string(m) + "_" + std::to_string(l) + "_";
+          if (!startsWithNumber(e.image, prefix, ".png", 1, 99))
+            fail(where, "frames", "not a frame of this level's sheet: " + e.image);
+          usedFrames.insert(e.image);
+          const auto fr = src.frames.find(e.image);
+          if (fr == src.frames.end()) {
+            fail(where, "frames", "no frame line for " + e.image);
+          } else {
+            const Frame& f = fr->second;
+            if (f.outline != e.outline)
+              fail(where, "frames", "outline differs from the frame line: " + entries[i]);
+            const bool stat = e.fixed == "1";
+            static const std::set<std::string> moving = {"wood", "plank", "ice"};
+            static const std::set<std::string> ground = {"stone", "timber"};
+            const bool matOk = e.kind == 50
+                                   ? f.material == "door"
+                                   : (stat ? ground.count(f.material) : moving.count(f.material));
+            if (!matOk) fail(where, "frames", "material " + f.material + " for " + entries[i]);
+            if (f.w <= 0 || f.h <= 0) fail(where, "frames", "empty frame " + e.image);
+            if (f.outline > 0 && f.outline <= static_cast<int>(outlines.size())) {
+              for (const auto& p : outlines[static_cast<std::size_t>(f.outline - 1)]) {
+                if (std::fabs(p.x) > f.w / 2.0 || std::fabs(p.y) > f.h / 2.0) {
+                  fail(where, "frames", "outline does not fit the picture of " + e.image);
+                  break;
+                }
+              }
+            }
+          }
+        } else if (e.image.rfind("wood", 0) == 0) {
+          fail(where, "kinds", "a sheet frame used with kind " + std::to_string(e.kind));
+        }
+      }
+      for (const auto& [name, f] : src.frames)
+        if (!usedFrames.count(name)) fail(where, "frames", "frame line not used: " + name);
+
+      if (cows == 0) fail(where, "cows", "no cow");
+      const int wantMonsters = monsterLevel(l) ? (m == 4 && l == 9 ? 5 : 4) : 0;
+      if (monsters != wantMonsters)
+        fail(where, "monsters",
+             std::to_string(monsters) + " monsters, " + std::to_string(wantMonsters) + " expected");
+      if (doors != (doorLevel(l) ? 1 : 0))
+        fail(where, "door", std::to_string(doors) + " door pieces");
+      if (paos > 1) fail(where, "cannon", "more than one cannon");
+      if (paos) ++cannons;
+      if (m == 1 && l == 10 && paos != 1) fail(where, "cannon", "level 1-10 has no cannon");
+    }
+  }
+
+  // Pieces that must carry their outlines.
+  for (const auto& u : kOutlineUsers) {
+    const std::string where = levelName(u.mission, u.level);
+    bool seen = false;
+    for (const auto& text : split(GameState::crosstFor(u.mission, u.level), '?')) {
+      const Entry e = parse(text);
+      if (e.image != u.image) continue;
+      seen = true;
+      if (e.outline != u.outline || (e.fixed == "1") != u.isStatic)
+        fail(where, "outline-users", text + " should have outline " + std::to_string(u.outline));
+    }
+    if (!seen) fail(where, "outline-users", std::string("missing ") + u.image);
+  }
+  if (users8 != kStaticUsersOf8)
+    fail("all", "outline-users", std::to_string(users8) + " static pieces with outline 8");
+  if (users9 != kStaticUsersOf9)
+    fail("all", "outline-users", std::to_string(users9) + " static pieces with outline 9");
+
+  // The first level and the fixed counts.
+  {
+    const auto first = split(GameState::crosstFor(1, 1), '?');
+    int cow1 = 0;
+    for (const auto& e : first) cow1 += e.rfind("cow1.png,", 0) == 0;
+    if (first.size() != 35 || first.back() != "part1_health1.png,1680-440,0,0,10,0,0" || cow1 != 2)
+      fail("1-01", "totals", "the first level's fixed entries differ");
+  }
+  if (GameState::crosstNumFor(2, 1) != 34) fail("2-01", "totals", "34 entries expected");
+  if (GameState::crosstNumFor(4, 13) != 36) fail("4-13", "totals", "36 entries expected");
+  if (total != 1666)
+    fail("all", "totals", std::to_string(total) + " entries in all, 1666 expected");
+  if (cannons != 21)
+    fail("all", "totals", std::to_string(cannons) + " levels with a cannon, 21 expected");
+  if (staticWood != 47)
+    fail("all", "totals", std::to_string(staticWood) + " static wooden pieces, 47 expected");
+  return out;
+}
+
+bool StandResult::passed() const {
+  return drift <= kMaxDrift && cowLoad < kMaxCowLoad && healthLoad < kMaxHealthLoad && fell == 0 &&
+         missing.empty();
+}
+
+namespace {
+
+int kindOf(b2Body* body) {
+  const auto* sprite = reinterpret_cast<engine::Sprite*>(body->GetUserData().pointer);
+  return sprite ? sprite->getTag() : 0;
+}
+
+// The game's impulse measure: the largest normal impulse of a contact.
+class LoadMeter : public b2ContactListener {
+ public:
+  bool recording = false;
+  double cow = 0, health = 0;
+  void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override {
+    if (!recording) return;
+    float m = 0;
+    for (int i = 0; i < impulse->count; ++i) m = std::max(m, impulse->normalImpulses[i]);
+    for (b2Body* body : {contact->GetFixtureA()->GetBody(), contact->GetFixtureB()->GetBody()}) {
+      const int kind = kindOf(body);
+      if (kind == 1 || kind == 2) cow = std::max(cow, double(m));
+      if (kind == 10) health = std::max(health, double(m));
+    }
+  }
+};
+
+// The farthest fixture point from the body origin, so a turn counts as drift.
+float reach(const b2Body* body) {
+  float r = 0;
+  for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+    const b2Shape* s = f->GetShape();
+    if (s->GetType() == b2Shape::e_polygon) {
+      const auto* p = static_cast<const b2PolygonShape*>(s);
+      for (int i = 0; i < p->m_count; ++i) r = std::max(r, p->m_vertices[i].Length());
+    } else {
+      r = std::max(r, s->m_radius);
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+StandResult standStill(int mission, int level, double seconds) {
+  StandResult res;
+  res.mission = mission;
+  res.level = level;
+  State::nowMissionNum = mission;
+  State::nowCrossNum = level;
+  GameState::initVertices();
+  engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+  engine::Assets::getInstance().clearMissing();
+
+  b2World world(b2Vec2(0.0f, -8.0f));
+  world.SetAllowSleeping(true);
+  world.SetContinuousPhysics(true);
+  LoadMeter meter;
+  world.SetContactListener(&meter);
+
+  auto playField = engine::Sprite::create();
+  auto target = engine::make<TargetCR>();
+  target->initCache();
+  target->initTarget(&world, playField.get());
+  for (const auto& name : engine::Assets::getInstance().missing()) res.missing.push_back(name);
+
+  struct Start {
+    b2Body* body;
+    b2Vec2 p;
+    float a;
+    float r;
+  };
+  std::vector<Start> starts;
+  const int steps = static_cast<int>(std::lround(seconds / 0.016));
+  const int settle = static_cast<int>(std::lround(0.5 / 0.016));
+  const int loadFrom = static_cast<int>(std::lround(2.0 / 0.016));
+  for (int step = 0; step < steps; ++step) {
+    meter.recording = step >= loadFrom;
+    // Sleeping contacts report nothing; waking the level once when the
+    // measurement starts shows the resting loads a nearby hit would bring.
+    if (step == loadFrom) {
+      for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody && b->IsEnabled()) b->SetAwake(true);
+    }
+    world.Step(0.016f, 8, 1);
+    if (step + 1 == settle) {
+      for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody && b->IsEnabled())
+          starts.push_back({b, b->GetPosition(), b->GetAngle(), reach(b)});
+    } else if (step + 1 > settle) {
+      for (const Start& s : starts) {
+        const double d =
+            ((s.body->GetPosition() - s.p).Length() + std::fabs(s.body->GetAngle() - s.a) * s.r) *
+            32.0;
+        if (d > res.drift) {
+          res.drift = d;
+          const auto* sprite = reinterpret_cast<engine::Sprite*>(s.body->GetUserData().pointer);
+          res.worst = engine::format("%s at (%.0f, %.0f)", sprite->getImageName().c_str(),
+                                     s.p.x * 32.0 + 280.0, s.p.y * 32.0 + 100.0);
+        }
+      }
+    }
+  }
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    ++res.bodies;
+    if (b->GetType() != b2_dynamicBody) continue;
+    const b2Vec2 p = b->GetPosition();
+    if (p.x * 32.0f > 1600.0f || p.y < 0.0f) ++res.fell;
+  }
+  res.cowLoad = meter.cow;
+  res.healthLoad = meter.health;
+  // The play field goes before the world; the Pao timers die with it.
+  target->clear();
+  playField->removeAllChildren(true);
+  return res;
+}
+
+std::vector<std::string> dumpLines() {
+  std::vector<std::string> out;
+  for (int m = 1; m <= 4; ++m)
+    for (int l = 1; l <= 13; ++l) out.emplace_back(GameState::crosstFor(m, l));
+  return out;
+}
+
+int run(int argc, char** argv) {
+  std::string levelDir = DUNVEL_LEVEL_SOURCE_DIR;
+  std::string assetDir = DUNVEL_LEVEL_ASSET_DIR;
+  bool dump = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--dump") {
+      dump = true;
+    } else if (a == "--levels" && i + 1 < argc) {
+      levelDir = argv[++i];
+    } else if (a == "--assets" && i + 1 < argc) {
+      assetDir = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: levelcheck [--dump] [--levels DIR] [--assets DIR]\n");
+      return 2;
+    }
+  }
+  if (dump) {
+    for (const auto& line : dumpLines()) std::printf("%s\n", line.c_str());
+    return 0;
+  }
+
+  const auto problems = checkContent(levelDir);
+  for (const auto& name : checkNames()) {
+    int n = 0;
+    for (const auto& p : problems) n += p.check == name;
+    std::printf("check %-14s %s\n", name.c_str(), n ? "FAILED" : "ok");
+  }
+  for (const auto& p : problems)
+    std::printf("  %s %s: %s\n", p.where.c_str(), p.check.c_str(), p.detail.c_str());
+
+  engine::AppConfig config;
+  config.headless = true;
+  config.assetDir = assetDir;
+  engine::Application app(config);
+  std::printf("\nlevel  entries bodies drift(pt) cow-load health-load fell  result\n");
+  int failed = 0;
+  for (int m = 1; m <= 4; ++m) {
+    for (int l = 1; l <= 13; ++l) {
+      const StandResult r = standStill(m, l);
+      const bool ok = r.passed();
+      failed += !ok;
+      std::printf("%-6s %7d %6d %9.3f %8.3f %11.3f %4d  %s\n", levelName(m, l).c_str(),
+                  GameState::crosstNumFor(m, l), r.bodies, r.drift, r.cowLoad, r.healthLoad, r.fell,
+                  ok ? "ok" : "FAIL");
+      for (const auto& name : r.missing) std::printf("  missing %s\n", name.c_str());
+      if (!ok && !r.worst.empty()) std::printf("  moved most: %s\n", r.worst.c_str());
+    }
+  }
+  std::printf("\n%zu content problems, %d levels failed to stand\n", problems.size(), failed);
+  return problems.empty() && failed == 0 ? 0 : 1;
+}
+
+}  // namespace levelcheck

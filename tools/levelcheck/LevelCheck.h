@@ -1,0 +1,52 @@
+#pragma once
+// The level checker: content checks on the level sources and the compiled
+// tables, and a still-standing test of every level built by the real
+// TargetCR in a Box2D world.
+
+#include <string>
+#include <vector>
+
+namespace levelcheck {
+
+struct Problem {
+  std::string where;  // "M-LL" or "all"
+  std::string check;  // the named check that failed
+  std::string detail;
+};
+
+// Every content check over the 52 levels; levelDir is assets/levels of the
+// source tree. An empty result means all checks passed.
+std::vector<Problem> checkContent(const std::string& levelDir);
+
+// The names of the content checks, in the order they run.
+const std::vector<std::string>& checkNames();
+
+struct StandResult {
+  int mission = 0;
+  int level = 0;
+  int bodies = 0;
+  double drift = 0;                  // points, largest movement of any body after 0.5 s
+  double cowLoad = 0;                // largest normal impulse on a cow after 2 s
+  double healthLoad = 0;             // the same on a health picture
+  int fell = 0;                      // dynamic bodies that left the play field
+  std::string worst;  // the piece that moved most, and where it started
+  std::vector<std::string> missing;  // pictures or frames the build could not find
+  bool passed() const;
+};
+
+inline constexpr double kMaxDrift = 1.0;
+inline constexpr double kMaxCowLoad = 1.2;
+inline constexpr double kMaxHealthLoad = 0.8;
+
+// Builds one level (the engine must be running headless with the game's
+// assets) and lets it stand untouched for `seconds`.
+StandResult standStill(int mission, int level, double seconds = 10.0);
+
+// The 52 compiled texts in table order, one per line.
+std::vector<std::string> dumpLines();
+
+// The command line: no arguments runs everything and prints the table;
+// --dump prints the texts. Returns the exit status.
+int run(int argc, char** argv);
+
+}  // namespace levelcheck

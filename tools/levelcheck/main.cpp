@@ -1,0 +1,5 @@
+#include "LevelCheck.h"
+
+int main(int argc, char** argv) {
+  return levelcheck::run(argc, argv);
+}
