@@ -2,9 +2,12 @@
 # groups, so that a change to one source redraws only its group. A stamp per
 # group records that the group is complete.
 if(NOT DUNVEL_ASSETS_DIR)
-  set(_stamps "${CMAKE_CURRENT_BINARY_DIR}/stamps")
+  set(_stamps "${CMAKE_BINARY_DIR}/asset-stamps")
   file(MAKE_DIRECTORY "${_stamps}" "${DUNVEL_ASSETS_OUT}")
   set(_art "${CMAKE_CURRENT_SOURCE_DIR}")
+  # In a sanitizer tree the generator would fail on fontconfig's process-wide
+  # caches, which are never freed; they are not leaks of ours.
+  set(_run ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
   set(_all)
 
   set(_sources_backgrounds)
@@ -15,7 +18,7 @@ if(NOT DUNVEL_ASSETS_DIR)
   foreach(group backgrounds ui characters sounds fonts)
     add_custom_command(
       OUTPUT "${_stamps}/${group}.stamp"
-      COMMAND dunvel_artgen ${group} "${DUNVEL_ASSETS_OUT}"
+      COMMAND ${_run} $<TARGET_FILE:dunvel_artgen> ${group} "${DUNVEL_ASSETS_OUT}"
       COMMAND ${CMAKE_COMMAND} -E touch "${_stamps}/${group}.stamp"
       DEPENDS dunvel_artgen ${_sources_${group}}
       WORKING_DIRECTORY "${_art}"
@@ -36,7 +39,7 @@ if(NOT DUNVEL_ASSETS_DIR)
     set(_base "wood${CMAKE_MATCH_1}_${CMAKE_MATCH_2}")
     add_custom_command(
       OUTPUT "${DUNVEL_ASSETS_OUT}/${_base}.png" "${DUNVEL_ASSETS_OUT}/${_base}.plist"
-      COMMAND dunvel_artgen level "${level}" "${_outlines}" "${DUNVEL_ASSETS_OUT}"
+      COMMAND ${_run} $<TARGET_FILE:dunvel_artgen> level "${level}" "${_outlines}" "${DUNVEL_ASSETS_OUT}"
       DEPENDS dunvel_artgen "${level}" "${_outlines}"
       COMMENT "Drawing the sheet ${_base}"
       VERBATIM)

@@ -75,21 +75,7 @@ int runGame(const Options& options, ScriptDriver* script) {
   }
   engine::Audio::getInstance().open();
 
-  auto& director = engine::Director::getInstance();
-  const engine::Size win = director.getWinSize();
-  State::sWidth = static_cast<int>(win.width);
-  State::sHeight = static_cast<int>(win.height);
-  director.setAnimationInterval(1.0 / 60.0);
-  app->setBackgroundHooks(
-      [] {
-        engine::Director::getInstance().pause();
-        engine::Audio::getInstance().pauseBackgroundMusic();
-      },
-      [] {
-        engine::Director::getInstance().resume();
-        engine::Audio::getInstance().resumeBackgroundMusic();
-      });
-  director.runWithScene(Main::scene(playHook(options)));
+  Main::launch(*app, playHook(options));
 
   int code = 0;
   if (!options.headless) {
@@ -101,7 +87,7 @@ int runGame(const Options& options, ScriptDriver* script) {
   }
 
   // The tree and the bus's references go while the renderer still exists.
-  director.runWithScene(nullptr);
+  engine::Director::getInstance().runWithScene(nullptr);
   EventManager::instance()->initArray();
   app.reset();
   return code;

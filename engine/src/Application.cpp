@@ -81,6 +81,9 @@ void Application::Impl::start() {
   if (config.headless) {
     // No window at all, even when a display is there.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  } else {
+    // An earlier headless run in this process must not keep the window away.
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   }
   // Sprites are scaled with the design area; smooth them.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");

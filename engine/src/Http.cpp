@@ -1,10 +1,17 @@
 #include "engine/Http.h"
 
 #include <curl/curl.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -42,6 +49,8 @@ struct Transfer {
   std::shared_ptr<HttpClient::Hub> hub;
   HttpResponse response;
   Clock::time_point lastActivity;
+  curl_socket_t socket = CURL_SOCKET_BAD;
+  std::uint64_t socketBytes = 0;
   bool connected = false;
   bool tooLarge = false;
 };
@@ -69,6 +78,37 @@ int onConnected(void* user, char*, char*, int, int) {
   t->connected = true;
   t->lastActivity = Clock::now();
   return CURL_PREREQFUNC_OK;
+}
+
+// libcurl reports headers by whole lines, so a server that sends half a line
+// would look silent; the socket's own count of received bytes does not.
+void noteSocketBytes(Transfer& t) {
+  if (t.socket == CURL_SOCKET_BAD) return;
+  tcp_info info{};
+  socklen_t len = sizeof info;
+  if (getsockopt(t.socket, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 ||
+      len < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) {
+    return;
+  }
+  if (info.tcpi_bytes_received != t.socketBytes) {
+    t.socketBytes = info.tcpi_bytes_received;
+    t.lastActivity = Clock::now();
+  }
+}
+
+int onSocketOpened(void* user, curl_socket_t sock, curlsocktype purpose) {
+  if (purpose == CURLSOCKTYPE_IPCXN) {
+    auto* t = static_cast<Transfer*>(user);
+    t->socket = sock;
+    t->socketBytes = 0;
+  }
+  return CURL_SOCKOPT_OK;
+}
+
+int onSocketClosed(void* user, curl_socket_t sock) {
+  auto* t = static_cast<Transfer*>(user);
+  if (t->socket == sock) t->socket = CURL_SOCKET_BAD;
+  return ::close(sock);
 }
 
 struct Easy {
@@ -123,6 +163,10 @@ void perform(Transfer& t) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, onConnected);
   curl_easy_setopt(h, CURLOPT_PREREQDATA, &t);
+  curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, onSocketOpened);
+  curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &t);
+  curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, onSocketClosed);
+  curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &t);
 
   // The multi interface lets the read time-out be checked with millisecond
   // precision; libcurl's own low-speed limit works in whole seconds.
@@ -135,6 +179,7 @@ void perform(Transfer& t) {
     if (!running) break;
     long wait = kPollSliceMs;
     if (t.connected && idleLimit > 0) {
+      noteSocketBytes(t);
       auto idle =
           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t.lastActivity)
               .count();
@@ -174,12 +219,21 @@ void perform(Transfer& t) {
   t.response.body.clear();
 }
 
+// The handler may hold nodes, which must be released on the main thread: it
+// is taken out of the transfer there, whichever thread drops the transfer last.
 void deliver(const std::shared_ptr<Transfer>& t) {
   std::lock_guard lock(t->hub->mutex);
-  if (!t->hub->alive) return;  // the program is ending: nobody to tell
+  if (!t->hub->alive) {
+    // The program is ending: nobody to tell, and no main thread to release
+    // the handler on, so it is left to the end of the process.
+    std::make_unique<HttpClient::Handler>(std::move(t->handler)).release();
+    return;
+  }
   Director::getInstance().postToMainThread([t] {
     t->hub->pending.fetch_sub(1);
-    if (t->handler) t->handler(t->response);
+    HttpClient::Handler handler = std::move(t->handler);
+    t->handler = nullptr;
+    if (handler) handler(t->response);
   });
 }
 

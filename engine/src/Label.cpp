@@ -162,8 +162,10 @@ class FontLibrary {
       logLine("label: fontconfig has no configuration");
       return false;
     }
-    std::string extra = Assets::getInstance().path("fonts.conf");
+    // fontconfig reads relative names against its own folders, not ours.
     std::error_code ec;
+    std::string extra =
+        std::filesystem::absolute(Assets::getInstance().path("fonts.conf"), ec).string();
     if (std::filesystem::is_regular_file(extra, ec) &&
         !FcConfigParseAndLoad(config_, reinterpret_cast<const FcChar8*>(extra.c_str()), FcTrue)) {
       logf("label: cannot read %s", extra.c_str());

@@ -23,6 +23,8 @@ constexpr std::size_t kBatchQuads = 2048;
 
 Renderer::Renderer(SDL_Renderer* sdl, int widthPixels, int heightPixels)
     : sdl_(sdl), size_{static_cast<float>(widthPixels), static_cast<float>(heightPixels)} {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   vertices_.reserve(kBatchQuads * 4);
   indices_.reserve(kBatchQuads * 6);
   order_.reserve(512);
@@ -93,25 +95,107 @@ Ref<Texture> Renderer::loadTexture(const std::string& fileName) {
 }
 
 void Renderer::queueQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
+  if (software_) {
+    queueSoftwareQuad(texture, corners);
+  } else {
+    appendQuad(texture, corners);
+  }
+}
+
+void Renderer::appendQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
   if (texture != batchTexture_ || vertices_.size() + 4 > kBatchQuads * 4) {
     flush();
     batchTexture_ = texture;
   }
   int base = static_cast<int>(vertices_.size());
   vertices_.insert(vertices_.end(), corners, corners + 4);
-  // SDL's software renderer draws two triangles that form an axis-aligned
-  // rectangle as a plain copy, and for some quarter turns between screen and
-  // texture that copy comes out mirrored. A quarter-turned quad is moved off
-  // the axis by an invisible amount so it stays on the triangle path.
-  auto vertical = [](SDL_FPoint a, SDL_FPoint b) {
-    return SDL_fabsf(b.x - a.x) < SDL_fabsf(b.y - a.y);
-  };
-  if (vertical(corners[0].position, corners[1].position) !=
-      vertical(corners[0].tex_coord, corners[1].tex_coord)) {
-    vertices_.back().position.x += 1.0f / 256;
-  }
   const int quadIndices[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
   indices_.insert(indices_.end(), quadIndices, quadIndices + 6);
+}
+
+namespace {
+
+bool vertical(SDL_FPoint a, SDL_FPoint b) {
+  return SDL_fabsf(b.x - a.x) < SDL_fabsf(b.y - a.y);
+}
+
+bool axisAligned(const SDL_FPoint& p0, const SDL_FPoint& p1, const SDL_FPoint& p2,
+                 const SDL_FPoint& p3) {
+  return (p0.y == p1.y && p1.x == p2.x && p2.y == p3.y && p3.x == p0.x) ||
+         (p0.x == p1.x && p1.y == p2.y && p2.x == p3.x && p3.y == p0.y);
+}
+
+SDL_FPoint lerp2(SDL_FPoint o, SDL_FPoint u, SDL_FPoint v, float s, float t) {
+  return {o.x + (u.x - o.x) * s + (v.x - o.x) * t, o.y + (u.y - o.y) * s + (v.y - o.y) * t};
+}
+
+// Pieces of a subdivided quad stay below this many pixels (and texels) a side.
+constexpr float kSoftwarePiece = 256;
+
+}  // namespace
+
+// SDL's software rasteriser has two faults this works around: it crashes on
+// some large textured triangles, and it draws a triangle pair that forms an
+// axis-aligned rectangle as a plain copy that comes out mirrored when the
+// texture is a quarter turn off the screen. Upright (or mirrored) rectangles
+// therefore go through SDL_RenderCopyEx, which is also faster, and everything
+// else is cut into small pieces; a quarter-turned rectangle is moved off the
+// axis by an invisible amount so it stays on the triangle path. The quad is a
+// parallelogram (an affine image of a box), so the pieces are exact.
+void Renderer::queueSoftwareQuad(SDL_Texture* texture, const SDL_Vertex (&c)[4]) {
+  const SDL_FPoint p[4] = {c[0].position, c[1].position, c[2].position, c[3].position};
+  const SDL_FPoint uv[4] = {c[0].tex_coord, c[1].tex_coord, c[2].tex_coord, c[3].tex_coord};
+  const bool straight = axisAligned(p[0], p[1], p[2], p[3]);
+  const bool turned = vertical(p[0], p[1]) != vertical(uv[0], uv[1]);
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+
+  if (straight && !turned && axisAligned(uv[0], uv[1], uv[2], uv[3])) {
+    flush();
+    auto lo = [](float a, float b) { return a < b ? a : b; };
+    float u0 = lo(uv[0].x, uv[2].x), v0 = lo(uv[0].y, uv[2].y);
+    SDL_Rect src{static_cast<int>(SDL_roundf(u0 * tw)), static_cast<int>(SDL_roundf(v0 * th)),
+                 static_cast<int>(SDL_roundf(SDL_fabsf(uv[2].x - uv[0].x) * tw)),
+                 static_cast<int>(SDL_roundf(SDL_fabsf(uv[2].y - uv[0].y) * th))};
+    SDL_FRect dst{lo(p[0].x, p[2].x), lo(p[0].y, p[2].y), SDL_fabsf(p[2].x - p[0].x),
+                  SDL_fabsf(p[2].y - p[0].y)};
+    int flip = SDL_FLIP_NONE;
+    if ((p[2].x - p[0].x) * (uv[2].x - uv[0].x) < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if ((p[2].y - p[0].y) * (uv[2].y - uv[0].y) < 0) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(texture, c[0].color.r, c[0].color.g, c[0].color.b);
+    SDL_SetTextureAlphaMod(texture, c[0].color.a);
+    SDL_RenderCopyExF(sdl_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return;
+  }
+
+  auto length = [](SDL_FPoint a, SDL_FPoint b, float sx, float sy) {
+    float dx = (b.x - a.x) * sx, dy = (b.y - a.y) * sy;
+    return SDL_sqrtf(dx * dx + dy * dy);
+  };
+  auto pieces = [](float len) {
+    int n = static_cast<int>(SDL_ceilf(len / kSoftwarePiece));
+    return n < 1 ? 1 : (n > 64 ? 64 : n);
+  };
+  const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
+  const int nx = pieces(SDL_max(length(p[0], p[1], 1, 1), length(uv[0], uv[1], fw, fh)));
+  const int ny = pieces(SDL_max(length(p[0], p[3], 1, 1), length(uv[0], uv[3], fw, fh)));
+  SDL_Vertex piece[4];
+  for (int k = 0; k < 4; ++k) piece[k].color = c[0].color;
+  for (int j = 0; j < ny; ++j) {
+    const float t0 = static_cast<float>(j) / ny, t1 = static_cast<float>(j + 1) / ny;
+    for (int i = 0; i < nx; ++i) {
+      const float s0 = static_cast<float>(i) / nx, s1 = static_cast<float>(i + 1) / nx;
+      const float st[4][2] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
+      for (int k = 0; k < 4; ++k) {
+        piece[k].position = lerp2(p[0], p[1], p[3], st[k][0], st[k][1]);
+        piece[k].tex_coord = lerp2(uv[0], uv[1], uv[3], st[k][0], st[k][1]);
+      }
+      if (straight && turned) piece[3].position.x += 1.0f / 256;
+      appendQuad(texture, piece);
+    }
+  }
 }
 
 void Renderer::flush() {

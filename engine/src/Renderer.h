@@ -67,6 +67,8 @@ class Renderer {
   friend struct Texture::Impl;
   void link(Texture::Impl* impl);
   void unlink(Texture::Impl* impl);
+  void appendQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
+  void queueSoftwareQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
   void drawTree(Node& root);
   void drawNode(Node& node, const Affine& parentToWorld, class RenderContext& ctx);
 
@@ -79,6 +81,7 @@ class Renderer {
   SDL_Renderer* sdl_;
   Size size_;
   bool persistent_ = false;
+  bool software_ = false;
   std::uint64_t frames_ = 0;
   Texture::Impl* live_ = nullptr;
   SDL_Texture* batchTexture_ = nullptr;

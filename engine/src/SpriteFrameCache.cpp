@@ -246,6 +246,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plistFile,
     for (const char* key : {"textureFileName", "realTextureFileName"}) {
       if (texName.empty()) texName = textOf(dictValue(meta, key));
     }
+    // The sheet names its texture relative to its own folder.
+    if (textureFile.empty() && !texName.empty()) {
+      auto slash = plistFile.rfind('/');
+      if (slash != std::string_view::npos) texName.insert(0, plistFile.substr(0, slash + 1));
+    }
   }
   if (texName.empty()) texName = defaultTextureName(plistFile);
 

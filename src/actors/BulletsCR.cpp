@@ -76,6 +76,7 @@ void BulletsCR::attachBullet() {
   currentBullet += 1;
   for (std::size_t i = currentBullet; i < bulletArray.size(); ++i) {
     b2Body* body = bulletArray[i];
+    if (!body) continue;
     const b2Vec2 centre = body->GetWorldCenter();
     if (engine::Sprite* sprite = PieceFactory::spriteOf(body)) {
       sprite->setScale(kQueueScale);
@@ -86,7 +87,9 @@ void BulletsCR::attachBullet() {
 }
 
 void BulletsCR::aliveSelfTouch() {
-  if (currentBody) currentBody->SetTransform(toMeters(throwPoint), kQuarterTurn);
+  // A bottle thrown before its move into the hand ended must not be pulled back.
+  if (currentBody && !currentBody->IsEnabled())
+    currentBody->SetTransform(toMeters(throwPoint), kQuarterTurn);
 }
 
 void BulletsCR::addToolBullet(b2World* world, engine::Node* playField) {
@@ -99,6 +102,7 @@ void BulletsCR::addToolBullet(b2World* world, engine::Node* playField) {
   maxNum += 1;
   for (std::size_t i = at + 1; i < bulletArray.size(); ++i) {
     b2Body* body = bulletArray[i];
+    if (!body) continue;
     const b2Vec2 centre = body->GetWorldCenter();
     if (engine::Sprite* sprite = PieceFactory::spriteOf(body)) {
       sprite->setScale(kQueueScale);

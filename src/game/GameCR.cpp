@@ -229,8 +229,9 @@ void GameCR::destroyPiece(b2Body* body) {
     if (bulletsCR->currentBody == body) bulletsCR->currentBody = nullptr;
     if (bulletsCR->separateBody1 == body) bulletsCR->separateBody1 = nullptr;
     if (bulletsCR->separateBody2 == body) bulletsCR->separateBody2 = nullptr;
-    auto& queue = bulletsCR->bulletArray;
-    queue.erase(std::remove(queue.begin(), queue.end(), body), queue.end());
+    // Thrown bottles keep their place in the queue so the indices hold.
+    std::replace(bulletsCR->bulletArray.begin(), bulletsCR->bulletArray.end(), body,
+                 static_cast<b2Body*>(nullptr));
   }
   if (baby && baby->heldBottle == body) baby->heldBottle = nullptr;
   if (targetCR) {

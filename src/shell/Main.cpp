@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/Audio.h"
+#include "engine/Director.h"
 #include "engine/Settings.h"
 #include "engine/Texture.h"
 #include "game/GameCR.h"
@@ -28,6 +30,28 @@ engine::Ref<engine::Scene> Main::scene(RecordLoaded onRecordLoaded) {
   root->setPosition(0, 0);
   scene->addChild(root);
   return scene;
+}
+
+void Main::launch(engine::Application& app, RecordLoaded onRecordLoaded) {
+  auto& director = engine::Director::getInstance();
+  const engine::Size win = director.getWinSize();
+  State::sWidth = static_cast<int>(win.width);
+  State::sHeight = static_cast<int>(win.height);
+  director.setAnimationInterval(1.0 / 60.0);
+  installLifecycleHooks(app);
+  director.runWithScene(scene(std::move(onRecordLoaded)));
+}
+
+void Main::installLifecycleHooks(engine::Application& app) {
+  app.setBackgroundHooks(
+      [] {
+        engine::Director::getInstance().pause();
+        engine::Audio::getInstance().pauseBackgroundMusic();
+      },
+      [] {
+        engine::Director::getInstance().resume();
+        engine::Audio::getInstance().resumeBackgroundMusic();
+      });
 }
 
 Main::Main(RecordLoaded onRecordLoaded) : recordLoaded(std::move(onRecordLoaded)) {

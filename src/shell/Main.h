@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "engine/Application.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "shell/LayerContainer.h"
@@ -35,6 +36,12 @@ class Main : public LayerContainer {
   virtual void getData();
 
   static engine::Ref<engine::Scene> scene(RecordLoaded onRecordLoaded = {});
+  // The launch hook: records the window size in pixels, sets the frame
+  // interval, installs the lifecycle hooks and runs the root scene.
+  static void launch(engine::Application& app, RecordLoaded onRecordLoaded = {});
+  // Going to the background pauses the frame loop and the music; coming back
+  // resumes both. The volume is left alone.
+  static void installLifecycleHooks(engine::Application& app);
 
   int getCurrentPart() const { return currentPart; }
   int getNextPart() const { return nextPart; }

@@ -1,8 +1,7 @@
-#include "bonus/HideGame.h"
-
 #include <typeinfo>
 
 #include "ScreenKit.h"
+#include "bonus/HideGame.h"
 #include "bonus/HideGame7.h"
 #include "bonus/HideGameBoards.h"
 #include "bonus/HideGameCR.h"
@@ -18,8 +17,8 @@ TEST(HideGamePrize, DrawBands) {
   struct Band {
     int r, prize;
   };
-  for (Band b : {Band{1, 6666}, Band{30, 6666}, Band{31, 5555}, Band{60, 5555}, Band{61, 0},
-                 Band{100, 0}})
+  for (Band b :
+       {Band{1, 6666}, Band{30, 6666}, Band{31, 5555}, Band{60, 5555}, Band{61, 0}, Band{100, 0}})
     EXPECT_EQ(HideGame::prizeForDraw(b.r), b.prize) << "r = " << b.r;
 }
 
@@ -33,7 +32,7 @@ class BoardChoice : public testing::TestWithParam<BoardCase> {};
 
 TEST_P(BoardChoice, HostOpensTheBoardOfTheMissionAndLevel) {
   const BoardCase& c = GetParam();
-  Stage stage({}, c.mission, c.cross);
+  Stage stage(Record(), c.mission, c.cross);
   auto host = engine::make<HideGameCR>();
   stage.scene().addChild(host);
   host->showHideGame();
@@ -64,7 +63,7 @@ TEST(HideGameBoards, TapItemsCoincideWithTheirMonsters) {
   for (int board = 1; board <= 12; ++board) {
     const int mission = (board - 1) / 3 + 1;
     const int cross = 4 + 3 * ((board - 1) % 3);
-    Stage stage({}, mission, cross);
+    Stage stage(Record(), mission, cross);
     auto game = createHideGame(board);
     ASSERT_TRUE(game);
     game->setPosition(400, 240);
@@ -91,7 +90,7 @@ TEST(HideGameBoards, TapItemsCoincideWithTheirMonsters) {
 }
 
 TEST(HideGameBoards, WindmillMonstersAreOnTheWindmill) {
-  Stage stage({}, 3, 4);
+  Stage stage(Record(), 3, 4);
   auto game = engine::make<HideGame7>();
   game->setPosition(400, 240);
   stage.scene().addChild(game);
@@ -110,7 +109,7 @@ TEST(HideGameBoards, WindmillMonstersAreOnTheWindmill) {
 }
 
 TEST(HideGameBoards, ScaledDownMonsterReactsOverItsWholePicture) {
-  Stage stage({}, 2, 4);
+  Stage stage(Record(), 2, 4);
   auto game = createHideGame(4);
   game->setPosition(400, 240);
   stage.scene().addChild(game);
@@ -146,7 +145,7 @@ class BonusSequence : public testing::TestWithParam<SequenceCase> {};
 
 TEST_P(BonusSequence, TapDrawsOncePaysAndTheResultHandsBack) {
   const SequenceCase& c = GetParam();
-  Stage stage({.toolNum = "0,2,0,0"}, 2, 7);
+  Stage stage(Record().tools("0,2,0,0"), 2, 7);
   EventLog log({"showHideResult", "closeHideGame"});
   auto host = engine::make<HideGameCR>();
   stage.scene().addChild(host);
@@ -164,8 +163,9 @@ TEST_P(BonusSequence, TapDrawsOncePaysAndTheResultHandsBack) {
   EXPECT_EQ(nodesOf<Score>(*board).size(), 1u);
   EXPECT_EQ(State::hideScoreArray[(2 - 1) * 3 + 1], c.prize);
   EXPECT_EQ(State::getTool(1), c.prize == 0 ? 3 : 2);
+  // The record was loaded, not written: only a tool prize saves the counts.
   EXPECT_EQ(engine::SettingsStore::shared().getString("toolNum", ""),
-            c.prize == 0 ? "0,3,0,0" : "0,2,0,0");
+            c.prize == 0 ? "0,3,0,0" : "");
 
   stage.seconds(1.2);
   EXPECT_EQ(board->getParent(), host.get()) << "the prize stays up for 1.3 s";
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, BonusSequence,
                                          SequenceCase{61, 100, 0}));
 
 TEST(BonusHost, AfterClearNoResultIsShown) {
-  Stage stage({}, 1, 4);
+  Stage stage(Record(), 1, 4);
   auto host = engine::make<HideGameCR>();
   stage.scene().addChild(host);
   EventManager::instance()->send("showHideResult", "6666", 1);

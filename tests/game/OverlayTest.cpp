@@ -9,6 +9,7 @@
 #include "results/WinMission.h"
 #include "screens/HelpCR.h"
 #include "shell/Config.h"
+#include "shell/SoundControl.h"
 #include "shop/ToolExchangeCR.h"
 
 namespace {
@@ -84,6 +85,9 @@ TEST_F(PauseScreen, StopButtonPausesTheLevel) {
 }
 
 TEST_F(PauseScreen, SoundButtonTogglesPictureAndMusic) {
+  // The music player answers "setSound" as it does under the root layer.
+  auto player = engine::make<SoundControl>();
+  player->initSound();
   engine::MenuItem* sound = pause->getSoundButton();
   const bool startsOn = engine::Audio::getInstance().getBackgroundMusicVolume() != 0;
   EXPECT_EQ(sound->getImageName(), startsOn ? "btn_stop_sound.png" : "btn_stop_sound2.png");
@@ -96,6 +100,7 @@ TEST_F(PauseScreen, SoundButtonTogglesPictureAndMusic) {
   }
   ASSERT_EQ(log.entries().size(), 2u);
   EXPECT_NE(log.entries()[0], log.entries()[1]);
+  EventManager::instance()->removeReg("setSound", player.get());
 }
 
 TEST_F(PauseScreen, MenuPlaysTheMenuMusicThenLeaves) {

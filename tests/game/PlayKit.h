@@ -72,7 +72,9 @@ class Stage {
     State::nameFront = "";
     State::nowMissionNum = mission;
     State::nowCrossNum = cross;
+    State::initCross(State::passCross, State::crossScore, State::missionScore, State::toolNum);
     State::selectedArray = std::move(bottles);
+    State::setPassCross();
     GameState::initVertices();
     app_ = std::make_unique<testkit::HeadlessApp>();
     scene_ = engine::Scene::create();

@@ -72,7 +72,8 @@ TEST_F(ToolLevel, ToolBottlePassesThroughWoodAndThePendingWinIsShownNext) {
   // One chosen bottle spent; the tool bottle is not counted.
   EXPECT_EQ(game.score, 10000 + 20000);
   EXPECT_EQ(State::getRoundScore(), 30000);
-  EXPECT_EQ(State::getMissionScore(), 30000) << "the mission total includes the win";
+  // The mission total (10000 plus the level bests) was recomputed by the win.
+  EXPECT_EQ(State::at(State::missionScoreArray, 0), 10000 + 30000);
   ASSERT_NE(level.overlay<WinCross>(), nullptr);
   game.pause();
   EXPECT_FALSE(game.isPaused);

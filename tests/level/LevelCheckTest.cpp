@@ -28,34 +28,54 @@ TEST(LevelCheck, ShippedLevelsPassEveryContentCheck) {
   EXPECT_TRUE(problems.empty()) << describe(problems);
 }
 
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream buf;
+  buf << in.rdbuf();
+  return buf.str();
+}
+
+// The line of `text` that starts with `prefix`, without its newline.
+std::string lineStarting(const std::string& text, const std::string& prefix) {
+  const auto at = text.find("\n" + prefix);
+  if (at == std::string::npos) return {};
+  const auto end = text.find('\n', at + 1);
+  return text.substr(at + 1, end - at - 1);
+}
+
 struct Breakage {
   const char* what;
-  const char* from;  // text in 1-02.level
-  const char* to;
+  const char* linePrefix;  // the first line of 1-02.level starting so is changed
+  std::string (*change)(const std::string& line);
   const char* check;
 };
 
 // A broken copy of the sources is caught by the check named for the fault.
 TEST(LevelCheck, BrokenSourcesAreReportedByTheRightCheck) {
   const Breakage cases[] = {
-      {"frame outline", "frame wood1_2_1.png 20 50 0 wood", "frame wood1_2_1.png 20 50 3 wood",
+      {"frame outline changed", "frame ",
+       [](const std::string& l) {
+         return l.substr(0, l.rfind(" 0 ")) + " 3 " + l.substr(l.rfind(' ') + 1);
+       },
        "frames"},
-      {"frame removed", "frame wood1_2_1.png 20 50 0 wood\n", "", "frames"},
-      {"static material", "frame wood1_2_1.png 20 50 0 wood", "frame wood1_2_1.png 20 50 0 stone",
+      {"frame line removed", "frame ", [](const std::string&) { return std::string("# gone"); },
        "frames"},
-      {"entry edited", "cow1.png,1420-398,0,0,2,0,4", "cow1.png,1421-398,0,0,2,0,4", "source"},
+      {"moving piece made of stone", "frame ",
+       [](const std::string& l) { return l.substr(0, l.rfind(' ')) + " stone"; }, "frames"},
+      {"entry moved in the source only", "cow1.png,",
+       [](const std::string& l) { return "cow1.png,1" + l.substr(9); }, "source"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string dir = testkit::freshDir("levels");
     std::filesystem::copy(levelSources(), dir);
-    std::ifstream in(dir + "/1-02.level");
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string text = buf.str();
-    const auto at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << "fixture text not found";
-    text.replace(at, std::string(c.from).size(), c.to);
+    std::string text = readFile(dir + "/1-02.level");
+    const std::string line = lineStarting(text, c.linePrefix);
+    ASSERT_FALSE(line.empty()) << "fixture line not found";
+    if (line.rfind("frame ", 0) == 0) {
+      ASSERT_NE(line.find(" 0 wood"), std::string::npos) << line;
+    }
+    text.replace(text.find(line), line.size(), c.change(line));
     std::ofstream(dir + "/1-02.level") << text;
     const auto problems = levelcheck::checkContent(dir);
     ASSERT_FALSE(problems.empty());
@@ -82,6 +102,44 @@ TEST(LevelCheck, EveryLevelStandsStillUntouched) {
       // A cow resting on anything pushes back: the meter must see it.
       EXPECT_GT(r.cowLoad, 0.0);
     }
+  }
+}
+
+struct Unstable {
+  const char* what;
+  const char* entries;  // after the ground board
+  bool drift, cowLoad, healthLoad, fell;
+};
+
+// Small scenes that break one rule each: the checker must see the fault.
+TEST(LevelCheck, StandStillSeesDriftLoadsAndFalls) {
+  testkit::HeadlessApp app;
+  const std::string ground = "ban.jpg,1193-319,0,1,-1,0,0";
+  // Pieces come from the first level's sheet (wood1_1_2 is a 150 x 18 beam).
+  const Unstable cases[] = {
+      {"a leaning beam that topples",
+       "cow3.png,1400-384,0,0,2,0,10?wood1_1_2.png,1600-417,0,0,0,85,0", true, false, false, false},
+      {"a cow under ten beams",
+       "cow1.png,1400-399,0,0,2,0,0?wood1_1_2.png,1400-467,0,0,0,0,0?wood1_1_2.png,1400-486,0,0,0,"
+       "0,0?wood1_1_2.png,1400-505,0,0,0,0,0?wood1_1_2.png,1400-524,0,0,0,0,0?wood1_1_2.png,1400-"
+       "543,0,0,0,0,0?wood1_1_2.png,1400-562,0,0,0,0,0?wood1_1_2.png,1400-581,0,0,0,0,0?wood1_1_2."
+       "png,1400-600,0,0,0,0,0?wood1_1_2.png,1400-619,0,0,0,0,0?wood1_1_2.png,1400-638,0,0,0,0,0",
+       false, true, false, false},
+      {"a treasure under six beams",
+       "cow3.png,1250-384,0,0,2,0,10?part1_health1.png,1400-361,0,0,10,0,0?wood1_1_2.png,1400-391,"
+       "0,0,0,0,0?wood1_1_2.png,1400-410,0,0,0,0,0?wood1_1_2.png,1400-429,0,0,0,0,0?wood1_1_2.png,"
+       "1400-448,0,0,0,0,0?wood1_1_2.png,1400-467,0,0,0,0,0?wood1_1_2.png,1400-486,0,0,0,0,0",
+       false, false, true, false},
+      {"a cow beyond the field", "cow3.png,1900-384,0,0,2,0,10", false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = levelcheck::standStillEntries(ground + "?" + c.entries, 1, 1);
+    EXPECT_FALSE(r.passed());
+    EXPECT_EQ(r.drift > levelcheck::kMaxDrift, c.drift) << r.drift;
+    EXPECT_EQ(r.cowLoad >= levelcheck::kMaxCowLoad, c.cowLoad) << r.cowLoad;
+    EXPECT_EQ(r.healthLoad >= levelcheck::kMaxHealthLoad, c.healthLoad) << r.healthLoad;
+    EXPECT_EQ(r.fell > 0, c.fell) << r.fell;
   }
 }
 

@@ -134,12 +134,12 @@ TEST_F(TargetCRTest, CannonLevelBuildsThePaoOnAnEmptySpriteWithOutline30) {
   EXPECT_FALSE(spriteOf(cannon)->getSpriteFrame());
   const auto* shape = static_cast<const b2PolygonShape*>(cannon->GetFixtureList()->GetShape());
   ASSERT_EQ(shape->m_count, 4);
-  // Box2D keeps a convex polygon's vertices as given when they are already CCW.
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_NEAR(shape->m_vertices[i].x, GameState::verticesArray[29][static_cast<std::size_t>(i)].x,
-                1e-5);
-    EXPECT_NEAR(shape->m_vertices[i].y, GameState::verticesArray[29][static_cast<std::size_t>(i)].y,
-                1e-5);
+  // Box2D starts the hull at another corner; the corners themselves match.
+  for (const b2Vec2& corner : GameState::verticesArray[29]) {
+    bool found = false;
+    for (int i = 0; i < shape->m_count; ++i)
+      found = found || (shape->m_vertices[i] - corner).Length() < 1e-5f;
+    EXPECT_TRUE(found) << corner.x << ", " << corner.y;
   }
 
   engine::Sprite* bodySprite = spriteOf(cannon);
@@ -157,16 +157,22 @@ struct DoorCase {
 
 TEST_F(TargetCRTest, DoorPieceIsTranslucentOnlyInBonusLevels) {
   build(1, 4);  // loads the level-4 sheet, which holds the door frame
+  const std::string_view text = GameState::crosst_4;
+  const auto door = text.rfind(",0,0,50,");
+  ASSERT_NE(door, std::string_view::npos);
+  const auto start = text.rfind('?', door) + 1;
+  const std::string frame(text.substr(start, text.find(',', start) - start));
   const DoorCase cases[] = {{4, 50, 80}, {7, 50, 80}, {10, 50, 80},
                             {5, 0, 255}, {1, 0, 255}, {13, 0, 255}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
     State::nowCrossNum = c.level;
     const std::size_t before = playField->getChildrenCount();
-    target->createTarget(world.get(), playField.get(), "wood1_4_8.png", {1164, 403}, 0, false,
-                         false, 50, nullptr, 0);
+    target->createTarget(world.get(), playField.get(), frame, {1164, 403}, 0, false, false, 50,
+                         nullptr, 0);
     ASSERT_EQ(playField->getChildrenCount(), before + 1);
     const auto* s = static_cast<engine::Sprite*>(playField->getChildren().back().get());
+    EXPECT_TRUE(s->getSpriteFrame());
     EXPECT_EQ(s->getTag(), c.tag);
     EXPECT_EQ(s->getOpacity(), c.opacity);
   }

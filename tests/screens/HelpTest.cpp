@@ -1,8 +1,7 @@
-#include "screens/HelpCR.h"
-
 #include "ScreenKit.h"
 #include "game/GameUpSprite.h"
 #include "game/PauseCR.h"
+#include "screens/HelpCR.h"
 #include "screens/HelpMainCR.h"
 #include "screens/ToolHelpCR.h"
 #include "shop/ToolExchangeCR.h"
@@ -43,9 +42,9 @@ TEST_P(HelpPages, ArrowsTurnAndClampAtBothEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, HelpPages,
-                         testing::Values(TurnCase{"l", 1}, TurnCase{"r", 2},
-                                         TurnCase{"rrrrr", 6}, TurnCase{"rrrrrrr", 6},
-                                         TurnCase{"rrrrrrrl", 5}, TurnCase{"rrlll", 1}));
+                         testing::Values(TurnCase{"l", 1}, TurnCase{"r", 2}, TurnCase{"rrrrr", 6},
+                                         TurnCase{"rrrrrrr", 6}, TurnCase{"rrrrrrrl", 5},
+                                         TurnCase{"rrlll", 1}));
 
 // A stand-in for the home screen: the hub's host, with one button of its own.
 struct HomeStandIn {
@@ -94,18 +93,17 @@ TEST_P(HubClose, EveryPageClosesTheHubBackToHome) {
   EXPECT_EQ(home.home->getChildrenCount(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, HubClose,
-    testing::Values(HubPath{"hub close", {-1, -1}, {113, 60}},
-                    HubPath{"game rules", {117, 146}, kPageClose},
-                    HubPath{"tool help", {117, 281}, {740, 420}},
-                    HubPath{"tool exchange", {117, 214}, {750, 430}}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& ch : n)
-        if (ch == ' ') ch = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Pages, HubClose,
+                         testing::Values(HubPath{"hub close", {-1, -1}, {113, 60}},
+                                         HubPath{"game rules", {117, 146}, kPageClose},
+                                         HubPath{"tool help", {117, 281}, {740, 420}},
+                                         HubPath{"tool exchange", {117, 214}, {750, 430}}),
+                         [](const auto& p) {
+                           std::string n = p.param.name;
+                           for (char& ch : n)
+                             if (ch == ' ') ch = '_';
+                           return n;
+                         });
 
 TEST(HelpHub, CoversTheHomeScreenAndLeavesTheBusWithTheScreen) {
   Stage stage;

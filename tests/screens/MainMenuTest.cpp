@@ -1,6 +1,5 @@
-#include "screens/MainMenuCR.h"
-
 #include "ScreenKit.h"
+#include "screens/MainMenuCR.h"
 
 namespace {
 
@@ -19,14 +18,15 @@ class MainMenuUnlock : public testing::TestWithParam<UnlockCase> {};
 
 TEST_P(MainMenuUnlock, OpensReachableMissionsAndTheirPage) {
   const UnlockCase& c = GetParam();
-  Stage stage({.crossNum = c.crossNum});
+  Stage stage(Record().passed(c.crossNum));
   auto& menu = stage.show(engine::make<MainMenuCR>());
   for (int i = 1; i <= 4; ++i) {
     auto* item = dynamic_cast<engine::MenuItem*>(menu.getMissionMenu()->getChildByTag(i));
     ASSERT_NE(item, nullptr);
     const bool open = i <= c.enabledCount;
     EXPECT_EQ(item->isEnabled(), open) << "mission " << i;
-    const std::string picture = "btn_mainmenu_item" + std::to_string(i) + (open ? "" : "s") + ".png";
+    const std::string picture =
+        "btn_mainmenu_item" + std::to_string(i) + (open ? "" : "s") + ".png";
     EXPECT_EQ(item->getImageName(), picture);
   }
   EXPECT_EQ(menu.getCurrentPage(), c.openingPage);
@@ -36,8 +36,7 @@ TEST_P(MainMenuUnlock, OpensReachableMissionsAndTheirPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PassedMissions, MainMenuUnlock,
-                         testing::Values(UnlockCase{"0,0,0,0", 1, 0},
-                                         UnlockCase{"13,13,0,0", 3, 2},
+                         testing::Values(UnlockCase{"0,0,0,0", 1, 0}, UnlockCase{"13,13,0,0", 3, 2},
                                          UnlockCase{"13,13,13,13", 4, 0}));
 
 struct SwipeCase {
@@ -52,7 +51,7 @@ TEST_P(MainMenuSwipe, MovesAtMostOnePageAndGlidesThere) {
   const SwipeCase& c = GetParam();
   // Page k is where the menu opens after k finished missions.
   const char* records[4] = {"0,0,0,0", "13,0,0,0", "13,13,0,0", "13,13,13,0"};
-  Stage stage({.crossNum = records[c.startPage]});
+  Stage stage(Record().passed(records[c.startPage]));
   auto& menu = stage.show(engine::make<MainMenuCR>());
   ASSERT_EQ(menu.getCurrentPage(), c.startPage);
   stage.seconds(0.6);
@@ -104,7 +103,7 @@ TEST(MainMenuDrag, TwoFingersAreIgnored) {
 }
 
 TEST(MainMenuButtons, OpenMissionLeadsToItsPassScreenLockedOneDoesNothing) {
-  Stage stage({.crossNum = "13,0,0,0"});
+  Stage stage(Record().passed("13,0,0,0"));
   EventLog log({"changeMain"});
   auto& menu = stage.show(engine::make<MainMenuCR>());
   stage.seconds(0.6);  // page 1: mission 2 at screen x 390

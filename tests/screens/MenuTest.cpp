@@ -1,6 +1,5 @@
-#include "screens/MenuCR.h"
-
 #include "ScreenKit.h"
+#include "screens/MenuCR.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ class LevelGrid : public testing::TestWithParam<GridCase> {};
 
 TEST_P(LevelGrid, OpensPassedLevelsAndTheNextOne) {
   const GridCase& c = GetParam();
-  Stage stage({.crossNum = c.crossNum}, c.mission);
+  Stage stage(Record().passed(c.crossNum), c.mission);
   State::setPassCross();
   auto& menu = stage.show(engine::make<MenuCR>());
 
@@ -57,7 +56,7 @@ TEST(LevelGrid, RowsOfFiveFromTheTopLeft) {
 }
 
 TEST(LevelGrid, OpenLevelGoesToBottleSelectionLockedDoesNothing) {
-  Stage stage({.crossNum = "2,0,0,0"});
+  Stage stage(Record().passed("2,0,0,0"));
   State::setPassCross();
   EventLog log({"changeMain"});
   auto& menu = stage.show(engine::make<MenuCR>());

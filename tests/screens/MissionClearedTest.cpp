@@ -1,11 +1,10 @@
-#include "results/WinMission.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "ScreenKit.h"
 #include "engine/Host.h"
+#include "results/WinMission.h"
 #include "shell/Config.h"
 
 namespace {
@@ -39,10 +38,8 @@ std::vector<Digit> digitsAt(engine::Node& screen, float y, std::string_view pref
 
 TEST(MissionCleared, TotalsRefreshTheMissionScoreAndShowThreeRows) {
   // Mission 2 level 1 scored 350, one bonus prize of 5555 in mission 2.
-  Stage stage({.crossNum = "13,13,0,0",
-               .crossScore = zerosExcept(13, 350),
-               .missionScore = "20000,0,0,0"},
-              2, 13);
+  Stage stage(Record().passed("13,13,0,0").scores(zerosExcept(13, 350)).missions("20000,0,0,0"), 2,
+              13);
   State::hideScoreArray[3] = 5555;
   EventLog log({"setSound"});
   auto& screen = stage.show(engine::make<WinMission>());
@@ -82,7 +79,7 @@ TEST(MissionCleared, OnScreenTextOfMissionTwo) {
   const std::string expected =
       "#Dunvel#虽然面临怪物无数，关卡艰难，Korrin宝宝肩负神圣使命，智勇双全，给予各种怪物又一次"
       "沉重打击，我已斩获夏日炎炎奖牌，总得分1000分，我都过关了你还怕什么！@Vornade官方微博";
-  Stage stage({}, 2, 13);
+  Stage stage(Record(), 2, 13);
   State::allScore = 1000;
   EXPECT_EQ(WinMission::shareText(), expected);
   // The label is made before the totals refresh the all-score.
@@ -94,7 +91,7 @@ TEST(MissionCleared, OnScreenTextOfMissionTwo) {
 }
 
 TEST(MissionCleared, ShareAddressOfMissionThreeWithNoPoints) {
-  Stage stage({}, 3, 13);
+  Stage stage(Record(), 3, 13);
   State::allScore = 0;
   const std::string address = WinMission::shareAddress();
   const std::string expected =
@@ -110,7 +107,8 @@ TEST(MissionCleared, ShareAddressOfMissionThreeWithNoPoints) {
   EXPECT_EQ(url.find_first_of(":/?&"), std::string::npos) << url;
   EXPECT_TRUE(url.ends_with("%2FAppdown-mobile.html")) << url;
   EXPECT_TRUE(url.starts_with("http%3A%2F%2F")) << url;
-  EXPECT_EQ(address.substr(picAt + 5), std::string(Config::sharePictureHost()) + "/images/weiboq.jpg");
+  EXPECT_EQ(address.substr(picAt + 5),
+            std::string(Config::sharePictureHost()) + "/images/weiboq.jpg");
 }
 
 TEST(MissionCleared, SharePicturePerMission) {
@@ -124,7 +122,7 @@ TEST(MissionCleared, SharePicturePerMission) {
 }
 
 TEST(MissionCleared, ShareAndFollowButtonsOpenTheirAddresses) {
-  Stage stage({}, 1, 13);
+  Stage stage(Record(), 1, 13);
   auto& host = engine::HostShell::getInstance();
   stage.show(engine::make<WinMission>());
   tap({530, 135});
@@ -151,7 +149,7 @@ TEST_P(SavePicture, ToldOnlyWhenThePictureWasWritten) {
   const std::string saved = old ? old : "";
   ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
 
-  Stage stage({}, 1, 13);
+  Stage stage(Record(), 1, 13);
   stage.show(engine::make<WinMission>());
   stage.frames(1);  // a drawn frame to save
   tap({710, 287});
@@ -159,8 +157,7 @@ TEST_P(SavePicture, ToldOnlyWhenThePictureWasWritten) {
   auto& host = engine::HostShell::getInstance();
   EXPECT_EQ(host.lastMessage(), GetParam().message);
   EXPECT_EQ(host.lastMessageTitle(), "提示");
-  EXPECT_EQ(std::filesystem::is_directory(pictures) &&
-                !std::filesystem::is_empty(pictures),
+  EXPECT_EQ(std::filesystem::is_directory(pictures) && !std::filesystem::is_empty(pictures),
             GetParam().writable);
   if (old)
     ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
@@ -172,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, SavePicture,
                          testing::Values(SaveCase{true, "保存成功"}, SaveCase{false, "保存失败"}));
 
 TEST(MissionCleared, ContinueAfterTheLastMissionOpensTheFinalCard) {
-  Stage stage({}, 4, 13);
+  Stage stage(Record(), 4, 13);
   EventLog log({"changeMain", "setSound"});
   stage.show(engine::make<WinMission>());
   log.clear();
@@ -182,7 +179,7 @@ TEST(MissionCleared, ContinueAfterTheLastMissionOpensTheFinalCard) {
 }
 
 TEST(MissionCleared, BackStartsTheMenuMusicThenTheMissionMenu) {
-  Stage stage({}, 1, 13);
+  Stage stage(Record(), 1, 13);
   EventLog log({"changeMain", "setSound"});
   stage.show(engine::make<WinMission>());
   log.clear();

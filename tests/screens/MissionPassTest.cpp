@@ -1,6 +1,5 @@
-#include "screens/MissionPass.h"
-
 #include "ScreenKit.h"
+#include "screens/MissionPass.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ class PassCard : public testing::TestWithParam<PassCase> {};
 
 TEST_P(PassCard, ShowsTheCardPlaysItsTuneAndLeadsOn) {
   const PassCase& c = GetParam();
-  Stage stage({.crossNum = "13,6,0,0"}, c.mission);
+  Stage stage(Record().passed("13,6,0,0"), c.mission);
   State::isMainMenuClick = c.fromMissionMenu;
   State::passCrossNum = 99;
   EventLog log({"changeMain", "setSound"});
@@ -50,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Continued from mission 1's cleared screen.
         PassCase{2, false, "mission_pass2.jpg", "btn_mission_pass_go.png", {635, 128}, "32", "4"},
         // Continued after mission 4: the final card.
-        PassCase{5, false, "mission_pass5.jpg", "btn_mission_pass_win.png", {635, 125}, "35",
-                 "3"}));
+        PassCase{
+            5, false, "mission_pass5.jpg", "btn_mission_pass_win.png", {635, 125}, "35", "3"}));
 
 }  // namespace

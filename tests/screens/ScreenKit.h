@@ -62,11 +62,17 @@ class EventLog {
   std::vector<std::string> entries_;
 };
 
+// The four saved texts; every one defaults to a first run's.
 struct Record {
   std::string crossNum = "0,0,0,0";
   std::string crossScore;  // empty: all zeros
   std::string missionScore = "0,0,0,0";
   std::string toolNum = "0,0,0,0";
+
+  Record& passed(std::string text) { return crossNum = std::move(text), *this; }
+  Record& scores(std::string text) { return crossScore = std::move(text), *this; }
+  Record& missions(std::string text) { return missionScore = std::move(text), *this; }
+  Record& tools(std::string text) { return toolNum = std::move(text), *this; }
 };
 
 // A running headless application with the record loaded as the root layer's
@@ -128,7 +134,9 @@ inline engine::Vec2 worldOf(const engine::Node& node) {
 }
 
 // Taps the middle of a node (a menu item) on the screen.
-inline void tapNode(const engine::Node& node) { tap(worldOf(node)); }
+inline void tapNode(const engine::Node& node) {
+  tap(worldOf(node));
+}
 
 inline void visit(engine::Node& node, const std::function<void(engine::Node&)>& fn) {
   fn(node);

@@ -1,8 +1,7 @@
-#include "shop/SelectBottleCR.h"
-
 #include <sstream>
 
 #include "ScreenKit.h"
+#include "shop/SelectBottleCR.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ class BottleSelection : public testing::TestWithParam<SelectCase> {};
 
 TEST_P(BottleSelection, FillsSlotsUnderTheMissionsRules) {
   const SelectCase& c = GetParam();
-  Stage stage({}, c.mission, 1);
+  Stage stage(Record(), c.mission, 1);
   State::selectedArray = {4, 4, 4};
   auto& screen = stage.show(engine::make<SelectBottleCR>());
   EXPECT_EQ(State::selectedArray, (std::vector<int>{0, 0, 0}));
@@ -67,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{1, "2 2", {2, 0, 0}}, SelectCase{1, "1 1 1", {1, 1, 1}},
         SelectCase{1, "3 4 1", {1, 0, 0}}, SelectCase{1, "1 1 1 1 2", {1, 1, 1}},
         SelectCase{2, "1 3 3 1", {1, 3, 1}}, SelectCase{2, "2 4", {0, 0, 0}},
-        SelectCase{3, "4 4 1 3", {4, 1, 0}},
-        SelectCase{4, "1 2 3 4", {1, 2, 3}}, SelectCase{4, "1 1 4 4", {1, 4, 0}},
+        SelectCase{3, "4 4 1 3", {4, 1, 0}}, SelectCase{4, "1 2 3 4", {1, 2, 3}},
+        SelectCase{4, "1 1 4 4", {1, 4, 0}},
         // Emptying a slot frees only that slot; the next kind refills the lowest free one.
         SelectCase{1, "1 2 1 s1", {1, 0, 1}}, SelectCase{1, "1 2 1 s1 2", {1, 2, 1}},
         SelectCase{3, "4 1 s0 1", {1, 1, 0}}, SelectCase{3, "4 1 s0 1 4", {1, 1, 4}},
@@ -78,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BottleSelection, LockedKindsAreGreyedAndSwitchedOff) {
   const std::vector<int> locked[4] = {{3, 4}, {2, 4}, {2, 3}, {}};
   for (int mission = 1; mission <= 4; ++mission) {
-    Stage stage({}, mission, 1);
+    Stage stage(Record(), mission, 1);
     auto& screen = stage.show(engine::make<SelectBottleCR>());
     for (int kind = 1; kind <= 4; ++kind) {
       const bool isLocked = std::find(locked[mission - 1].begin(), locked[mission - 1].end(),
@@ -104,7 +103,7 @@ struct StartCase {
 class BottleStart : public testing::TestWithParam<StartCase> {};
 
 TEST_P(BottleStart, StartsOnlyWithThreeBottles) {
-  Stage stage({}, 1, 1);
+  Stage stage(Record(), 1, 1);
   EventLog log({"changeMain"});
   stage.show(engine::make<SelectBottleCR>());
   press(GetParam().presses);
@@ -118,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Presses, BottleStart,
                                          StartCase{"1 2 1 s0 g", {}}));
 
 TEST(BottleSelection, CloseGoesBackToTheLevelMenu) {
-  Stage stage({}, 2, 5);
+  Stage stage(Record(), 2, 5);
   EventLog log({"changeMain"});
   stage.show(engine::make<SelectBottleCR>());
   tap(kClose);

@@ -1,7 +1,6 @@
-#include "shop/ToolExchangeCR.h"
-
 #include "ScreenKit.h"
 #include "game/GameUpSprite.h"
+#include "shop/ToolExchangeCR.h"
 #include "shop/ToolExchangeTip.h"
 
 namespace {
@@ -31,7 +30,7 @@ class Exchange : public testing::TestWithParam<ExchangeCase> {};
 
 TEST_P(Exchange, BuysAtTheToolsPriceOrShowsTheTip) {
   const ExchangeCase& c = GetParam();
-  Stage stage({.toolNum = "2,0,1,0"});
+  Stage stage(Record().tools("2,0,1,0"));
   State::allScore = c.points;
   auto& screen = stage.show(engine::make<ToolExchangeCR>());
   const int before = State::getTool(c.tool);
@@ -55,14 +54,12 @@ TEST_P(Exchange, BuysAtTheToolsPriceOrShowsTheTip) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Prices, Exchange,
-                         testing::Values(ExchangeCase{50000, 0, true, 0},
-                                         ExchangeCase{49999, 0, false, 49999},
-                                         ExchangeCase{100000, 1, true, 40000},
-                                         ExchangeCase{69999, 2, false, 69999},
-                                         ExchangeCase{70000, 2, true, 0},
-                                         ExchangeCase{79999, 3, false, 79999},
-                                         ExchangeCase{80001, 3, true, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Prices, Exchange,
+    testing::Values(ExchangeCase{50000, 0, true, 0}, ExchangeCase{49999, 0, false, 49999},
+                    ExchangeCase{100000, 1, true, 40000}, ExchangeCase{69999, 2, false, 69999},
+                    ExchangeCase{70000, 2, true, 0}, ExchangeCase{79999, 3, false, 79999},
+                    ExchangeCase{80001, 3, true, 1}));
 
 TEST(ToolExchange, TipHidesAgainAfterAPurchase) {
   Stage stage;
@@ -77,7 +74,7 @@ TEST(ToolExchange, TipHidesAgainAfterAPurchase) {
 }
 
 TEST(ToolExchange, InALevelOnlyTheMissionsToolReactsAndCloseResumes) {
-  Stage stage({}, 2, 3);
+  Stage stage(Record(), 2, 3);
   EventLog log({"gameContinue"});
   auto up = engine::make<GameUpSprite>();
   up->initUp(nullptr);

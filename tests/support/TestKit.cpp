@@ -7,6 +7,35 @@
 
 #include <unistd.h>
 
+// Sanitizer settings for the test binaries themselves (read before main);
+// the environment set below carries them to any game binary a test starts.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\nleak:libSDL2\nleak:libdbus\nleak:libX11\nleak:libasound\n"
+         "leak:libpulse\nleak:libglib\nleak:libgobject\nleak:libpango\nleak:libharfbuzz\n"
+         "leak:libfreetype\nleak:libcurl\nleak:libgnutls\nleak:libp11-kit\n";
+}
+
+namespace {
+
+// Headless drivers and the paths of this build, unless the caller set them.
+const struct TestEnvironment {
+  TestEnvironment() {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("DUNVEL_ASSETS", DUNVEL_TEST_ASSETS, 0);
+    ::setenv("DUNVEL_BINARY", DUNVEL_TEST_BINARY, 0);
+    ::setenv("DUNVEL_SOURCE_DIR", DUNVEL_TEST_SOURCE_DIR, 0);
+    ::setenv("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0", 0);
+    ::setenv("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1", 0);
+    ::setenv("LSAN_OPTIONS", "suppressions=" DUNVEL_TEST_LSAN_SUPPRESSIONS ":print_suppressions=0",
+             0);
+  }
+} testEnvironment;
+
+}  // namespace
+
 namespace testkit {
 
 std::string assetDir() {

@@ -31,7 +31,9 @@ std::string assetRoot() {
   const char* dir = std::getenv("DUNVEL_ASSETS");
   return dir ? dir : DUNVEL_DEFAULT_ASSETS;
 }
-std::string asset(const std::string& name) { return assetRoot() + "/" + name; }
+std::string asset(const std::string& name) {
+  return assetRoot() + "/" + name;
+}
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -50,36 +52,114 @@ std::vector<std::string> range(const char* fmt, int from, int to) {
 
 // Every picture and sound the game asks for by name.
 std::vector<std::string> expectedNames() {
-  std::vector<std::string> n = {
-      "home_bg.jpg", "mainmenu_bg.jpg", "mainmenu_part1.png", "mainmenu_part2.png",
-      "menu_cross_bg.jpg", "select_bottle_bg.jpg", "stop_bg.jpg", "help_bg.png", "fail_bg.jpg",
-      "win_cross_bg.jpg", "win_mission_bg.jpg", "winHide_bg.jpg", "winHide_bg2.jpg",
-      "loading.png", "ban.jpg", "baby_body.png", "hands.png", "hand1s.png", "cow1.png",
-      "cow2.png", "cow3.png", "cow_win.png", "point.png", "pao_stone.png", "pao1s.png",
-      "pao.png", "pao.plist", "bao.png", "bao.plist", "bottle.png", "add.png", "less.png",
-      "highscore.png", "score.png", "lock.png", "tool.png", "tool_help.png", "tool_tip_bg.png",
-      "help_btn_bg.png", "home_tip_bg.png", "hide_cross3_1fengche.png", "btn_back.png",
-      "btn_close.png", "btn_fail_close.png", "btn_fail_replay.png", "btn_help.png",
-      "btn_help2.png", "btn_help_game_info.png", "btn_help_left.png", "btn_help_right.png",
-      "btn_help_tool_exchange.png", "btn_help_tool_info.png", "btn_home_tip_close.png",
-      "btn_mission_pass_go.png", "btn_mission_pass_win.png", "btn_pic.png",
-      "btn_select_bottle_ok.png", "btn_select_clear.png", "btn_sound.png", "btn_sound2.png",
-      "btn_start.png", "btn_stop.png", "btn_stop_close.png", "btn_stop_help.png",
-      "btn_stop_link1.png", "btn_stop_link2.png", "btn_stop_link3.png", "btn_stop_menu.png",
-      "btn_stop_restart.png", "btn_stop_sound.png", "btn_stop_sound2.png",
-      "btn_tool_exchange1.png", "btn_tool_exchange2.png", "win_cross_weibo.png",
-      "win_mission_weibo.png", "hide_cross_guai1_1.png", "hide_cross_guai1_2.png",
-      "start.mp3", "success.mp3", "fail.mp3", "throw.mp3", "hit.mp3", "fonts.conf"};
+  std::vector<std::string> n = {"home_bg.jpg",
+                                "mainmenu_bg.jpg",
+                                "mainmenu_part1.png",
+                                "mainmenu_part2.png",
+                                "menu_cross_bg.jpg",
+                                "select_bottle_bg.jpg",
+                                "stop_bg.jpg",
+                                "help_bg.png",
+                                "fail_bg.jpg",
+                                "win_cross_bg.jpg",
+                                "win_mission_bg.jpg",
+                                "winHide_bg.jpg",
+                                "winHide_bg2.jpg",
+                                "loading.png",
+                                "ban.jpg",
+                                "baby_body.png",
+                                "hands.png",
+                                "hand1s.png",
+                                "cow1.png",
+                                "cow2.png",
+                                "cow3.png",
+                                "cow_win.png",
+                                "point.png",
+                                "pao_stone.png",
+                                "pao1s.png",
+                                "pao.png",
+                                "pao.plist",
+                                "bao.png",
+                                "bao.plist",
+                                "bottle.png",
+                                "add.png",
+                                "less.png",
+                                "highscore.png",
+                                "score.png",
+                                "lock.png",
+                                "tool.png",
+                                "tool_help.png",
+                                "tool_tip_bg.png",
+                                "help_btn_bg.png",
+                                "home_tip_bg.png",
+                                "hide_cross3_1fengche.png",
+                                "btn_back.png",
+                                "btn_close.png",
+                                "btn_fail_close.png",
+                                "btn_fail_replay.png",
+                                "btn_help.png",
+                                "btn_help2.png",
+                                "btn_help_game_info.png",
+                                "btn_help_left.png",
+                                "btn_help_right.png",
+                                "btn_help_tool_exchange.png",
+                                "btn_help_tool_info.png",
+                                "btn_home_tip_close.png",
+                                "btn_mission_pass_go.png",
+                                "btn_mission_pass_win.png",
+                                "btn_pic.png",
+                                "btn_select_bottle_ok.png",
+                                "btn_select_clear.png",
+                                "btn_sound.png",
+                                "btn_sound2.png",
+                                "btn_start.png",
+                                "btn_stop.png",
+                                "btn_stop_close.png",
+                                "btn_stop_help.png",
+                                "btn_stop_link1.png",
+                                "btn_stop_link2.png",
+                                "btn_stop_link3.png",
+                                "btn_stop_menu.png",
+                                "btn_stop_restart.png",
+                                "btn_stop_sound.png",
+                                "btn_stop_sound2.png",
+                                "btn_tool_exchange1.png",
+                                "btn_tool_exchange2.png",
+                                "win_cross_weibo.png",
+                                "win_mission_weibo.png",
+                                "hide_cross_guai1_1.png",
+                                "hide_cross_guai1_2.png",
+                                "start.mp3",
+                                "success.mp3",
+                                "fail.mp3",
+                                "throw.mp3",
+                                "hit.mp3",
+                                "fonts.conf"};
   const std::vector<std::pair<const char*, std::pair<int, int>>> ranges = {
-      {"help%i.jpg", {1, 6}}, {"mission%i_bg.jpg", {1, 4}}, {"mission_pass%i.jpg", {1, 5}},
-      {"tool%i.png", {1, 4}}, {"tool_big%i.png", {1, 4}}, {"guai%i.png", {1, 12}},
-      {"part1_health%i.png", {1, 4}}, {"hand%i.png", {2, 7}}, {"btn_mainmenu_item%i.png", {1, 4}},
-      {"btn_mainmenu_item%is.png", {1, 4}}, {"btn_menu_cross_item%i.png", {1, 13}},
-      {"select_bottle_b%i.png", {1, 4}}, {"select_bottle_b%is.png", {2, 4}},
-      {"bottle%i.png", {2, 4}}, {"wp%i.png", {0, 9}}, {"p%i.png", {0, 9}},
-      {"hide_p%i.png", {0, 9}}, {"jiang%i.png", {0, 9}}, {"hide_cross_guai1_3_%i.png", {1, 6}},
-      {"hide_cross_guai2_%i.png", {1, 3}}, {"hide_cross_guai3_%i.png", {1, 3}},
-      {"hide_cross_guai4_%i.png", {1, 3}}, {"mission%i.mp3", {1, 4}}, {"pass%i.mp3", {1, 4}}};
+      {"help%i.jpg", {1, 6}},
+      {"mission%i_bg.jpg", {1, 4}},
+      {"mission_pass%i.jpg", {1, 5}},
+      {"tool%i.png", {1, 4}},
+      {"tool_big%i.png", {1, 4}},
+      {"guai%i.png", {1, 12}},
+      {"part1_health%i.png", {1, 4}},
+      {"hand%i.png", {2, 7}},
+      {"btn_mainmenu_item%i.png", {1, 4}},
+      {"btn_mainmenu_item%is.png", {1, 4}},
+      {"btn_menu_cross_item%i.png", {1, 13}},
+      {"select_bottle_b%i.png", {1, 4}},
+      {"select_bottle_b%is.png", {2, 4}},
+      {"bottle%i.png", {2, 4}},
+      {"wp%i.png", {0, 9}},
+      {"p%i.png", {0, 9}},
+      {"hide_p%i.png", {0, 9}},
+      {"jiang%i.png", {0, 9}},
+      {"hide_cross_guai1_3_%i.png", {1, 6}},
+      {"hide_cross_guai2_%i.png", {1, 3}},
+      {"hide_cross_guai3_%i.png", {1, 3}},
+      {"hide_cross_guai4_%i.png", {1, 3}},
+      {"mission%i.mp3", {1, 4}},
+      {"pass%i.mp3", {1, 4}}};
   for (auto& [fmt, r] : ranges)
     for (auto& s : range(fmt, r.first, r.second)) n.push_back(s);
   for (int m = 1; m <= 4; ++m)
@@ -129,17 +209,28 @@ TEST(AssetManifest, EveryNamedAssetExistsInItsFormat) {
 
 TEST(AssetManifest, PicturesHaveTheSizesTheLayoutNeeds) {
   const std::map<std::string, std::pair<int, int>> sizes = {
-      {"mission1_bg.jpg", {1600, 960}}, {"mission4_bg.jpg", {1600, 960}},
-      {"ban.jpg", {1800, 42}},          {"home_bg.jpg", {800, 480}},
-      {"help_bg.png", {800, 480}},      {"stop_bg.jpg", {800, 480}},
-      {"help6.jpg", {800, 480}},        {"hide_cross_bg4_3.jpg", {800, 480}},
-      {"mission_pass5.jpg", {800, 480}}, {"loading.png", {800, 480}},
-      {"cow1.png", {78, 116}},          {"cow2.png", {68, 100}},
-      {"cow3.png", {62, 86}},           {"bottle.png", {18, 30}},
-      {"tool4.png", {18, 30}},          {"guai12.png", {60, 60}},
-      {"part1_health4.png", {40, 40}},  {"point.png", {6, 6}},
-      {"pao_stone.png", {22, 22}},      {"pao1s.png", {240, 150}},
-      {"baby_body.png", {150, 230}},    {"btn_menu_cross_item13.png", {70, 72}}};
+      {"mission1_bg.jpg", {1600, 960}},
+      {"mission4_bg.jpg", {1600, 960}},
+      {"ban.jpg", {1800, 42}},
+      {"home_bg.jpg", {800, 480}},
+      {"help_bg.png", {800, 480}},
+      {"stop_bg.jpg", {800, 480}},
+      {"help6.jpg", {800, 480}},
+      {"hide_cross_bg4_3.jpg", {800, 480}},
+      {"mission_pass5.jpg", {800, 480}},
+      {"loading.png", {800, 480}},
+      {"cow1.png", {78, 116}},
+      {"cow2.png", {68, 100}},
+      {"cow3.png", {62, 86}},
+      {"bottle.png", {18, 30}},
+      {"tool4.png", {18, 30}},
+      {"guai12.png", {60, 60}},
+      {"part1_health4.png", {40, 40}},
+      {"point.png", {6, 6}},
+      {"pao_stone.png", {22, 22}},
+      {"pao1s.png", {240, 150}},
+      {"baby_body.png", {150, 230}},
+      {"btn_menu_cross_item13.png", {70, 72}}};
   for (auto& [name, wh] : sizes) {
     SCOPED_TRACE(name);
     SurfacePtr s(IMG_Load(asset(name).c_str()));
@@ -189,6 +280,44 @@ TEST(AssetManifest, CowsFillTheirCollisionOutlines) {
       }
     EXPECT_GT(opaque, inside * 9 / 10) << opaque << " of " << inside;
   }
+}
+
+// The thrower's pictures are placed by their centres; every arm must be
+// attached where the layout puts the shoulder, (-55, -5) in the baby's
+// space, and the body's feet must be on its bottom edge.
+TEST(AssetManifest, BabyPartsMeetAtTheShoulderAndFeet) {
+  auto opaqueAt = [](const std::string& name, double bx, double by, double cx, double cy) {
+    SurfacePtr s = loadRgba(name);
+    if (!s) return false;
+    // Baby point (bx, by) in a picture centred at (cx, cy), y up.
+    const int x = static_cast<int>(s->w / 2.0 + bx - cx);
+    const int y = static_cast<int>(s->h / 2.0 - (by - cy));
+    if (x < 0 || y < 0 || x >= s->w || y >= s->h) return false;
+    return pixel(s.get(), x, y).a > 200;
+  };
+  const struct {
+    const char* name;
+    double x, y;
+  } poses[] = {{"hand1s.png", -35, -20}, {"hand3.png", -25, -25}, {"hand4.png", -16, -25},
+               {"hand5.png", -16, -15},  {"hand6.png", -14, -10}, {"hand7.png", -4, 0}};
+  for (auto& p : poses) EXPECT_TRUE(opaqueAt(p.name, -55, -5, p.x, p.y)) << p.name;
+  // The aiming arm in its holder: shoulder at the holder's origin, the
+  // picture centred 50 below it, the bottle's hand 85 below.
+  EXPECT_TRUE(opaqueAt("hand2.png", 0, 0, 0, -50));
+  EXPECT_TRUE(opaqueAt("hand2.png", 0, -85, 0, -50));
+  EXPECT_FALSE(opaqueAt("hand2.png", 0, -110, 0, -50)) << "the arm is about 100 long";
+  // The shoulder lies on the body, so the arm reads attached at any angle.
+  EXPECT_TRUE(opaqueAt("baby_body.png", -46, -5, 0, 0));
+  SurfacePtr body = loadRgba("baby_body.png");
+  ASSERT_TRUE(body);
+  auto rowHasInk = [&](int y) {
+    for (int x = 0; x < body->w; ++x)
+      if (pixel(body.get(), x, y).a > 200) return true;
+    return false;
+  };
+  // Feet at baby y -110: ink reaches the last rows but not the very edge.
+  EXPECT_TRUE(rowHasInk(body->h - 6));
+  EXPECT_FALSE(rowHasInk(0));
 }
 
 // The painted ground edge of a play field sits at play-field y 240, where the
@@ -332,8 +461,10 @@ TEST(AssetManifest, SoundsDecodeAndAreNormalised) {
     double minSec, maxSec;
     bool loop;
   };
-  std::vector<Want> wants = {{"start.mp3", 30, 60, true}, {"success.mp3", 1, 8, false},
-                             {"fail.mp3", 1, 8, false},   {"throw.mp3", 0.1, 1.5, false},
+  std::vector<Want> wants = {{"start.mp3", 30, 60, true},
+                             {"success.mp3", 1, 8, false},
+                             {"fail.mp3", 1, 8, false},
+                             {"throw.mp3", 0.1, 1.5, false},
                              {"hit.mp3", 0.05, 1, false}};
   for (int m = 1; m <= 4; ++m) {
     wants.push_back({"mission" + std::to_string(m) + ".mp3", 30, 60, true});
@@ -353,10 +484,16 @@ TEST(AssetManifest, SoundsDecodeAndAreNormalised) {
     EXPECT_GT(peak, 32767 * 0.7) << "peak " << peak;
     EXPECT_LT(peak, 32767);
     if (w.loop) {
-      // The first 50 ms already carry the tune (the loop is circular).
+      // The first 50 ms already carry the tune (no gap of encoder delay),
+      // and the step from the last sample back to the first is no bigger
+      // than the music's own steps: the seam does not click.
       double sum = 0;
       for (size_t i = 0; i < 2205; ++i) sum += static_cast<double>(s[i]) * s[i];
       EXPECT_GT(std::sqrt(sum / 2205), 300.0);
+      int maxStep = 0;
+      for (size_t i = 1; i < n; ++i) maxStep = std::max(maxStep, std::abs(s[i] - s[i - 1]));
+      EXPECT_LT(std::abs(s[0] - s[n - 1]), maxStep / 4);
+      EXPECT_EQ(n % 1152, 0u) << "the loop is a whole number of MP3 frames";
     }
     Mix_FreeChunk(c);
   }
@@ -364,7 +501,8 @@ TEST(AssetManifest, SoundsDecodeAndAreNormalised) {
 
 // The families the game names resolve to the fonts the pictures use.
 TEST(AssetManifest, FontMapResolvesTheGameFamilies) {
-  FcConfig* config = FcConfigCreate();
+  // As the engine does: the system configuration, then the game's file.
+  FcConfig* config = FcInitLoadConfig();
   ASSERT_TRUE(FcConfigParseAndLoad(
       config, reinterpret_cast<const FcChar8*>(asset("fonts.conf").c_str()), FcTrue));
   ASSERT_TRUE(FcConfigBuildFonts(config));
@@ -394,7 +532,9 @@ TEST(AssetManifest, FontMapResolvesTheGameFamilies) {
 // Drawing is repeatable: a second run gives the same bytes.
 TEST(AssetManifest, GenerationIsDeterministic) {
   const std::string dir = testkit::freshDir("artgen");
-  const std::string cmd = std::string(DUNVEL_ARTGEN) + " characters " + dir;
+  // fontconfig's caches outlive the run; a sanitizer build must not fail on them.
+  const std::string cmd =
+      "ASAN_OPTIONS=detect_leaks=0 " + std::string(DUNVEL_ARTGEN) + " characters " + dir;
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   int compared = 0;
   for (auto& e : fs::directory_iterator(dir)) {

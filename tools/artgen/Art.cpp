@@ -6,6 +6,9 @@
 
 namespace artgen {
 
+const Rgb kOnesie = hex(0x7cc8f2);
+const Rgb kOnesieDark = hex(0x4a9ad0);
+
 const Season& season(int mission) {
   static const Season kSeasons[4] = {
       {hex(0x8fd3f4), hex(0xe3f6ff), hex(0xa8dc8a), hex(0x7cc35d), hex(0x86cf4f), hex(0x5aa33a),
@@ -40,11 +43,17 @@ void paintTree(cairo_t* cr, int mission, double x, double gy, double s) {
       const double top = gy - (150 - i * 32) * s, base = gy - (70 - i * 20) * s;
       const double hw = (30 + i * 12) * s;
       std::vector<Pt> tri = {{x, top}, {x + hw, base}, {x - hw, base}};
-      blobPath(cr, {{x, top}, {x + hw * 0.55, (top + base) / 2}, {x + hw, base}, {x, base - 4 * s},
-                    {x - hw, base}, {x - hw * 0.55, (top + base) / 2}});
+      blobPath(cr, {{x, top},
+                    {x + hw * 0.55, (top + base) / 2},
+                    {x + hw, base},
+                    {x, base - 4 * s},
+                    {x - hw, base},
+                    {x - hw * 0.55, (top + base) / 2}});
       fillShape(cr, top, base, lighter(se.leaf, 0.15), se.leaf2, 3);
-      blobPath(cr, {{x, top + 2}, {x + hw * 0.35, top + (base - top) * 0.4},
-                    {x, top + (base - top) * 0.3}, {x - hw * 0.35, top + (base - top) * 0.4}});
+      blobPath(cr, {{x, top + 2},
+                    {x + hw * 0.35, top + (base - top) * 0.4},
+                    {x, top + (base - top) * 0.3},
+                    {x - hw * 0.35, top + (base - top) * 0.4}});
       setColor(cr, hex(0xffffff), 0.95);
       cairo_fill(cr);
     }
@@ -233,8 +242,8 @@ void paintCow(cairo_t* cr, double w, double h, bool happy) {
   setColor(cr, hex(0x2c2a30));
   blobPath(cr, {{0.18 * w, 0.0}, {0.5 * w, -0.02 * h}, {0.5 * w, 0.28 * h}, {0.25 * w, 0.22 * h}});
   cairo_fill(cr);
-  blobPath(cr, {{-0.5 * w, 0.22 * h}, {-0.22 * w, 0.2 * h}, {-0.28 * w, 0.42 * h},
-                {-0.5 * w, 0.5 * h}});
+  blobPath(
+      cr, {{-0.5 * w, 0.22 * h}, {-0.22 * w, 0.2 * h}, {-0.28 * w, 0.42 * h}, {-0.5 * w, 0.5 * h}});
   cairo_fill(cr);
   cairo_restore(cr);
   // Belly and hooves.
@@ -290,12 +299,44 @@ void paintCow(cairo_t* cr, double w, double h, bool happy) {
   highlight(cr, -0.1 * w, hy - 0.6 * hr, 0.09 * w, 0.04 * w, 0.5);
 }
 
+void paintBaby(cairo_t* cr) {
+  // Layout in baby space: head above y 20, torso from the shoulders
+  // (y -5) down to the feet on the bottom edge (y -110, Cairo y 225).
+  for (double sx : {-1.0, 1.0}) {
+    ellipsePath(cr, 75 + sx * 24, 213, 25, 14);
+    fillShape(cr, 199, 227, kOnesie, kOnesieDark, 3.5);
+  }
+  blobPath(
+      cr,
+      {{75, 96}, {118, 102}, {126, 150}, {116, 200}, {75, 212}, {34, 200}, {24, 150}, {32, 102}});
+  fillShape(cr, 96, 212, kOnesie, kOnesieDark, 3.5);
+  ellipsePath(cr, 75, 165, 27, 24);
+  setColor(cr, hex(0xffffff), 0.55);
+  cairo_fill(cr);
+  // A duck on the tummy.
+  ellipsePath(cr, 75, 168, 10, 8);
+  ellipsePath(cr, 82, 158, 6, 6);
+  setColor(cr, hex(0xffd84a));
+  cairo_fill(cr);
+  polygonPath(cr, {{87, 157}, {93, 159}, {87, 161}});
+  setColor(cr, hex(0xf08a20));
+  cairo_fill(cr);
+  highlight(cr, 55, 122, 12, 8, 0.35);
+  // Bib collar joins head and torso.
+  ellipsePath(cr, 75, 100, 26, 9);
+  fillShape(cr, 91, 109, hex(0xffffff), hex(0xdde8f0), 3);
+  cairo_save(cr);
+  cairo_translate(cr, 76, 56);
+  paintBabyHead(cr, 48);
+  cairo_restore(cr);
+}
+
 void paintBabyHead(cairo_t* cr, double r) {
   ellipsePath(cr, 0, 0, r, r * 0.95);
   fillShape(cr, -r, r, hex(0xffe2c8), hex(0xf7bf98), std::max(2.5, r / 14));
   // Hair curl.
   cairo_move_to(cr, -0.1 * r, -0.93 * r);
-  cairo_curve_to(cr, -0.05 * r, -1.3 * r, 0.4 * r, -1.2 * r, 0.2 * r, -0.95 * r);
+  cairo_curve_to(cr, -0.05 * r, -1.2 * r, 0.4 * r, -1.12 * r, 0.2 * r, -0.95 * r);
   setColor(cr, hex(0x8a5228));
   cairo_set_line_width(cr, r / 9);
   cairo_stroke(cr);
@@ -319,14 +360,22 @@ void paintBabyHead(cairo_t* cr, double r) {
 
 static Rgb capColour(int kind) {
   switch (kind) {
-    case 2: return hex(0x3cc04a);  // steer
-    case 3: return hex(0xff5030);  // speed-up
-    case 4: return hex(0xa05ae0);  // split
-    case 5: return hex(0xff7fb0);  // spring tool
-    case 6: return hex(0xffc81a);  // summer tool
-    case 7: return hex(0xf07a20);  // autumn tool
-    case 8: return hex(0x5ab8f0);  // winter tool
-    default: return hex(0x4aa0e8);  // plain
+    case 2:
+      return hex(0x3cc04a);  // steer
+    case 3:
+      return hex(0xff5030);  // speed-up
+    case 4:
+      return hex(0xa05ae0);  // split
+    case 5:
+      return hex(0xff7fb0);  // spring tool
+    case 6:
+      return hex(0xffc81a);  // summer tool
+    case 7:
+      return hex(0xf07a20);  // autumn tool
+    case 8:
+      return hex(0x5ab8f0);  // winter tool
+    default:
+      return hex(0x4aa0e8);  // plain
   }
 }
 
@@ -367,13 +416,17 @@ void paintMonster(cairo_t* cr, int kind, double size) {
                                     0xe05ac0, 0x2ab8a8, 0xd84a3a, 0x8ac03a, 0x5a7ae0, 0xf07a50};
   const double s = size / 60.0, lw = 3 * s;
   const Rgb c = hex(body[(kind - 1) % 12]);
-  const int shape = (kind - 1) % 4;       // round, tall, spiky, cloud
+  const int shape = (kind - 1) % 4;        // round, tall, spiky, cloud
   const int wings = ((kind - 1) / 4) % 3;  // bat, feather, propeller
   // Wings behind the body.
   for (double sd : {-1.0, 1.0}) {
     if (wings == 0) {
-      blobPath(cr, {{sd * 12 * s, -6 * s}, {sd * 28 * s, -18 * s}, {sd * 29 * s, 2 * s},
-                    {sd * 22 * s, 0}, {sd * 20 * s, 8 * s}, {sd * 12 * s, 6 * s}});
+      blobPath(cr, {{sd * 12 * s, -6 * s},
+                    {sd * 28 * s, -18 * s},
+                    {sd * 29 * s, 2 * s},
+                    {sd * 22 * s, 0},
+                    {sd * 20 * s, 8 * s},
+                    {sd * 12 * s, 6 * s}});
       fillShape(cr, -18 * s, 8 * s, darker(c, 0.2), darker(c, 0.45), lw);
     } else if (wings == 1) {
       ellipsePath(cr, sd * 22 * s, -8 * s, 9 * s, 14 * s);
@@ -387,9 +440,14 @@ void paintMonster(cairo_t* cr, int kind, double size) {
     fillShape(cr, -31 * s, -25 * s, hex(0xffe070), hex(0xe0a020), lw * 0.7);
   }
   switch (shape) {
-    case 0: ellipsePath(cr, 0, 2 * s, 17 * s, 17 * s); break;
-    case 1: blobPath(cr, {{0, -21 * s}, {13 * s, -4 * s}, {12 * s, 18 * s}, {-12 * s, 18 * s},
-                          {-13 * s, -4 * s}}); break;
+    case 0:
+      ellipsePath(cr, 0, 2 * s, 17 * s, 17 * s);
+      break;
+    case 1:
+      blobPath(
+          cr,
+          {{0, -21 * s}, {13 * s, -4 * s}, {12 * s, 18 * s}, {-12 * s, 18 * s}, {-13 * s, -4 * s}});
+      break;
     case 2: {
       std::vector<Pt> p;
       for (int i = 0; i < 14; ++i) {
@@ -399,9 +457,16 @@ void paintMonster(cairo_t* cr, int kind, double size) {
       blobPath(cr, p);
       break;
     }
-    default: blobPath(cr, {{-17 * s, 12 * s}, {-19 * s, -2 * s}, {-8 * s, -14 * s}, {8 * s, -15 * s},
-                           {19 * s, -2 * s}, {17 * s, 12 * s}, {8 * s, 18 * s}, {0, 12 * s},
-                           {-8 * s, 18 * s}});
+    default:
+      blobPath(cr, {{-17 * s, 12 * s},
+                    {-19 * s, -2 * s},
+                    {-8 * s, -14 * s},
+                    {8 * s, -15 * s},
+                    {19 * s, -2 * s},
+                    {17 * s, 12 * s},
+                    {8 * s, 18 * s},
+                    {0, 12 * s},
+                    {-8 * s, 18 * s}});
   }
   fillShape(cr, -20 * s, 20 * s, lighter(c, 0.25), darker(c, 0.2), lw);
   // Horns on some.

@@ -26,14 +26,17 @@ void paintCloud(cairo_t* cr, double x, double y, double s, double alpha);
 
 // A cream card with a wooden rim, and a ribbon carrying a title.
 void paintPanel(cairo_t* cr, double x, double y, double w, double h, Rgb fill = hex(0xfff4d6));
-void paintRibbon(cairo_t* cr, double cx, double cy, double w, const std::string& title,
-                 Rgb colour);
+void paintRibbon(cairo_t* cr, double cx, double cy, double w, const std::string& title, Rgb colour);
 // Darkens everything drawn so far, for pictures that sit behind a panel.
 void veil(cairo_t* cr, int w, int h, double alpha);
 
 // Characters, drawn with their centre at the current origin, in points.
 void paintCow(cairo_t* cr, double w, double h, bool happy);
 void paintBabyHead(cairo_t* cr, double r);
+// The whole standing baby in its 150x230 picture box (origin top-left, feet
+// on the bottom edge).
+void paintBaby(cairo_t* cr);
+extern const Rgb kOnesie, kOnesieDark;
 // kind 1..4 = plain, steer, speed-up, split; 5..8 = tool bottles of missions
 // 1..4. The bottle is `h` tall, centred.
 void paintBottle(cairo_t* cr, int kind, double h);

@@ -14,17 +14,20 @@ namespace {
 constexpr int W = 800, H = 480;
 const Rgb kBrownText = hex(0x572409);
 
-double cy(double screenY) { return H - screenY; }
+double cy(double screenY) {
+  return H - screenY;
+}
 
-void babyAndCow(cairo_t* cr, double x, double y, double s) {
+// The baby and a freed cow standing side by side, feet on `groundY`.
+void babyAndCow(cairo_t* cr, double x, double groundY, double s) {
   cairo_save(cr);
-  cairo_translate(cr, x, y);
+  cairo_translate(cr, x, groundY);
   cairo_scale(cr, s, s);
   cairo_save(cr);
-  cairo_translate(cr, -50, 0);
-  paintBabyHead(cr, 50);
+  cairo_translate(cr, -120, -228);
+  paintBaby(cr);
   cairo_restore(cr);
-  cairo_translate(cr, 60, 10);
+  cairo_translate(cr, 60, -58);
   paintCow(cr, 78, 116, true);
   cairo_restore(cr);
 }
@@ -44,9 +47,9 @@ void homeScreen(const std::string& out) {
   // the buttons below.
   drawText(cr, "Dunvel", 400, 190, latin(96, hex(0xfff2b0), 7));
   drawText(cr, "宝宝奶瓶大作战", 400, 262, hei(34, hex(0xffffff), 3.5));
-  babyAndCow(cr, 130, 330, 0.8);
+  babyAndCow(cr, 150, 405, 0.7);
   cairo_save(cr);
-  cairo_translate(cr, 700, 330);
+  cairo_translate(cr, 690, 362);
   paintCow(cr, 62, 86, false);
   cairo_restore(cr);
   c.saveJpg(out + "/home_bg.jpg");
@@ -61,7 +64,8 @@ void menuBackdrops(const std::string& out) {
     setVGradient(cr, 0, H, hex(0x7ec4ee), hex(0xe6f6ff));
     cairo_fill(cr);
     Rng r(3);
-    for (int i = 0; i < 6; ++i) paintCloud(cr, r.uniform(0, W), r.uniform(20, 140), r.uniform(0.8, 1.4), 0.85);
+    for (int i = 0; i < 6; ++i)
+      paintCloud(cr, r.uniform(0, W), r.uniform(20, 140), r.uniform(0.8, 1.4), 0.85);
     drawText(cr, "选择季节", 400, 38, hei(30, hex(0xffffff), 3));
     c.saveJpg(out + "/mainmenu_bg.jpg");
   }
@@ -183,7 +187,9 @@ void helpPages(const std::string& out) {
         cairo_translate(cr, 90, 20);
         paintBottle(cr, 1, 60);
         break;
-      case 1: paintCow(cr, 78, 116, true); break;
+      case 1:
+        paintCow(cr, 78, 116, true);
+        break;
       case 2:
         for (int k = 2; k <= 4; ++k) {
           cairo_save(cr);
@@ -255,7 +261,7 @@ void resultScreens(const std::string& out) {
       polygonPath(cr, p);
       fillShape(cr, sy - 27, sy + 27, hex(0xffe870), hex(0xf0a820), 3.5);
     }
-    babyAndCow(cr, 300, 290, 0.75);
+    babyAndCow(cr, 330, 380, 0.7);
     drawText(cr, "得分", 560, cy(182), hei(26, kBrownText));
     c.saveJpg(out + "/win_cross_bg.jpg");
   }
@@ -271,14 +277,15 @@ void resultScreens(const std::string& out) {
     drawText(cr, "总积分", 190, cy(92), hei(24, kBrownText));
     drawText(cr, "奖励", 590, cy(245) - 36, hei(20, kBrownText));
     drawText(cr, "本季得分", 690, cy(245) - 36, hei(20, kBrownText));
-    babyAndCow(cr, 270, 200, 0.9);
+    babyAndCow(cr, 300, 330, 0.8);
     drawText(cr, "分享给朋友", 580, cy(135) - 36, hei(16, kBrownText));
     c.saveJpg(out + "/win_mission_bg.jpg");
   }
 }
 
 void missionCards(const std::string& out) {
-  const char* titles[5] = {"第一季 · 春", "第二季 · 夏", "第三季 · 秋", "第四季 · 冬", "全部通关！"};
+  const char* titles[5] = {"第一季 · 春", "第二季 · 夏", "第三季 · 秋", "第四季 · 冬",
+                           "全部通关！"};
   for (int m = 1; m <= 5; ++m) {
     Canvas c(W, H);
     cairo_t* cr = c.cr();
@@ -292,8 +299,9 @@ void missionCards(const std::string& out) {
         cairo_fill(cr);
       }
     }
-    paintRibbon(cr, 400, 90, 320, titles[m - 1], m == 5 ? hex(0xe05a8a) : darker(season(m).leaf2, 0.1));
-    babyAndCow(cr, 330, 280, 1.0);
+    paintRibbon(cr, 400, 90, 320, titles[m - 1],
+                m == 5 ? hex(0xe05a8a) : darker(season(m).leaf2, 0.1));
+    babyAndCow(cr, 330, 395, 1.0);
     c.saveJpg(out + "/mission_pass" + std::to_string(m) + ".jpg");
   }
 }
@@ -327,12 +335,31 @@ void bonusBoards(const std::string& out) {
       const int board = (m - 1) * 3 + (k - 1);
       for (const Pt& p : hidePlaces(board)) {
         const double x = p.x, y = cy(p.y);
-        // Bushes in green seasons, leaf piles in autumn, snow mounds in winter.
-        const Rgb top = m == 4 ? hex(0xffffff) : m == 3 ? hex(0xf08a3a) : hex(0x7ad05a);
-        const Rgb bot = m == 4 ? hex(0xcfe0ee) : m == 3 ? hex(0xc05a20) : hex(0x3f9a34);
-        blobPath(cr, {{x - 42, y + 26}, {x - 36, y - 4}, {x - 14, y - 22}, {x + 14, y - 20},
-                      {x + 38, y - 2}, {x + 44, y + 26}, {x, y + 34}});
-        fillShape(cr, y - 22, y + 34, top, bot, 3.5);
+        // Up in the sky a monster hides behind a cloud; near the ground
+        // behind a bush, a leaf pile or a snow mound.
+        if (y < 330) {
+          blobPath(cr, {{x - 46, y + 18},
+                        {x - 40, y - 8},
+                        {x - 18, y - 24},
+                        {x + 6, y - 30},
+                        {x + 30, y - 18},
+                        {x + 46, y + 2},
+                        {x + 42, y + 22},
+                        {x, y + 28}});
+          fillShape(cr, y - 30, y + 28, hex(0xffffff), m == 3 ? hex(0xffe6c8) : hex(0xdceaf6), 3.5,
+                    m == 4 ? hex(0x7a90a8) : kOutline);
+        } else {
+          const Rgb top = m == 4 ? hex(0xffffff) : m == 3 ? hex(0xf08a3a) : hex(0x7ad05a);
+          const Rgb bot = m == 4 ? hex(0xcfe0ee) : m == 3 ? hex(0xc05a20) : hex(0x3f9a34);
+          blobPath(cr, {{x - 42, y + 26},
+                        {x - 36, y - 4},
+                        {x - 14, y - 22},
+                        {x + 14, y - 20},
+                        {x + 38, y - 2},
+                        {x + 44, y + 26},
+                        {x, y + 34}});
+          fillShape(cr, y - 22, y + 34, top, bot, 3.5);
+        }
         highlight(cr, x - 12, y - 10, 12, 5, 0.3);
       }
       drawText(cr, "找出藏起来的小怪兽！", 400, 24, hei(22, hex(0xffffff), 2.5));

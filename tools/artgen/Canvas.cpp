@@ -1,11 +1,15 @@
 #include "Canvas.h"
 
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
+// clang-format on
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -15,8 +19,12 @@ namespace artgen {
 Rgb mix(Rgb a, Rgb b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-Rgb lighter(Rgb c, double t) { return mix(c, {1, 1, 1}, t); }
-Rgb darker(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
+Rgb lighter(Rgb c, double t) {
+  return mix(c, {1, 1, 1}, t);
+}
+Rgb darker(Rgb c, double t) {
+  return mix(c, {0, 0, 0}, t);
+}
 
 Canvas::Canvas(int w, int h)
     : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)) {
@@ -67,7 +75,9 @@ void Canvas::saveJpg(const std::string& path, int quality) const {
   if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
 }
 
-void setColor(cairo_t* cr, Rgb c, double a) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+void setColor(cairo_t* cr, Rgb c, double a) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
+}
 
 void setVGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double a) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
@@ -111,8 +121,8 @@ void blobPath(cairo_t* cr, const std::vector<Pt>& p) {
     const Pt& p1 = p[i];
     const Pt& p2 = p[(i + 1) % n];
     const Pt& p3 = p[(i + 2) % n];
-    cairo_curve_to(cr, p1.x + (p2.x - p0.x) / 6, p1.y + (p2.y - p0.y) / 6,
-                   p2.x - (p3.x - p1.x) / 6, p2.y - (p3.y - p1.y) / 6, p2.x, p2.y);
+    cairo_curve_to(cr, p1.x + (p2.x - p0.x) / 6, p1.y + (p2.y - p0.y) / 6, p2.x - (p3.x - p1.x) / 6,
+                   p2.y - (p3.y - p1.y) / 6, p2.x, p2.y);
   }
   cairo_close_path(cr);
 }

@@ -9,8 +9,6 @@
 namespace artgen {
 namespace {
 
-const Rgb kOnesie = hex(0x7cc8f2);
-const Rgb kOnesieDark = hex(0x4a9ad0);
 const Rgb kSkin = hex(0xffdcc0);
 const Rgb kSkinDark = hex(0xf2b690);
 
@@ -57,34 +55,7 @@ void makeBaby(const std::string& out) {
   {
     Canvas c(150, 230);
     cairo_t* cr = c.cr();
-    // Layout in baby space: head above y 20, torso from the shoulders
-    // (y -5) down to the feet on the bottom edge (y -110, Cairo y 225).
-    for (double sx : {-1.0, 1.0}) {
-      ellipsePath(cr, 75 + sx * 24, 213, 25, 14);
-      fillShape(cr, 199, 227, kOnesie, kOnesieDark, 3.5);
-    }
-    blobPath(cr, {{75, 96}, {110, 104}, {124, 150}, {116, 200}, {75, 212}, {34, 200}, {26, 150},
-                  {40, 104}});
-    fillShape(cr, 96, 212, kOnesie, kOnesieDark, 3.5);
-    ellipsePath(cr, 75, 165, 27, 24);
-    setColor(cr, hex(0xffffff), 0.55);
-    cairo_fill(cr);
-    // A duck on the tummy.
-    ellipsePath(cr, 75, 168, 10, 8);
-    ellipsePath(cr, 82, 158, 6, 6);
-    setColor(cr, hex(0xffd84a));
-    cairo_fill(cr);
-    polygonPath(cr, {{87, 157}, {93, 159}, {87, 161}});
-    setColor(cr, hex(0xf08a20));
-    cairo_fill(cr);
-    highlight(cr, 55, 122, 12, 8, 0.35);
-    // Bib collar joins head and torso.
-    ellipsePath(cr, 75, 100, 26, 9);
-    fillShape(cr, 91, 109, hex(0xffffff), hex(0xdde8f0), 3);
-    cairo_save(cr);
-    cairo_translate(cr, 76, 52);
-    paintBabyHead(cr, 50);
-    cairo_restore(cr);
+    paintBaby(cr);
     c.savePng(out + "/baby_body.png");
   }
   {
@@ -114,8 +85,8 @@ void makeBaby(const std::string& out) {
     Pt pos;
     double deg;
   };
-  const Pose poses[5] = {{{-25, -25}, 235}, {{-16, -25}, 150}, {{-16, -15}, 100}, {{-14, -10}, 55},
-                         {{-4, 0}, 10}};
+  const Pose poses[5] = {
+      {{-25, -25}, 235}, {{-16, -25}, 150}, {{-16, -15}, 100}, {{-14, -10}, 55}, {{-4, 0}, 10}};
   for (int i = 0; i < 5; ++i) {
     const double a = poses[i].deg * M_PI / 180;
     const Pt hand{kShoulder.x + 64 * std::cos(a), kShoulder.y + 64 * std::sin(a)};
@@ -216,7 +187,7 @@ void makeBottles(const std::string& out) {
     Canvas c(18, 30);
     cairo_translate(c.cr(), 9, 15);
     paintBottle(c.cr(), k, 30);
-    const std::string name = k == 1 ? "bottle.png"
+    const std::string name = k == 1   ? "bottle.png"
                              : k <= 4 ? "bottle" + std::to_string(k) + ".png"
                                       : "tool" + std::to_string(k - 4) + ".png";
     c.savePng(out + "/" + name);
@@ -280,8 +251,8 @@ void paintCannon(cairo_t* cr, double recoil) {
 }
 
 void paintSmoke(cairo_t* cr, double cx, double cy, double r, double alpha) {
-  const double offs[5][3] = {{0, 0, 1}, {-0.8, -0.4, 0.75}, {-0.6, 0.6, 0.7}, {0.5, -0.6, 0.65},
-                             {-1.5, 0.1, 0.55}};
+  const double offs[5][3] = {
+      {0, 0, 1}, {-0.8, -0.4, 0.75}, {-0.6, 0.6, 0.7}, {0.5, -0.6, 0.65}, {-1.5, 0.1, 0.55}};
   for (auto& o : offs) {
     ellipsePath(cr, cx + o[0] * r, cy + o[1] * r, r * o[2], r * o[2]);
   }

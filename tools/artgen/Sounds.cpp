@@ -32,8 +32,10 @@ double noteHz(const std::string& n) {
   if (n.empty() || !kBase.count(n[0])) throw std::runtime_error("bad note " + n);
   int semi = kBase.at(n[0]);
   size_t i = 1;
-  if (i < n.size() && n[i] == '#') ++semi, ++i;
-  else if (i < n.size() && n[i] == 'b') --semi, ++i;
+  if (i < n.size() && n[i] == '#')
+    ++semi, ++i;
+  else if (i < n.size() && n[i] == 'b')
+    --semi, ++i;
   const int octave = std::stoi(n.substr(i));
   const int midi = 12 * (octave + 1) + semi;
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
@@ -60,14 +62,24 @@ void addNote(Buffer& buf, bool wrap, Voice v, double hz, double start, double du
   const double inc = hz / kRate;
   for (int i = 0; i < len; ++i) {
     const double t = static_cast<double>(i) / kRate;
-    // Envelope: short attack, voice-specific decay, release after `dur`.
+    // Envelope: short attack, a decay per voice, release after `dur`.
     double env = std::min(1.0, i / (0.004 * kRate));
     switch (v) {
-      case Voice::Toy: env *= std::exp(-t * 5.5); break;
-      case Voice::Bell: env *= std::exp(-t * 3.0); break;
-      case Voice::Chip: env *= 0.75 + 0.25 * std::exp(-t * 8); break;
-      case Voice::Bass: env *= std::exp(-t * 2.5); break;
-      case Voice::Pad: env *= std::min(1.0, i / (0.08 * kRate)); break;
+      case Voice::Toy:
+        env *= std::exp(-t * 5.5);
+        break;
+      case Voice::Bell:
+        env *= std::exp(-t * 3.0);
+        break;
+      case Voice::Chip:
+        env *= 0.75 + 0.25 * std::exp(-t * 8);
+        break;
+      case Voice::Bass:
+        env *= std::exp(-t * 2.5);
+        break;
+      case Voice::Pad:
+        env *= std::min(1.0, i / (0.08 * kRate));
+        break;
     }
     if (i > dur) env *= std::max(0.0, 1.0 - (i - dur) / release);
     if (env <= 0) continue;
@@ -78,19 +90,27 @@ void addNote(Buffer& buf, bool wrap, Voice v, double hz, double start, double du
         x = std::sin(p) + 0.35 * std::sin(2 * p) * std::exp(-t * 12) +
             0.2 * std::sin(5.4 * p) * std::exp(-t * 30);
         break;
-      case Voice::Bell: x = std::sin(p) + 0.4 * std::sin(2.76 * p) + 0.2 * std::sin(5.4 * p); break;
+      case Voice::Bell:
+        x = std::sin(p) + 0.4 * std::sin(2.76 * p) + 0.2 * std::sin(5.4 * p);
+        break;
       case Voice::Chip: {
         // Soft pulse: a few odd/even harmonics of a 25 % pulse, no aliasing.
         for (int k = 1; k <= 7; ++k) x += std::sin(M_PI * k * 0.25) / k * std::sin(k * p);
         x *= 0.8;
         break;
       }
-      case Voice::Bass: x = std::asin(std::sin(p)) * 0.9 + 0.25 * std::sin(2 * p); break;
-      case Voice::Pad: x = 0.6 * std::sin(p) + 0.3 * std::sin(2 * p + 0.3) + 0.15 * std::sin(3 * p); break;
+      case Voice::Bass:
+        x = std::asin(std::sin(p)) * 0.9 + 0.25 * std::sin(2 * p);
+        break;
+      case Voice::Pad:
+        x = 0.6 * std::sin(p) + 0.3 * std::sin(2 * p + 0.3) + 0.15 * std::sin(3 * p);
+        break;
     }
     int at = s0 + i;
-    if (wrap) at %= n;
-    else if (at >= n) break;
+    if (wrap)
+      at %= n;
+    else if (at >= n)
+      break;
     buf[at] += static_cast<float>(x * env * vel);
     phase += inc;
     if (phase > 1) phase -= 1;
@@ -117,8 +137,10 @@ void addDrum(Buffer& buf, bool wrap, char kind, double start, double vel, Rng& r
       x = (noise - lp) * std::exp(-t * 70) * 0.5;
     }
     int at = s0 + i;
-    if (wrap) at %= n;
-    else if (at >= n) break;
+    if (wrap)
+      at %= n;
+    else if (at >= n)
+      break;
     buf[at] += static_cast<float>(x * vel);
   }
 }
@@ -171,13 +193,20 @@ Tune readTune(const std::string& path) {
     std::istringstream ss(line);
     std::string key;
     ss >> key;
-    if (key == "tempo") ss >> t.tempo;
-    else if (key == "bars") ss >> t.bars;
-    else if (key == "loop") t.loop = true;
-    else if (key == "swell") ss >> t.swell;
-    else if (key == "drums") ss >> t.drums;
-    else if (key == "bass") ss >> t.bassGain;
-    else if (key == "arp") ss >> t.arp >> t.arpGain;
+    if (key == "tempo")
+      ss >> t.tempo;
+    else if (key == "bars")
+      ss >> t.bars;
+    else if (key == "loop")
+      t.loop = true;
+    else if (key == "swell")
+      ss >> t.swell;
+    else if (key == "drums")
+      ss >> t.drums;
+    else if (key == "bass")
+      ss >> t.bassGain;
+    else if (key == "arp")
+      ss >> t.arp >> t.arpGain;
     else if (key == "chords") {
       std::string c;
       while (ss >> c) t.chords.push_back(c);
@@ -201,8 +230,10 @@ Buffer render(const Tune& t) {
   const double beats = t.bars * 4.0;
   const double seconds = beats * 60.0 / t.tempo;
   long samples = std::lround(seconds * kRate);
-  if (t.loop) samples = (samples + kFrame / 2) / kFrame * kFrame;
-  else samples += kRate;  // room for the last tail
+  if (t.loop)
+    samples = (samples + kFrame / 2) / kFrame * kFrame;
+  else
+    samples += kRate;  // room for the last tail
   const double spb = t.loop ? static_cast<double>(samples) / beats : kRate * 60.0 / t.tempo;
   Buffer buf(static_cast<size_t>(samples), 0.f);
   // Gentle phrase dynamics: every 4 bars swell towards the third bar.
@@ -226,8 +257,8 @@ Buffer render(const Tune& t) {
         for (size_t a = 0, b; a <= name.size(); a = b + 1) {
           b = name.find('+', a);  // "C5+E5" plays a dyad
           if (b == std::string::npos) b = name.size();
-          addNote(buf, t.loop, l.voice, noteHz(name.substr(a, b - a)), beat * spb,
-                  len * spb * 0.92, l.gain * dyn(beat) * accent(beat));
+          addNote(buf, t.loop, l.voice, noteHz(name.substr(a, b - a)), beat * spb, len * spb * 0.92,
+                  l.gain * dyn(beat) * accent(beat));
         }
       }
       beat += len;
@@ -355,7 +386,7 @@ Buffer knock() {
 
 void makeSounds(const std::string& out) {
   const char* tunes[] = {"start", "mission1", "mission2", "mission3", "mission4", "pass1",
-                         "pass2", "pass3", "pass4", "success", "fail"};
+                         "pass2", "pass3",    "pass4",    "success",  "fail"};
   for (const char* name : tunes) {
     const Tune t = readTune(std::string("music/") + name + ".tune");
     Buffer b = render(t);
@@ -375,11 +406,11 @@ void makeSounds(const std::string& out) {
 
 void makeFontsConf(const std::string& out) {
   // The game asks for these families by name; map them to the Debian fonts
-  // the pictures are lettered with.
+  // the pictures are lettered with. The engine loads this file on top of the
+  // system configuration, so it does not include that again.
   writeFile(out + "/fonts.conf", R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
   <match target="pattern">
     <test qual="any" name="family"><string>Arial Rounded MT Bold</string></test>
     <edit name="family" mode="assign" binding="strong"><string>Comfortaa</string></edit>

@@ -16,8 +16,23 @@ const Rgb kBrownText = hex(0x572409);
 const Rgb kGreen = hex(0x5cc23a), kBlue = hex(0x3a9ad8), kOrange = hex(0xf59a2a),
           kRed = hex(0xf05a4a), kPurple = hex(0x9a6ae0), kPink = hex(0xf06a9a);
 
-enum class Glyph { None, Play, Back, Close, SoundOn, SoundOff, Help, Replay, Menu, Left, Right,
-                   Camera, Share, Follow, Pause };
+enum class Glyph {
+  None,
+  Play,
+  Back,
+  Close,
+  SoundOn,
+  SoundOff,
+  Help,
+  Replay,
+  Menu,
+  Left,
+  Right,
+  Camera,
+  Share,
+  Follow,
+  Pause
+};
 
 void drawGlyph(cairo_t* cr, Glyph g, double s) {
   // s: glyph box size; origin at the glyph centre; white with a brown rim.
@@ -61,8 +76,12 @@ void drawGlyph(cairo_t* cr, Glyph g, double s) {
       break;
     case Glyph::SoundOn:
     case Glyph::SoundOff:
-      polygonPath(cr, {{-s * 0.42, -s * 0.14}, {-s * 0.22, -s * 0.14}, {0, -s * 0.36},
-                       {0, s * 0.36}, {-s * 0.22, s * 0.14}, {-s * 0.42, s * 0.14}});
+      polygonPath(cr, {{-s * 0.42, -s * 0.14},
+                       {-s * 0.22, -s * 0.14},
+                       {0, -s * 0.36},
+                       {0, s * 0.36},
+                       {-s * 0.22, s * 0.14},
+                       {-s * 0.42, s * 0.14}});
       finishFill();
       if (g == Glyph::SoundOn) {
         cairo_arc(cr, 0, 0, s * 0.2, -0.9, 0.9);
@@ -106,7 +125,9 @@ void drawGlyph(cairo_t* cr, Glyph g, double s) {
     }
     case Glyph::Camera:
       roundRectPath(cr, -s * 0.44, -s * 0.24, s * 0.88, s * 0.6, s * 0.1);
-      polygonPath(cr, {{-s * 0.16, -s * 0.24}, {-s * 0.1, -s * 0.38}, {s * 0.14, -s * 0.38},
+      polygonPath(cr, {{-s * 0.16, -s * 0.24},
+                       {-s * 0.1, -s * 0.38},
+                       {s * 0.14, -s * 0.38},
                        {s * 0.2, -s * 0.24}});
       finishFill();
       ellipsePath(cr, 0, s * 0.06, s * 0.17, s * 0.17);
@@ -136,13 +157,14 @@ void drawGlyph(cairo_t* cr, Glyph g, double s) {
       roundRectPath(cr, s * 0.1, -s * 0.36, s * 0.2, s * 0.72, s * 0.06);
       finishFill();
       break;
-    case Glyph::None: break;
+    case Glyph::None:
+      break;
   }
   cairo_restore(cr);
 }
 
-struct ButtonSpec {
-  ButtonSpec(int width, int height, Rgb col, Glyph g = Glyph::None, std::string word = {},
+struct ButtonLook {
+  ButtonLook(int width, int height, Rgb col, Glyph g = Glyph::None, std::string word = {},
              bool grey = false)
       : w(width), h(height), colour(col), glyph(g), text(std::move(word)), greyed(grey) {}
   int w, h;
@@ -159,7 +181,7 @@ Rgb grey(Rgb c) {
 
 // A chunky button filling its picture: body, darker base for depth, one
 // highlight, then the glyph and/or the word.
-Canvas button(const ButtonSpec& b) {
+Canvas button(const ButtonLook& b) {
   Canvas c(b.w, b.h);
   cairo_t* cr = c.cr();
   const Rgb col = b.greyed ? grey(b.colour) : b.colour;
@@ -196,7 +218,7 @@ Canvas button(const ButtonSpec& b) {
   return c;
 }
 
-void save(const std::string& out, const std::string& name, const ButtonSpec& b) {
+void save(const std::string& out, const std::string& name, const ButtonLook& b) {
   button(b).savePng(out + "/" + name);
 }
 
@@ -213,7 +235,7 @@ void makeButtons(const std::string& out) {
   // In-game pause button (55,425).
   save(out, "btn_stop.png", {70, 74, kOrange, Glyph::Pause});
   // Pause panel: close (740,420) and four round buttons about 100 apart.
-  save(out, "btn_stop_close.png", {80, 84, kGreen, Glyph::Play});
+  save(out, "btn_stop_close.png", {80, 84, kGreen, Glyph::Close});
   save(out, "btn_stop_help.png", {88, 92, kBlue, Glyph::Help});
   save(out, "btn_stop_sound.png", {88, 92, kGreen, Glyph::SoundOn});
   save(out, "btn_stop_sound2.png", {88, 92, grey(kGreen), Glyph::SoundOff});
@@ -385,11 +407,13 @@ void makeToolScreens(const std::string& out) {
       roundRectPath(cr, x - 62, 110, 124, 240, 18);
       fillShape(cr, 110, 350, hex(0xfffbe8), lighter(season(i + 1).leaf, 0.5), 3.5);
       cairo_save(cr);
-      cairo_translate(cr, x, 185);
-      paintBottle(cr, 5 + i, 80);
+      cairo_translate(cr, x, 186);
+      paintBottle(cr, 5 + i, 68);
       cairo_restore(cr);
-      drawText(cr, std::string(season(i + 1).name) + "季奶瓶", x, 124 + 12, hei(16, kBrownText));
-      drawText(cr, prices[i], x, 290, latin(15, hex(0xc05a20)));
+      drawText(cr, std::string(season(i + 1).name) + "季奶瓶", x, 128, hei(16, kBrownText));
+      // Price between the picture and the exchange button (Cairo y 251..301);
+      // the count label goes under the button.
+      drawText(cr, prices[i], x, 234, latin(15, hex(0xc05a20)));
     }
     c.savePng(out + "/tool.png");
   }
@@ -446,8 +470,7 @@ void makeDigits(const std::string& out) {
       // Recolour the fill with a gradient: draw the fill again through a
       // gradient masked by a plain fill of the glyph.
       cairo_push_group(cr);
-      drawText(cr, std::to_string(d), st.w / 2.0, st.h / 2.0,
-               latin(st.h * 0.95, hex(0xffffff), 0));
+      drawText(cr, std::to_string(d), st.w / 2.0, st.h / 2.0, latin(st.h * 0.95, hex(0xffffff), 0));
       cairo_pattern_t* fill = cairo_pop_group(cr);
       setVGradient(cr, st.h * 0.15, st.h * 0.85, st.top, st.bottom);
       cairo_mask(cr, fill);
@@ -478,7 +501,7 @@ void makeDigits(const std::string& out) {
 void makeBonusPieces(const std::string& out) {
   // Monster pictures of the twelve boards; each board has its own monster.
   const char* names[12] = {"1_1", "1_2", "1_3_1", "2_1", "2_2", "2_3",
-                           "3_1", "3_2", "3_3", "4_1", "4_2", "4_3"};
+                           "3_1", "3_2", "3_3",   "4_1", "4_2", "4_3"};
   for (int i = 0; i < 12; ++i) {
     Canvas c(70, 70);
     cairo_translate(c.cr(), 35, 36);

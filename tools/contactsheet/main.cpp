@@ -3,14 +3,15 @@
 //   dunvel_contactsheet ASSETDIR OUTPREFIX   -> OUTPREFIX1.png, OUTPREFIX2.png, ...
 
 #include <cairo.h>
-// jpeglib.h needs size_t and FILE declared first.
-#include <cstdio>
-#include <cstdlib>
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
+// clang-format on
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>

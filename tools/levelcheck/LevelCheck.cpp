@@ -16,7 +16,9 @@
 
 #include "engine/Application.h"
 #include "engine/Assets.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "level/GameState.h"
@@ -175,8 +177,7 @@ bool startsWithNumber(const std::string& s, const std::string& prefix, const std
   if (s.size() <= prefix.size() + suffix.size() || s.rfind(prefix, 0) != 0) return false;
   if (s.compare(s.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
   const std::string digits = s.substr(prefix.size(), s.size() - prefix.size() - suffix.size());
-  if (!isUnsigned(digits) || digits.size() > 2 || (digits.size() == 2 && digits[0] == '0' && false))
-    return false;
+  if (!isUnsigned(digits) || digits.size() > 2) return false;
   const int v = std::stoi(digits);
   return v >= lo && v <= hi;
 }
@@ -310,8 +311,13 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
           if (e.fixed == "1" && e.outline == 8) ++users8;
           if (e.fixed == "1" && e.outline == 9) ++users9;
           const std::string prefix = "wood" + std::to_string(m) + "_" + std::to_string(l) + "_";
-          if (!startsWithNumber(e.image, prefix, ".png", 1, 99))
-            fail(where, "frames", "not a frame of this level's sheet: " + e.image);
+          // Mission 1 and the first summer level number pieces 1, 2, ...;
+          // the others write two digits: 01, 02, ...
+          const bool twoDigits = m > 1 && !(m == 2 && l == 1);
+          const std::size_t digits = e.image.size() - prefix.size() - 4;
+          if (!startsWithNumber(e.image, prefix, ".png", 1, 99) ||
+              (twoDigits ? digits != 2 : e.image[prefix.size()] == '0'))
+            fail(where, "frames", "not a frame name of this level's sheet: " + e.image);
           usedFrames.insert(e.image);
           const auto fr = src.frames.find(e.image);
           if (fr == src.frames.end()) {
@@ -440,7 +446,40 @@ float reach(const b2Body* body) {
 
 }  // namespace
 
-StandResult standStill(int mission, int level, double seconds) {
+namespace {
+
+void drawLevel(b2World& world, const engine::Ref<engine::Sprite>& playField, int mission,
+               const std::string& path) {
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    auto* sprite = reinterpret_cast<engine::Sprite*>(b->GetUserData().pointer);
+    if (!sprite) continue;
+    sprite->setPosition(b->GetPosition().x * 32.0f, b->GetPosition().y * 32.0f);
+    sprite->setRotation(-b->GetAngle() * 57.29578f);
+  }
+  auto scene = engine::Scene::create();
+  auto view = engine::Node::create();
+  view->setScale(0.5f);
+  auto bg = engine::Sprite::create(engine::format("mission%i_bg.jpg", mission));
+  bg->setPosition(800.0f, 480.0f);
+  view->addChild(bg);
+  view->addChild(playField);
+  scene->addChild(view);
+  engine::Director::getInstance().runWithScene(scene);
+  engine::Director::getInstance().frame();
+  if (!engine::Director::getInstance().saveScreenshot(path))
+    std::fprintf(stderr, "levelcheck: cannot write %s\n", path.c_str());
+  playField->removeFromParent(false);
+  engine::Director::getInstance().runWithScene(engine::Scene::create());
+}
+
+}  // namespace
+
+StandResult standStill(int mission, int level, double seconds, const std::string& picturePath) {
+  return standStillEntries({}, mission, level, seconds, picturePath);
+}
+
+StandResult standStillEntries(std::string_view entries, int mission, int level, double seconds,
+                              const std::string& picturePath) {
   StandResult res;
   res.mission = mission;
   res.level = level;
@@ -459,7 +498,12 @@ StandResult standStill(int mission, int level, double seconds) {
   auto playField = engine::Sprite::create();
   auto target = engine::make<TargetCR>();
   target->initCache();
-  target->initTarget(&world, playField.get());
+  if (entries.empty()) {
+    target->initTarget(&world, playField.get());
+  } else {
+    for (const auto& entry : split(entries, '?'))
+      target->createFromEntry(&world, playField.get(), entry);
+  }
   for (const auto& name : engine::Assets::getInstance().missing()) res.missing.push_back(name);
 
   struct Start {
@@ -507,6 +551,7 @@ StandResult standStill(int mission, int level, double seconds) {
   }
   res.cowLoad = meter.cow;
   res.healthLoad = meter.health;
+  if (!picturePath.empty()) drawLevel(world, playField, mission, picturePath);
   // The play field goes before the world; the Pao timers die with it.
   target->clear();
   playField->removeAllChildren(true);
@@ -524,16 +569,20 @@ int run(int argc, char** argv) {
   std::string levelDir = DUNVEL_LEVEL_SOURCE_DIR;
   std::string assetDir = DUNVEL_LEVEL_ASSET_DIR;
   bool dump = false;
+  std::string pictures;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--dump") {
       dump = true;
+    } else if (a == "--pictures" && i + 1 < argc) {
+      pictures = argv[++i];
     } else if (a == "--levels" && i + 1 < argc) {
       levelDir = argv[++i];
     } else if (a == "--assets" && i + 1 < argc) {
       assetDir = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: levelcheck [--dump] [--levels DIR] [--assets DIR]\n");
+      std::fprintf(stderr,
+                   "usage: levelcheck [--dump] [--pictures DIR] [--levels DIR] [--assets DIR]\n");
       return 2;
     }
   }
@@ -542,6 +591,7 @@ int run(int argc, char** argv) {
     return 0;
   }
 
+  if (!pictures.empty()) std::filesystem::create_directories(pictures);
   const auto problems = checkContent(levelDir);
   for (const auto& name : checkNames()) {
     int n = 0;
@@ -559,7 +609,8 @@ int run(int argc, char** argv) {
   int failed = 0;
   for (int m = 1; m <= 4; ++m) {
     for (int l = 1; l <= 13; ++l) {
-      const StandResult r = standStill(m, l);
+      const StandResult r =
+          standStill(m, l, 10.0, pictures.empty() ? "" : pictures + "/" + levelName(m, l) + ".png");
       const bool ok = r.passed();
       failed += !ok;
       std::printf("%-6s %7d %6d %9.3f %8.3f %11.3f %4d  %s\n", levelName(m, l).c_str(),

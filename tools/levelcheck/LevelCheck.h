@@ -4,6 +4,7 @@
 // TargetCR in a Box2D world.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace levelcheck {
@@ -29,7 +30,7 @@ struct StandResult {
   double cowLoad = 0;                // largest normal impulse on a cow after 2 s
   double healthLoad = 0;             // the same on a health picture
   int fell = 0;                      // dynamic bodies that left the play field
-  std::string worst;  // the piece that moved most, and where it started
+  std::string worst;                 // the piece that moved most, and where it started
   std::vector<std::string> missing;  // pictures or frames the build could not find
   bool passed() const;
 };
@@ -40,13 +41,22 @@ inline constexpr double kMaxHealthLoad = 0.8;
 
 // Builds one level (the engine must be running headless with the game's
 // assets) and lets it stand untouched for `seconds`.
-StandResult standStill(int mission, int level, double seconds = 10.0);
+// With `picturePath` set, the level as it stands at the end is drawn over
+// its mission background at half size (the zoomed-out view) into that PNG.
+StandResult standStill(int mission, int level, double seconds = 10.0,
+                       const std::string& picturePath = "");
+
+// The same for pieces given as table entries joined by '?' (the level's
+// sheet is loaded for the given mission and level).
+StandResult standStillEntries(std::string_view entries, int mission, int level,
+                              double seconds = 10.0, const std::string& picturePath = "");
 
 // The 52 compiled texts in table order, one per line.
 std::vector<std::string> dumpLines();
 
 // The command line: no arguments runs everything and prints the table;
-// --dump prints the texts. Returns the exit status.
+// --dump prints the texts; --pictures DIR also draws every level into
+// DIR/M-LL.png. Returns the exit status.
 int run(int argc, char** argv);
 
 }  // namespace levelcheck

@@ -268,6 +268,70 @@ class Level:
     def count(self):
         return 1 + len(self.items)
 
+    # ---- finishing touches, laid on after the recipe ----
+    def _solid_boxes(self):
+        return [b for b in self.boxes() if not b[0].startswith("guai")]
+
+    def _free(self, x0, y0, x1, y1):
+        for b in self._solid_boxes():
+            if min(x1, b[3]) - max(x0, b[1]) > 0.5 and min(y1, b[4]) - max(y0, b[2]) > 0.5:
+                return False
+        return y0 >= G - 0.5
+
+    def _insert(self, build):
+        """Runs build() so that its pieces land before the kept-last tail."""
+        tail = self.items[self.tail:] if self.tail is not None else []
+        if self.tail is not None:
+            del self.items[self.tail:]
+        build()
+        if self.tail is not None:
+            self.tail = len(self.items)
+        self.items.extend(tail)
+
+    def fence(self, budget):
+        """A picket fence in front of the structure: a low throw hits it first."""
+        left = int(min(b[1] for b in self._solid_boxes() if b[2] < G + 200))
+        for px, pyb, pw in self.pads:
+            if pyb <= G + 1:
+                left = min(left, px - max(30, pw) // 2 - 2)
+        right = left - 18
+        n = min(budget - 1, (right - 1190) // 28)
+        if n < 3:
+            return 0
+        x0 = right - 28 * (n - 1) - 7
+        if not self._free(x0 - 8, G, right + 8, G + 56):
+            return 0
+
+        def build():
+            for i in range(n):
+                self.wood(14, 40, x0 + 28 * i, G)
+            self.wood(28 * (n - 1) + 24, 12, x0 + 14 * (n - 1), G + 40)
+        self._insert(build)
+        return n + 1
+
+    def battlements(self, budget):
+        """Merlons on the ends of every bare roof beam."""
+        added = 0
+        beams = [it for it in self.items if it["t"] == "wood" and not it["static"] and
+                 it["outline"] == 0 and it["w"] >= 100 and it["h"] <= 24 and it["kind"] == 0]
+        for it in beams:
+            if added + 2 > budget:
+                break
+            top = it["y"] + (it["h"] + 2 * SHRINK) // 2
+            x0 = it["x"] - (it["w"] + 2 * SHRINK) // 2
+            x1 = it["x"] + (it["w"] + 2 * SHRINK) // 2
+            if not self._free(x0, top, x1, top + 60):
+                continue
+            if any(x0 <= px <= x1 and abs(pyb - top) <= 2 for px, pyb, _ in self.pads):
+                continue
+
+            def build(x0=x0, x1=x1, top=top):
+                self.wood(20, 20, x0 + 12, top)
+                self.wood(20, 20, x1 - 12, top)
+            self._insert(build)
+            added += 2
+        return added
+
     def capacity(self):
         return min(48 - self.count(), sum(5 * max(1, w // 30) for _, _, w in self.pads))
 
@@ -323,6 +387,10 @@ def build():
         for l in range(1, 14):
             lv = Level(m, l)
             fn(lv, l)
+            room = FIXED_COUNTS.get((m, l), 44) - lv.count()
+            if m <= 2:
+                room -= lv.fence(room)
+            room -= lv.battlements(room)
             levels.append(lv)
     return levels
 

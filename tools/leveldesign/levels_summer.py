@@ -77,7 +77,7 @@ def l7(v):
     v.shaped(2, 1330, G, 4)
     top = v.bridge(1450, 1630, G, 120, rail=False)
     v.cow(2, 1540, G)
-    top2 = v.bridge(1470, 1610, top, 120)
+    top2 = v.bridge(1450, 1630, top, 120)
     v.cow(3, 1540, top)
     v.wood(40, 80, 1320, G + 60, kind=50)
     v.health(2, 1540, top2)

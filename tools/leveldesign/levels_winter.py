@@ -34,7 +34,7 @@ def l1(v):
     v.shaped(23, 1460, t, 4, static=False)
     bunker(v, 1620, 3)
     v.health(1, 1330, G)
-    v.pad(1330, G + 40, 30)
+    v.pad(1250, G, 60)
     v.pad(1750, G, 90)
 
 
@@ -115,7 +115,7 @@ def l8(v):
     v.wall(1390, G, 3, 20, 40)
     v.wall(1725, G, 3, 20, 40)
     v.health(1, 1330, G)
-    v.pad(1330, G + 40, 30)
+    v.pad(1250, G, 60)
     v.pad(1770, G, 60)
 
 

@@ -217,6 +217,47 @@ TEST_P(DrawTest, DrawOrderFollowsZThenInsertion) {
   EXPECT_EQ(f.at(400.5f, 100.5f), kBlue);
 }
 
+TEST_P(DrawTest, LargePicturesStretchAndTurnWhole) {
+  // A design-sized background with one colour per quarter, stretched over the
+  // window the way the root layer does it, and a large turned panel.
+  writePicture(dir_ + "/quarters.jpg", 800, 480, [](int x, int y) {
+    if (y < 240) return x < 400 ? kRed : kGreen;
+    return x < 400 ? kBlue : kWhite;
+  });
+  writeSolid(dir_ + "/panel.png", 700, 500, kRed);
+  auto root = engine::Node::create();
+  root->setScaleX(static_cast<float>(GetParam().first) / 800);
+  root->setScaleY(height() / 480);
+  scene_->addChild(root);
+  add("quarters.jpg", {400, 240}, root.get());
+  Frame f = draw();
+  const float w = static_cast<float>(GetParam().first), h = height();
+  EXPECT_PRED3(near, f.at(w * 0.25f, h * 0.75f), kRed, 12);
+  EXPECT_PRED3(near, f.at(w * 0.75f, h * 0.75f), kGreen, 12);
+  EXPECT_PRED3(near, f.at(w * 0.25f, h * 0.25f), kBlue, 12);
+  EXPECT_PRED3(near, f.at(w * 0.75f, h * 0.25f), kWhite, 12);
+  EXPECT_PRED3(near, f.at(1.5f, 1.5f), kBlue, 12);
+  EXPECT_PRED3(near, f.at(w - 1.5f, h - 1.5f), kGreen, 12);
+
+  scene_->removeAllChildren();
+  auto panel = add("panel.png", {w / 2, h / 2});
+  panel->setRotation(30);
+  panel->setScale(1.2f);
+  f = draw();
+  const Vec2 c(w / 2, h / 2);
+  for (auto [along, across] : {std::pair{0.f, 0.f}, std::pair{410.f, 0.f}, std::pair{-410.f, 0.f},
+                               std::pair{0.f, 290.f}, std::pair{300.f, -200.f}}) {
+    Vec2 in = turned(c, 30, along, across);
+    if (in.x < 0 || in.y < 0 || in.x >= w || in.y >= h) continue;
+    EXPECT_EQ(f.at(in.x, in.y), kRed) << along << "," << across;
+  }
+  for (auto [along, across] : {std::pair{430.f, 0.f}, std::pair{0.f, 310.f}}) {
+    Vec2 out = turned(c, 30, along, across);
+    if (out.x < 0 || out.y < 0 || out.x >= w || out.y >= h) continue;
+    EXPECT_EQ(f.at(out.x, out.y), kBackground) << along << "," << across;
+  }
+}
+
 TEST_P(DrawTest, ScreenshotIsTheLastDrawnFrame) {
   auto s = add("red.png", {100, 100});
   Frame f = draw();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "RenderKit.h"
@@ -161,10 +162,13 @@ TEST_F(SpriteSheetTest, AcceptsOtherFormatsByTheirKeys) {
                  "<key>originalWidth</key><integer>12</integer><key>originalHeight</"
                  "key><integer>14</integer>");
   write("v3.plist", sheet(v3, meta(3, "sheet.png")));
-  write("v0.plist", sheet(v0, meta(0, "sheet.png")));
+  // In a sub-folder, the metadata's texture name is taken from there.
+  std::filesystem::create_directory(dir_ + "/sub");
+  std::filesystem::copy_file(dir_ + "/sheet.png", dir_ + "/sub/inner.png");
+  write("sub/v0.plist", sheet(v0, meta(0, "inner.png")));
   auto& cache = SpriteFrameCache::getInstance();
   ASSERT_TRUE(cache.addSpriteFramesWithFile("v3.plist", ""));
-  ASSERT_TRUE(cache.addSpriteFramesWithFile("v0.plist", ""));
+  ASSERT_TRUE(cache.addSpriteFramesWithFile("sub/v0.plist", ""));
   auto three = cache.getSpriteFrameByName("three.png");
   ASSERT_TRUE(three);
   EXPECT_TRUE(three->isRotated());

@@ -233,13 +233,12 @@ TEST(HttpClient, ReadTimeOutCountsSilenceNotTotalTime) {
     EXPECT_GE(took, 280ms);
     EXPECT_LT(took, 2s);
   }
-  // Five pieces 150 ms apart: 750 ms in all, but never 300 ms of silence.
+  // Ten-byte pieces 200 ms apart, most of them ending inside a header line:
+  // over a second in all, but never 300 ms without a byte.
   std::string reply = answer(200, "hello");
   std::vector<std::string> pieces;
-  for (std::size_t i = 0; i < reply.size(); i += reply.size() / 5 + 1) {
-    pieces.push_back(reply.substr(i, reply.size() / 5 + 1));
-  }
-  LocalServer trickle(pieces, 150ms);
+  for (std::size_t i = 0; i < reply.size(); i += 10) pieces.push_back(reply.substr(i, 10));
+  LocalServer trickle(pieces, 200ms);
   Outcome out = fetch(get(trickle.url("/pushinfo.asp"), 300));
   ASSERT_TRUE(out.response.has_value());
   EXPECT_TRUE(out.response->ok()) << out.response->error;

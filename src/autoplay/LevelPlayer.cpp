@@ -1,0 +1,231 @@
+#include "autoplay/LevelPlayer.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "actors/BulletsCR.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/Scene.h"
+#include "game/GameCR.h"
+#include "game/PieceFactory.h"
+#include "level/TargetCR.h"
+#include "progress/State.h"
+#include "shell/EventManager.h"
+#include "shell/Main.h"
+
+namespace {
+
+constexpr int kFinger = 1;
+// Longer than any flight the settle check lets run; a throw still going
+// after this is reported instead of hanging the caller.
+constexpr double kFlightLimit = 30;
+
+void touch(void (engine::Director::*phase)(const std::vector<std::pair<int, engine::Vec2>>&),
+           engine::Vec2 window) {
+  (engine::Director::getInstance().*phase)({{kFinger, window}});
+}
+
+}  // namespace
+
+const char* outcomeName(LevelPlayer::Outcome o) {
+  switch (o) {
+    case LevelPlayer::Outcome::Ended:
+      return "ended";
+    case LevelPlayer::Outcome::Decided:
+      return "decided before the throw";
+    case LevelPlayer::Outcome::NotGrabbed:
+      return "bottle not grabbed";
+    case LevelPlayer::Outcome::NotThrown:
+      return "release threw nothing";
+    case LevelPlayer::Outcome::TimedOut:
+      return "flight did not end";
+    case LevelPlayer::Outcome::Paused:
+      return "level paused during the flight";
+    case LevelPlayer::Outcome::Stopped:
+      return "run stopped";
+  }
+  return "?";
+}
+
+LevelPlayer::LevelPlayer(std::function<bool()> frame) : frame_(std::move(frame)) {}
+
+LevelPlayer LevelPlayer::forApp(engine::Application& app, bool paced) {
+  return LevelPlayer([&app, paced] {
+    const bool more = app.frame();
+    if (paced) app.waitForNextFrame();
+    return more;
+  });
+}
+
+int LevelPlayer::framesFor(double seconds) {
+  return static_cast<int>(std::lround(seconds * 60.0));
+}
+
+std::function<void()> LevelPlayer::openLevelHook(int mission, int level,
+                                                 std::vector<int> bottles) {
+  return [mission, level, bottles = std::move(bottles)] {
+    State::nowMissionNum = mission;
+    State::nowCrossNum = level;
+    State::setPassCross();
+    State::selectedArray = bottles;
+    EventManager::instance()->send("changeMain", "2", 0);
+  };
+}
+
+bool LevelPlayer::openLevel(int mission, int level, const std::vector<int>& bottles) {
+  auto& director = engine::Director::getInstance();
+  const engine::Size win = director.getWinSize();
+  State::sWidth = static_cast<int>(win.width);
+  State::sHeight = static_cast<int>(win.height);
+  director.setAnimationInterval(1.0 / 60.0);
+  director.runWithScene(Main::scene(openLevelHook(mission, level, bottles)));
+  return runUntil([] { return game() != nullptr; }, 5.0);
+}
+
+Main* LevelPlayer::root() {
+  engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+  if (!scene) return nullptr;
+  for (const auto& child : scene->getChildren()) {
+    if (auto* main = dynamic_cast<Main*>(child.get())) return main;
+  }
+  return nullptr;
+}
+
+GameCR* LevelPlayer::game() {
+  Main* main = root();
+  return main ? dynamic_cast<GameCR*>(main->getCurrentScreen()) : nullptr;
+}
+
+bool LevelPlayer::frames(int n) {
+  for (int i = 0; i < n && running_; ++i) running_ = frame_();
+  return running_;
+}
+
+bool LevelPlayer::runUntil(const std::function<bool()>& done, double seconds) {
+  for (int i = framesFor(seconds); i > 0; --i) {
+    if (done()) return true;
+    if (!frames(1)) return false;
+  }
+  return done();
+}
+
+bool LevelPlayer::tapDesign(engine::Vec2 design) {
+  Main* main = root();
+  const engine::Vec2 window = main ? main->convertToWorldSpace(design) : design;
+  touch(&engine::Director::touchesBegan, window);
+  if (!frames(1)) return false;
+  touch(&engine::Director::touchesEnded, window);
+  return frames(1);
+}
+
+engine::MenuItem* LevelPlayer::findButton(engine::Node& under, const std::string& picture) {
+  engine::MenuItem* best = nullptr;
+  float bestY = std::numeric_limits<float>::max();
+  std::vector<engine::Node*> open{&under};
+  while (!open.empty()) {
+    engine::Node* node = open.back();
+    open.pop_back();
+    if (!node->isVisible()) continue;
+    if (auto* item = dynamic_cast<engine::MenuItem*>(node);
+        item && item->isEnabled() && item->getImageName() == picture) {
+      const float y = item->getParent()->convertToWorldSpace(item->getPosition()).y;
+      if (y < bestY) {
+        best = item;
+        bestY = y;
+      }
+    }
+    for (const auto& child : node->getChildren()) open.push_back(child.get());
+  }
+  return best;
+}
+
+bool LevelPlayer::tapButton(engine::Node& under, const std::string& picture) {
+  engine::MenuItem* item = findButton(under, picture);
+  if (!item) return false;
+  const engine::Vec2 window = item->getParent()->convertToWorldSpace(item->getPosition());
+  touch(&engine::Director::touchesBegan, window);
+  if (!frames(1)) return false;
+  touch(&engine::Director::touchesEnded, window);
+  return frames(1);
+}
+
+LevelPlayer::Outcome LevelPlayer::play(const SolutionThrow& t, bool* tapped) {
+  if (tapped) *tapped = false;
+  for (int i = framesFor(t.wait); i > 0; --i) {
+    GameCR* g = game();
+    if (g && g->isOver) return Outcome::Decided;
+    if (!frames(1)) return Outcome::Stopped;
+  }
+  GameCR* g = game();
+  if (!g) return Outcome::Stopped;
+  if (g->isOver) return Outcome::Decided;
+  if (g->isFlying || !g->bulletsCR->currentBody) return Outcome::NotGrabbed;
+
+  // The view keeps gliding, so every point is converted at the moment its
+  // touch happens, as the player's eye would.
+  const engine::Vec2 bottle = PieceFactory::spriteOf(g->bulletsCR->currentBody)->getPosition();
+  touch(&engine::Director::touchesBegan, g->worldLayer->convertToWorldSpace(bottle));
+  if (!frames(1)) return Outcome::Stopped;
+  if (!g->isAiming) return Outcome::NotGrabbed;
+  touch(&engine::Director::touchesMoved, g->worldLayer->convertToWorldSpace(t.aim));
+  // The release measures the pull from where the frame put the bottle's picture.
+  if (!frames(1)) return Outcome::Stopped;
+  touch(&engine::Director::touchesEnded, g->worldLayer->convertToWorldSpace(t.aim));
+  if (!g->isFlying) return Outcome::NotThrown;
+  if (!frames(1)) return Outcome::Stopped;
+
+  const int tapFrame = t.tap ? std::max(1, framesFor(t.tap->after)) : -1;
+  const int limit = framesFor(kFlightLimit);
+  for (int f = 1; f < limit; ++f) {
+    if (!g->isFlying || g->isOver) return Outcome::Ended;
+    if (g->isPaused) return Outcome::Paused;
+    if (f == tapFrame) {
+      Main* main = root();
+      const engine::Vec2 window = main->convertToWorldSpace(t.tap->at);
+      touch(&engine::Director::touchesBegan, window);
+      if (tapped) *tapped = true;
+      if (!frames(1)) return Outcome::Stopped;
+      touch(&engine::Director::touchesEnded, window);
+    }
+    if (!frames(1)) return Outcome::Stopped;
+  }
+  return Outcome::TimedOut;
+}
+
+bool LevelPlayer::settle(double seconds) {
+  return runUntil(
+      [] {
+        GameCR* g = game();
+        return !g || g->isOver;
+      },
+      seconds);
+}
+
+bool LevelPlayer::isWon() {
+  GameCR* g = game();
+  return g && g->isOver && !g->isFailing;
+}
+
+bool LevelPlayer::isLost() {
+  GameCR* g = game();
+  return g && g->isFailing;
+}
+
+int LevelPlayer::cowsFreed() {
+  GameCR* g = game();
+  return g ? g->targetCR->nowDestoryNum : 0;
+}
+
+int LevelPlayer::cowsTotal() {
+  GameCR* g = game();
+  return g ? g->targetCR->maxDestoryNum : 0;
+}
+
+int LevelPlayer::score() {
+  GameCR* g = game();
+  return g ? g->score : 0;
+}

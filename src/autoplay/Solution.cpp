@@ -1,0 +1,171 @@
+#include "autoplay/Solution.h"
+
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+bool readNumber(std::string_view word, double& out) {
+  const char* end = word.data() + word.size();
+  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool inAimBox(engine::Vec2 p) {
+  return p.x >= kAimMinX && p.x <= kAimMaxX && p.y >= kAimMinY && p.y <= kAimMaxY;
+}
+
+}  // namespace
+
+bool bottlesAllowed(int mission, const std::vector<int>& bottles) {
+  if (bottles.size() != 3) return false;
+  // The kind each mission adds to the plain bottle; mission 4 offers all and
+  // limits every kind to one slot.
+  int count[5] = {0, 0, 0, 0, 0};
+  for (int kind : bottles) {
+    if (kind < 1 || kind > 4) return false;
+    ++count[kind];
+  }
+  if (mission >= 1 && mission <= 3) {
+    const int special = mission + 1;
+    for (int kind = 2; kind <= 4; ++kind) {
+      if (count[kind] > (kind == special ? 1 : 0)) return false;
+    }
+    return true;
+  }
+  if (mission == 4) {
+    for (int kind = 1; kind <= 4; ++kind) {
+      if (count[kind] > 1) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+std::string Solution::fileName(int mission, int level) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%d-%02d.txt", mission, level);
+  return name;
+}
+
+bool Solution::parse(std::string_view text, Solution& out, std::string& error) {
+  out = Solution{};
+  bool haveLevel = false, haveBottles = false, haveScore = false;
+  int lineNo = 0;
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(lineNo) + ": " + why;
+    return false;
+  };
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t eol = text.find('\n', pos);
+    if (eol == std::string_view::npos) eol = text.size();
+    std::string_view line = text.substr(pos, eol - pos);
+    pos = eol + 1;
+    ++lineNo;
+    const auto w = words(line);
+    if (w.empty()) continue;
+    if (w[0].front() == '#') {
+      std::string_view rest = line.substr(line.find('#') + 1);
+      if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+      if (!out.note.empty()) out.note += '\n';
+      out.note += std::string(rest);
+      continue;
+    }
+    if (w[0] == "level") {
+      int m = 0, l = 0;
+      if (w.size() != 2 || std::sscanf(std::string(w[1]).c_str(), "%d-%d", &m, &l) != 2 || m < 1 ||
+          m > 4 || l < 1 || l > 13)
+        return fail("expected: level M-LL");
+      out.mission = m;
+      out.level = l;
+      haveLevel = true;
+    } else if (w[0] == "bottles") {
+      if (w.size() != 4) return fail("expected three bottle kinds");
+      for (std::size_t i = 1; i < 4; ++i) {
+        double k = 0;
+        if (!readNumber(w[i], k)) return fail("bad bottle kind");
+        out.bottles.push_back(static_cast<int>(k));
+      }
+      haveBottles = true;
+    } else if (w[0] == "throw") {
+      if (w.size() != 4 && w.size() != 8) return fail("expected: throw WAIT X Y [tap T X Y]");
+      SolutionThrow t;
+      double x = 0, y = 0;
+      if (!readNumber(w[1], t.wait) || !readNumber(w[2], x) || !readNumber(w[3], y))
+        return fail("bad number");
+      t.aim = {static_cast<float>(x), static_cast<float>(y)};
+      if (t.wait < 0) return fail("negative wait");
+      if (!inAimBox(t.aim)) return fail("aim outside the box 130..170 x 300..360");
+      if (w.size() == 8) {
+        SolutionTap tap;
+        if (w[4] != "tap") return fail("expected: tap T X Y");
+        if (!readNumber(w[5], tap.after) || !readNumber(w[6], x) || !readNumber(w[7], y))
+          return fail("bad number");
+        if (tap.after <= 0) return fail("a tap comes after the release");
+        tap.at = {static_cast<float>(x), static_cast<float>(y)};
+        t.tap = tap;
+      }
+      if (out.throws.size() == kMaxThrows) return fail("more than three throws");
+      out.throws.push_back(t);
+    } else if (w[0] == "score") {
+      double s = 0;
+      if (w.size() != 2 || !readNumber(w[1], s)) return fail("expected: score N");
+      out.score = static_cast<int>(s);
+      haveScore = true;
+    } else {
+      return fail("unknown command '" + std::string(w[0]) + "'");
+    }
+  }
+  lineNo = 0;
+  if (!haveLevel) return fail("no level line");
+  if (!haveBottles) return fail("no bottles line");
+  if (!bottlesAllowed(out.mission, out.bottles)) return fail("bottles not offered in this mission");
+  if (out.throws.empty()) return fail("no throw");
+  if (!haveScore) return fail("no score line");
+  return true;
+}
+
+std::string Solution::format() const {
+  std::ostringstream out;
+  std::size_t start = 0;
+  while (!note.empty() && start <= note.size()) {
+    std::size_t eol = note.find('\n', start);
+    if (eol == std::string::npos) eol = note.size();
+    out << "# " << note.substr(start, eol - start) << '\n';
+    start = eol + 1;
+  }
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "level %d-%02d\n", mission, level);
+  out << buf;
+  out << "bottles";
+  for (int b : bottles) out << ' ' << b;
+  out << '\n';
+  for (const SolutionThrow& t : throws) {
+    // Values are written exactly (the solver only uses eighths of a point and
+    // whole frames), so a replay reads back the very numbers that were tried.
+    std::snprintf(buf, sizeof buf, "throw %.4f %.3f %.3f", t.wait, t.aim.x, t.aim.y);
+    out << buf;
+    if (t.tap) {
+      std::snprintf(buf, sizeof buf, " tap %.4f %.1f %.1f", t.tap->after, t.tap->at.x, t.tap->at.y);
+      out << buf;
+    }
+    out << '\n';
+  }
+  out << "score " << score << '\n';
+  return out.str();
+}

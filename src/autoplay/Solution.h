@@ -1,0 +1,60 @@
+#pragma once
+// A recorded way to win one level: the bottles chosen on the selection screen
+// and, per throw, how long the player waits, where the finger aims and when
+// (and where) it taps during the flight. Kept as a small text file per level
+// so a change in the game that breaks a replay shows up as a readable diff.
+//
+//   # free text
+//   level 1-01
+//   bottles 1 1 1
+//   throw 1.60 150.0 330.0
+//   throw 1.10 140.0 312.5 tap 0.80 400 240
+//   score 31999
+//
+// "throw WAIT X Y": WAIT seconds after the level opened (first throw) or
+// after the previous throw ended; X Y the finger in play-field points, inside
+// the aim box. "tap T X Y": T seconds after the release, a tap at the screen
+// point X Y (design points). "score": the level score the win shows.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+struct SolutionTap {
+  double after = 0;
+  engine::Vec2 at;
+};
+
+struct SolutionThrow {
+  double wait = 0;
+  engine::Vec2 aim;
+  std::optional<SolutionTap> tap;
+};
+
+struct Solution {
+  int mission = 0;
+  int level = 0;
+  std::vector<int> bottles;
+  std::vector<SolutionThrow> throws;
+  int score = 0;
+  std::string note;  // the comment lines, without "# "
+
+  static constexpr int kMaxThrows = 3;
+
+  // Fills `out`; on a malformed text returns false with "line N: why".
+  static bool parse(std::string_view text, Solution& out, std::string& error);
+  std::string format() const;
+
+  // "1-01.txt" for mission 1, level 1.
+  static std::string fileName(int mission, int level);
+};
+
+// Whether the selection screen would let a player fill the slots so: three
+// kinds the mission offers, the limited kinds once each.
+bool bottlesAllowed(int mission, const std::vector<int>& bottles);
+
+// The aim box the finger is clamped to, in play-field points.
+inline constexpr float kAimMinX = 130, kAimMaxX = 170, kAimMinY = 300, kAimMaxY = 360;

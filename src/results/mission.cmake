@@ -1,0 +1,1 @@
+target_sources(dunvel_game PRIVATE WinMission.cpp)

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+#include <string>
+
+#include "TestKit.h"
+#include "engine/Settings.h"
+#include "progress/State.h"
+
+namespace {
+
+const std::string kZeroScores =
+    "0,0,0,0,0,0,0,0,0,0,0,0,0-0,0,0,0,0,0,0,0,0,0,0,0,0-"
+    "0,0,0,0,0,0,0,0,0,0,0,0,0-0,0,0,0,0,0,0,0,0,0,0,0,0";
+
+// A fresh record on a real settings file, loaded from the given texts.
+class StateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = testkit::freshDir("state") + "/settings.db";
+    engine::SettingsStore::setShared(std::make_unique<engine::SettingsStore>(path));
+    State::resetForRun();
+  }
+  void TearDown() override {
+    engine::SettingsStore::setShared(nullptr);
+    State::resetForRun();
+  }
+  void load(const std::string& crossNum, const std::string& crossScore = kZeroScores,
+            const std::string& missionScore = "0,0,0,0", const std::string& toolNum = "0,0,0,0") {
+    State::initCross(crossNum, crossScore, missionScore, toolNum);
+  }
+  std::string stored(const char* key) {
+    return engine::SettingsStore::shared().getString(key, "<absent>");
+  }
+  std::string path;
+};
+
+TEST_F(StateTest, DefaultsLoadToZeroListsOfTheRightSizes) {
+  EXPECT_EQ(State::crossScore, kZeroScores);
+  load(State::passCross, State::crossScore, State::missionScore, State::toolNum);
+  EXPECT_EQ(State::crossArray, std::vector<int>(4, 0));
+  EXPECT_EQ(State::crossScoreArray, std::vector<int>(52, 0));
+  EXPECT_EQ(State::missionScoreArray, std::vector<int>(4, 0));
+  EXPECT_EQ(State::hideScoreArray, std::vector<int>(12, 0));
+  EXPECT_EQ(State::toolArray, std::vector<int>(4, 0));
+  EXPECT_EQ(State::passMissionNum, 0);
+  EXPECT_EQ(State::allScore, 0);
+}
+
+TEST_F(StateTest, LoadReadsFieldsLikeAtoiAndZeroFillsShortTexts) {
+  struct Case {
+    const char* crossNum;
+    std::vector<int> crossArray;
+    int passMissionNum;
+  };
+  const Case cases[] = {
+      {"13,5,0,0", {13, 5, 0, 0}, 1},
+      {"13,13,13,13", {13, 13, 13, 13}, 4},
+      {"12,12,12,12", {12, 12, 12, 12}, 0},
+      {"", {0, 0, 0, 0}, 0},
+      {"3", {3, 0, 0, 0}, 0},               // too few fields: the rest read 0
+      {" 7x,+2,-1,abc", {7, 2, -1, 0}, 0},  // blanks, signs, junk ends a number
+      {"1,2,3,4,5", {1, 2, 3, 4}, 0},       // the last field is the rest: "4,5" reads 4
+      {"99999999999,0,0,0", {2147483647, 0, 0, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.crossNum);
+    State::resetForRun();
+    load(c.crossNum);
+    EXPECT_EQ(State::crossArray, c.crossArray);
+    EXPECT_EQ(State::passMissionNum, c.passMissionNum);
+  }
+}
+
+TEST_F(StateTest, ScoresLoadByMissionAndShortGroupsGiveZeros) {
+  load("0,0,0,0", "350,0,0,0,0,0,0,0,0,0,0,0,0-0,0,405-", "10350,20405", "2,0,1");
+  ASSERT_EQ(State::crossScoreArray.size(), 52u);
+  EXPECT_EQ(State::crossScoreArray[0], 350);
+  EXPECT_EQ(State::crossScoreArray[13 + 2], 405);
+  EXPECT_EQ(std::accumulate(State::crossScoreArray.begin(), State::crossScoreArray.end(), 0), 755);
+  EXPECT_EQ(State::missionScoreArray, (std::vector<int>{10350, 20405, 0, 0}));
+  EXPECT_EQ(State::toolArray, (std::vector<int>{2, 0, 1, 0}));
+  EXPECT_EQ(State::allScore, 30755);
+}
+
+TEST_F(StateTest, SetCrossScoreWritesOnlyANewBestInTheFixedLayout) {
+  load("0,0,0,0");
+  State::nowMissionNum = 1;
+  State::nowCrossNum = 1;
+  State::setCrossScore(0);  // tie with the stored 0: nothing written
+  EXPECT_EQ(stored("crossScore"), "<absent>");
+  State::setCrossScore(350);
+  State::nowMissionNum = 2;
+  State::nowCrossNum = 3;
+  State::setCrossScore(405);
+  EXPECT_EQ(stored("crossScore"),
+            "350,0,0,0,0,0,0,0,0,0,0,0,0-0,0,405,0,0,0,0,0,0,0,0,0,0-"
+            "0,0,0,0,0,0,0,0,0,0,0,0,0-0,0,0,0,0,0,0,0,0,0,0,0,0");
+  State::setCrossScore(400);  // lower: kept
+  EXPECT_EQ(State::getRoundScore(), 405);
+  // The last level of the last mission has no separator after it.
+  State::nowMissionNum = 4;
+  State::nowCrossNum = 13;
+  State::setCrossScore(7);
+  const std::string text = stored("crossScore");
+  EXPECT_EQ(text.substr(text.size() - 4), ",0,7");
+}
+
+TEST_F(StateTest, MissionScoreIsBasePlusLevelsPlusBonusAndOnlyRises) {
+  load("0,0,0,0", kZeroScores, "0,15000,0,0");
+  State::nowMissionNum = 1;
+  EXPECT_EQ(State::getMissionScore(), 10000);
+  EXPECT_EQ(stored("missionScore"), "10000,15000,0,0");
+  EXPECT_EQ(State::allScore, 25000);
+
+  State::nowCrossNum = 4;
+  State::setHideScore(6666);
+  State::nowCrossNum = 2;
+  State::setCrossScore(1234);
+  EXPECT_EQ(State::getHideScore(), 6666);
+  EXPECT_EQ(State::getMissionScore(), 10000 + 1234 + 6666);
+
+  // Mission 2 stored higher than its computed total: kept, nothing written.
+  State::nowMissionNum = 2;
+  EXPECT_EQ(State::getMissionScore(), 15000);
+  EXPECT_EQ(stored("missionScore"), "17900,15000,0,0");
+  // Spending is recomputed away by the next total.
+  State::allScore = 5;
+  State::getMissionScore();
+  EXPECT_EQ(State::allScore, 17900 + 15000);
+}
+
+TEST_F(StateTest, HideScoreSlotsFollowTheBonusLevels) {
+  load("0,0,0,0");
+  State::nowMissionNum = 3;
+  struct Case {
+    int level;
+    int index;
+  };
+  for (Case c : {Case{4, 6}, Case{7, 7}, Case{10, 8}}) {
+    State::nowCrossNum = c.level;
+    State::setHideScore(100 + c.level);
+    EXPECT_EQ(State::hideScoreArray[c.index], 100 + c.level);
+  }
+  State::nowCrossNum = 4;
+  State::setHideScore(5);  // a smaller prize still replaces the old one
+  EXPECT_EQ(State::getHideScore(), 5 + 107 + 110);
+  // A level without a bonus door writes no slot (not the previous mission's).
+  State::nowCrossNum = 1;
+  State::setHideScore(999);
+  EXPECT_EQ(std::accumulate(State::hideScoreArray.begin(), State::hideScoreArray.end(), 0),
+            5 + 107 + 110);
+  EXPECT_EQ(State::hideScore, "0,0,0-0,0,0-0,0,0-0,0,0");  // never saved or rewritten
+}
+
+TEST_F(StateTest, CountPassCrossTable) {
+  struct Case {
+    const char* name;
+    const char* crossNum;
+    int passMissionNum;  // before the call; -1: as loaded
+    int mission, level;
+    bool result;
+    int passCrossNumAfter;
+    int passMissionNumAfter;
+    const char* storedAfter;  // "<absent>": nothing written
+  };
+  const Case cases[] = {
+      {"next level 5 of mission 2", "13,4,0,0", -1, 2, 5, false, 5, 1, "13,5,0,0"},
+      {"first win of level 13", "12,0,0,0", -1, 1, 13, true, 13, 1, "13,0,0,0"},
+      {"replay of level 13", "13,0,0,0", -1, 1, 13, true, 13, 1, "<absent>"},
+      {"replay of level 7", "9,0,0,0", -1, 1, 7, false, 9, 0, "<absent>"},
+      {"mission 3 done before mission 2", "13,0,12,0", -1, 3, 13, true, 13, 1, "13,0,13,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    load(c.crossNum);
+    State::nowMissionNum = c.mission;
+    State::nowCrossNum = c.level;
+    State::setPassCross();
+    EXPECT_EQ(State::countPassCross(), c.result);
+    EXPECT_EQ(State::passCrossNum, c.passCrossNumAfter);
+    EXPECT_EQ(State::passMissionNum, c.passMissionNumAfter);
+    EXPECT_EQ(stored("crossNum"), c.storedAfter);
+  }
+}
+
+TEST_F(StateTest, ToolCountsClampAtZeroAndAreAlwaysRewritten) {
+  load("0,0,0,0", kZeroScores, "0,0,0,0", "0,3,0,0");
+  State::setToolNum(0, -1);
+  EXPECT_EQ(State::getTool(0), 0);
+  EXPECT_EQ(stored("toolNum"), "0,3,0,0");
+  State::setToolNum(1, 1);
+  State::setToolNum(3, 2);
+  EXPECT_EQ(stored("toolNum"), "0,4,0,2");
+}
+
+TEST_F(StateTest, AccessOutsideTheListsReadsZeroAndWritesNothing) {
+  // Before the load every list is empty: reads give 0 and nothing reaches
+  // the store, so real saved progress cannot be overwritten with zeros.
+  engine::SettingsStore::shared().setString("toolNum", "5,5,5,5");
+  engine::SettingsStore::shared().setString("crossNum", "7,0,0,0");
+  State::nowMissionNum = 1;
+  State::nowCrossNum = 1;
+  EXPECT_EQ(State::getRoundScore(), 0);
+  EXPECT_EQ(State::getHideScore(), 0);
+  EXPECT_EQ(State::getTool(2), 0);
+  State::setToolNum(0, 1);
+  State::setCrossScore(500);
+  State::setHideScore(10);
+  State::passCrossNum = 0;
+  EXPECT_FALSE(State::countPassCross());
+  EXPECT_EQ(State::getMissionScore(), 0);
+  EXPECT_EQ(stored("toolNum"), "5,5,5,5");
+  EXPECT_EQ(stored("crossNum"), "7,0,0,0");
+  EXPECT_EQ(stored("crossScore"), "<absent>");
+  EXPECT_EQ(stored("missionScore"), "<absent>");
+
+  load("1,2,3,4");
+  EXPECT_EQ(State::at(State::crossArray, -1), 0);
+  EXPECT_EQ(State::at(State::crossArray, 4), 0);
+  State::put(State::crossArray, 4, 9);
+  State::put(State::crossArray, -1, 9);
+  EXPECT_EQ(State::crossArray, (std::vector<int>{1, 2, 3, 4}));
+  State::setToolNum(4, 1);
+  State::setToolNum(-1, 1);
+  EXPECT_EQ(stored("toolNum"), "5,5,5,5");
+  // Mission 0 (no mission picked yet) reads 0 and writes nothing.
+  State::nowMissionNum = 0;
+  State::setPassCross();
+  EXPECT_EQ(State::passCrossNum, 0);
+  EXPECT_EQ(State::getMissionScore(), 0);
+  EXPECT_EQ(stored("missionScore"), "<absent>");
+}
+
+TEST_F(StateTest, WritesSurviveReopeningTheFile) {
+  load("0,0,0,0");
+  State::nowMissionNum = 1;
+  State::nowCrossNum = 1;
+  State::setCrossScore(42);
+  engine::SettingsStore::setShared(nullptr);
+  engine::SettingsStore reopened(path);
+  EXPECT_EQ(reopened.getString("crossScore", "").substr(0, 5), "42,0,");
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "TestKit.h"
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The built game binary, run with the test's environment (dummy drivers).
+class BinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("DUNVEL_BINARY");
+    ASSERT_TRUE(bin && std::filesystem::exists(bin)) << "DUNVEL_BINARY";
+    binary = bin;
+    dir = testkit::freshDir("binary");
+  }
+  Outcome run(const std::string& args, const std::string& script = {}) {
+    if (!script.empty()) {
+      std::ofstream(dir + "/run.txt") << script;
+    }
+    const std::string cmd = "cd '" + dir + "' && '" + binary + "' " + args + " >'" + dir +
+                            "/out.txt' 2>'" + dir + "/err.txt'";
+    int status = std::system(cmd.c_str());
+    Outcome r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readFile(dir + "/out.txt");
+    r.err = readFile(dir + "/err.txt");
+    return r;
+  }
+  // Folders and a notice address nobody answers, so runs stay offline.
+  std::string common() const {
+    return "--data-dir '" + dir + "/data' --notice-url http://127.0.0.1:9/pushinfo.asp ";
+  }
+  bool validJson(const std::string& file) {
+    const std::string cmd = "python3 -c 'import json,sys; json.load(open(sys.argv[1]))' '" + dir +
+                            "/" + file + "' 2>/dev/null";
+    return std::system(cmd.c_str()) == 0;
+  }
+  std::string binary;
+  std::string dir;
+};
+
+TEST_F(BinaryTest, VersionHelpAndBadFlags) {
+  struct Case {
+    const char* args;
+    int code;
+    const char* out;  // expected inside stdout
+    const char* err;  // expected inside stderr
+  };
+  const Case cases[] = {
+      {"--version", 0, "dunvel 1.0.0\n", ""},
+      {"--help", 0, "usage: dunvel [--window WxH]", ""},
+      {"--frobnicate", 2, "", "dunvel: unknown option '--frobnicate'"},
+      {"--play 9-1", 2, "", "usage: dunvel"},
+      {"--headless --script missing.txt", 2, "", "cannot read script 'missing.txt'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(BinaryTest, ABadScriptLineStopsBeforeTheRun) {
+  Outcome r = run(common() + "--headless --script run.txt", "wait 0.1\ntap 1\ndump never.json\n");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("script:2: tap takes 2 arguments, got 1"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data/settings.db"));
+}
+
+TEST_F(BinaryTest, AScriptTapsThroughScreensAndWritesItsOutputs) {
+  // A window of twice the design size: taps are given in design points.
+  Outcome r = run(common() + "--window 1600x960 --seed 5 --script run.txt",
+              "wait 0.5\n"
+              "dump home.json\n"
+              "tap 465 100   # start\n"
+              "wait 0.3\n"
+              "dump menu.json\n"
+              "state state.json\n"
+              "screenshot shot.png\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string home = readFile(dir + "/home.json");
+  EXPECT_NE(home.find("\"class\": \"HomeCR\", \"image\": \"home_bg.jpg\""), std::string::npos);
+  EXPECT_NE(home.find("\"image\": \"btn_start.png\", \"tag\": -1, \"pos\": [465,100], "
+                      "\"world\": [465,100]"),
+            std::string::npos);
+  EXPECT_NE(readFile(dir + "/menu.json").find("\"class\": \"MainMenuCR\""), std::string::npos);
+  EXPECT_TRUE(validJson("home.json"));
+  EXPECT_TRUE(validJson("menu.json"));
+  EXPECT_TRUE(validJson("state.json"));
+  const std::string state = readFile(dir + "/state.json");
+  EXPECT_NE(state.find("\"crossArray\": [0, 0, 0, 0]"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"sWidth\": 800"), std::string::npos);
+  const std::string png = readFile(dir + "/shot.png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+
+  // The run saved the first-run keys; --print-settings lists them sorted.
+  Outcome listed = run(common() + "--print-settings");
+  EXPECT_EQ(listed.code, 0);
+  EXPECT_EQ(listed.out,
+            "cross=true\ncrossNum=0,0,0,0\ncrossScore=0,0,0,0,0,0,0,0,0,0,0,0,0-0,0,0,0,0,0,0,0,0,0,"
+            "0,0,0-0,0,0,0,0,0,0,0,0,0,0,0,0-0,0,0,0,0,0,0,0,0,0,0,0,0\nmissionScore=0,0,0,0\n"
+            "share=0_0\ntoolNum=0,0,0,0\nwordDate=0\n");
+}
+
+TEST_F(BinaryTest, PlayOpensTheLevelOnceTheRecordIsLoaded) {
+  // Second run: the record comes from the staged load, then the level opens.
+  ASSERT_EQ(run(common() + "--script run.txt", "wait 0.1\n").code, 0);
+  Outcome r = run(common() + "--play 2-3 --bottles 2,1,4 --script run.txt",
+              "wait 0.3\nstate early.json\nwait 0.5\ndump game.json\nstate state.json\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string early = readFile(dir + "/early.json");
+  EXPECT_NE(early.find("\"crossArray\": []"), std::string::npos) << early;
+  const std::string state = readFile(dir + "/state.json");
+  EXPECT_NE(state.find("\"nowMissionNum\": 2"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"nowCrossNum\": 3"), std::string::npos);
+  EXPECT_NE(state.find("\"passCrossNum\": 0"), std::string::npos);
+  EXPECT_NE(state.find("\"selectedArray\": [2, 1, 4]"), std::string::npos);
+  EXPECT_NE(readFile(dir + "/game.json").find("\"class\": \"GameCR\""), std::string::npos);
+}
+
+TEST_F(BinaryTest, TheExitButtonEndsAHeadlessRun) {
+  Outcome r = run(common() + "--script run.txt", "wait 0.2\ntap 680 60\nwait 1\ndump after.json\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/after.json"));
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/CommandLine.h"
+
+namespace {
+
+using Action = ParsedCommandLine::Action;
+
+TEST(CommandLineTest, AcceptedLines) {
+  struct Case {
+    std::vector<std::string> args;
+    Action action;
+    // A check of the parsed options.
+    bool (*check)(const Options&);
+  };
+  const Case cases[] = {
+      {{},
+       Action::Run,
+       [](const Options& o) {
+         return o.width == 800 && o.height == 480 && !o.headless && o.playMission == 0 &&
+                o.bottles == std::vector<int>{1, 1, 1} && !o.seed && o.dataDir.empty();
+       }},
+      {{"--window", "1280x720", "--fullscreen"},
+       Action::Run,
+       [](const Options& o) { return o.width == 1280 && o.height == 720 && o.fullscreen; }},
+      {{"--headless", "--script", "a.txt"},
+       Action::Run,
+       [](const Options& o) { return o.headless && o.script == "a.txt"; }},
+      {{"--script", "a.txt"}, Action::Run, [](const Options& o) { return o.headless; }},
+      {{"--play", "4-13", "--bottles", "4,3,2"},
+       Action::Run,
+       [](const Options& o) {
+         return o.playMission == 4 && o.playLevel == 13 && o.bottles == std::vector<int>{4, 3, 2};
+       }},
+      {{"--play", "1-1"},
+       Action::Run,
+       [](const Options& o) { return o.playMission == 1 && o.playLevel == 1; }},
+      {{"--seed", "0"}, Action::Run, [](const Options& o) { return o.seed && *o.seed == 0; }},
+      {{"--seed", "18446744073709551615"},
+       Action::Run,
+       [](const Options& o) { return o.seed && *o.seed == 18446744073709551615ULL; }},
+      {{"--data-dir", "/tmp/d", "--assets", "/tmp/a", "--notice-url", "https://h/pushinfo.asp"},
+       Action::Run,
+       [](const Options& o) {
+         return o.dataDir == "/tmp/d" && o.assetDir == "/tmp/a" &&
+                o.noticeUrl == "https://h/pushinfo.asp";
+       }},
+      {{"--print-settings"}, Action::Run, [](const Options& o) { return o.printSettings; }},
+      {{"--help", "--bogus"}, Action::Help, nullptr},
+      {{"--version"}, Action::Version, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    ParsedCommandLine p = parseCommandLine(c.args);
+    EXPECT_EQ(p.action, c.action) << p.error;
+    if (c.check) {
+      EXPECT_TRUE(c.check(p.options));
+    }
+  }
+}
+
+TEST(CommandLineTest, RejectedLinesSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;  // a part of the error text
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"play"}, "unknown option 'play'"},
+      {{"--window"}, "--window needs a value"},
+      {{"--window", "800"}, "--window: expected WxH"},
+      {{"--window", "0x480"}, "--window: expected WxH"},
+      {{"--window", "800x-1"}, "--window: expected WxH"},
+      {{"--window", "800x480x2"}, "--window: expected WxH"},
+      {{"--seed", "-1"}, "--seed: expected a whole number"},
+      {{"--seed", "12ab"}, "--seed: expected a whole number"},
+      {{"--seed", "18446744073709551616"}, "--seed: expected a whole number"},
+      {{"--play", "5-1"}, "--play: expected M-L"},
+      {{"--play", "1-14"}, "--play: expected M-L"},
+      {{"--play", "0-1"}, "--play: expected M-L"},
+      {{"--play", "1"}, "--play: expected M-L"},
+      {{"--play", "1-"}, "--play: expected M-L"},
+      {{"--bottles", "1,2"}, "--bottles: expected three"},
+      {{"--bottles", "1,2,5"}, "--bottles: expected three"},
+      {{"--bottles", "0,1,1"}, "--bottles: expected three"},
+      {{"--bottles", "1,,2"}, "--bottles: expected three"},
+      {{"--bottles", "1,2,3,4"}, "--bottles: expected three"},
+      {{"--notice-url", "ftp://x/pushinfo.asp"}, "--notice-url: expected an http"},
+      {{"--notice-url", "http://"}, "--notice-url: expected an http"},
+      {{"--data-dir", ""}, "--data-dir: empty"},
+      {{"--script"}, "--script needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    ParsedCommandLine p = parseCommandLine(c.args);
+    EXPECT_EQ(p.action, Action::Error);
+    EXPECT_NE(p.error.find(c.message), std::string::npos) << p.error;
+  }
+}
+
+TEST(CommandLineTest, DefaultFoldersFollowTheEnvironment) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char* dataDir;
+    const char* assetDir;
+  };
+  const Case cases[] = {
+      {{{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}, {"DUNVEL_ASSETS", "/a"}}, "/x/dunvel", "/a"},
+      {{{"HOME", "/h"}}, "/h/.local/share/dunvel", "/bin/dir/assets"},
+      {{{"XDG_DATA_HOME", ""}, {"HOME", "/h"}, {"DUNVEL_ASSETS", ""}},
+       "/h/.local/share/dunvel",
+       "/bin/dir/assets"},
+  };
+  for (const Case& c : cases) {
+    EnvLookup env = [&c](const char* name) -> std::optional<std::string> {
+      auto it = c.env.find(name);
+      if (it == c.env.end()) return std::nullopt;
+      return it->second;
+    };
+    Options o;
+    resolveDefaults(o, env, "/bin/dir");
+    EXPECT_EQ(o.dataDir, c.dataDir);
+    EXPECT_EQ(o.assetDir, c.assetDir);
+    // Given folders are kept.
+    Options given;
+    given.dataDir = "/given";
+    given.assetDir = "/given-assets";
+    resolveDefaults(given, env, "/bin/dir");
+    EXPECT_EQ(given.dataDir, "/given");
+    EXPECT_EQ(given.assetDir, "/given-assets");
+  }
+}
+
+}  // namespace
