@@ -65,6 +65,8 @@ int runGame(const Options& options, ScriptDriver* script) {
   config.height = options.height;
   config.fullscreen = options.fullscreen;
   config.headless = options.headless;
+  // Headless runs draw only when a screenshot is taken.
+  config.drawEveryFrame = !options.headless;
   config.assetDir = options.assetDir;
   std::unique_ptr<engine::Application> app;
   try {

@@ -125,7 +125,8 @@ void Application::Impl::start() {
   int w = config.width, h = config.height;
   SDL_GetRendererOutputSize(sdl, &w, &h);
   renderer = std::make_unique<Renderer>(sdl, w, h);
-  renderer->setFramePersistent(config.headless);
+  renderer->setFramePersistent(config.headless && config.drawEveryFrame);
+  Director::getInstance().setDrawEveryFrame(config.drawEveryFrame);
   Director::getInstance().setRenderer(renderer.get());
 
   touches.reserve(4);

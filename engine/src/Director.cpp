@@ -53,7 +53,7 @@ bool Director::frame() {
     state_->draining.clear();
   }
   state_->scheduler.sweep();
-  if (renderer_ && scene_) renderer_->renderFrame(*scene_);
+  if (renderer_ && scene_ && drawEveryFrame_) renderer_->renderFrame(*scene_);
   return !ended_;
 }
 

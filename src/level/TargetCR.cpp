@@ -76,7 +76,6 @@ void TargetCR::initTarget(b2World* world, engine::Node* playField) {
     const auto mark = text.find('?');
     const std::string_view entry = text.substr(0, mark);
     text = mark == std::string_view::npos ? std::string_view() : text.substr(mark + 1);
-
     createFromEntry(world, playField, entry);
   }
 }
@@ -161,10 +160,14 @@ void TargetCR::createTarget(b2World* world, engine::Node* playField, std::string
   b2FixtureDef fixture;
   b2CircleShape circle;
   b2PolygonShape polygon;
+  // A picture that failed to load has no size, and Box2D cannot build a
+  // shape of zero extent: such a piece keeps a body without a fixture.
+  bool hasExtent = true;
   if (isCircle) {
     circle.m_radius = halfW;
     fixture.shape = &circle;
     fixture.density = 0.5f;
+    hasExtent = halfW > b2_linearSlop;
   } else if (vertices != nullptr && vertexCount >= 3 && vertexCount <= b2_maxPolygonVertices) {
     polygon.Set(vertices, vertexCount);
     fixture.shape = &polygon;
@@ -173,18 +176,13 @@ void TargetCR::createTarget(b2World* world, engine::Node* playField, std::string
     polygon.SetAsBox(halfW, halfH);
     fixture.shape = &polygon;
     fixture.density = 1.0f;
+    hasExtent = halfW > b2_linearSlop && halfH > b2_linearSlop;
   }
-  // A picture that failed to load has no size; Box2D cannot build a shape of
-  // zero extent, so such a piece keeps a body without a fixture.
-  const bool degenerate = fixture.shape == &circle
-                              ? halfW <= b2_linearSlop
-                              : (fixture.shape == &polygon && vertices == nullptr &&
-                                 (halfW <= b2_linearSlop || halfH <= b2_linearSlop));
-  if (degenerate) {
+  if (hasExtent) {
+    body->CreateFixture(&fixture);
+  } else {
     engine::logf("piece without a picture size, no shape: %.*s", static_cast<int>(image.size()),
                  image.data());
-  } else {
-    body->CreateFixture(&fixture);
   }
 
   if (kind == PieceKind::Monster) {

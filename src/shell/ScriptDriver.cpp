@@ -22,28 +22,29 @@ constexpr int kPinchFingerB = 2;
 // Far more than any level needs; a script that waits longer is a mistake.
 constexpr double kMaxWaitSeconds = 3600;
 
-struct Spec {
+struct Syntax {
   const char* name;
   int numbers;  // count of numeric arguments
   bool file;    // takes a file name
 };
 
-constexpr Spec kSpecs[] = {
+constexpr Syntax kSyntax[] = {
     {"wait", 1, false}, {"tap", 2, false},       {"down", 2, false}, {"move", 2, false},
     {"up", 2, false},   {"pinch", 8, false},     {"drag", 5, false}, {"dump", 0, true},
     {"state", 0, true}, {"screenshot", 0, true}, {"quit", 0, false},
 };
 
-bool parseFloat(std::string_view word, float& out) {
-  float v = 0;
+bool parseNumber(std::string_view word, double& out) {
+  double v = 0;
   auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
   if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
 
+// Whole frames covering the time; the tolerance keeps "0.05" at 3 frames.
 int framesFor(double seconds) {
-  return static_cast<int>(std::ceil(seconds * kFramesPerSecond - 1e-9));
+  return static_cast<int>(std::ceil(seconds * kFramesPerSecond - 1e-6));
 }
 
 // One frame; false once the game has ended.
@@ -73,31 +74,31 @@ bool ScriptDriver::load(std::string_view text, Error& error) {
     for (std::string w; words >> w;) parts.push_back(w);
     if (parts.empty()) continue;
 
-    const Spec* spec = nullptr;
-    for (const Spec& s : kSpecs) {
-      if (parts[0] == s.name) spec = &s;
+    const Syntax* syntax = nullptr;
+    for (const Syntax& s : kSyntax) {
+      if (parts[0] == s.name) syntax = &s;
     }
-    if (!spec) {
+    if (!syntax) {
       error = {lineNo, "unknown command '" + parts[0] + "'"};
       return false;
     }
-    const std::size_t wanted = static_cast<std::size_t>(spec->numbers) + (spec->file ? 1 : 0);
+    const std::size_t wanted = static_cast<std::size_t>(syntax->numbers) + (syntax->file ? 1 : 0);
     if (parts.size() - 1 != wanted) {
       error = {lineNo, parts[0] + " takes " + std::to_string(wanted) + " argument" +
                            (wanted == 1 ? "" : "s") + ", got " + std::to_string(parts.size() - 1)};
       return false;
     }
-    Command cmd{static_cast<Kind>(spec - kSpecs), lineNo, {}, {}};
-    for (int k = 0; k < spec->numbers; ++k) {
-      float v = 0;
-      if (!parseFloat(parts[static_cast<std::size_t>(k) + 1], v)) {
+    Command cmd{static_cast<Kind>(syntax - kSyntax), lineNo, {}, {}};
+    for (int k = 0; k < syntax->numbers; ++k) {
+      double v = 0;
+      if (!parseNumber(parts[static_cast<std::size_t>(k) + 1], v)) {
         error = {lineNo,
                  parts[0] + ": '" + parts[static_cast<std::size_t>(k) + 1] + "' is not a number"};
         return false;
       }
       cmd.numbers.push_back(v);
     }
-    if (spec->file) cmd.file = parts[1];
+    if (syntax->file) cmd.file = parts[1];
     if (cmd.kind == Kind::Wait && (cmd.numbers[0] < 0 || cmd.numbers[0] > kMaxWaitSeconds)) {
       error = {lineNo, "wait: seconds must be from 0 to 3600"};
       return false;
@@ -120,11 +121,13 @@ int ScriptDriver::run(engine::Application& app, std::ostream& err) {
   auto& director = engine::Director::getInstance();
   const engine::Size win = director.getWinSize();
   const engine::Vec2 scale(win.width / 800.0f, win.height / 480.0f);
-  auto px = [scale](float x, float y) { return engine::Vec2(x * scale.x, y * scale.y); };
+  auto px = [scale](double x, double y) {
+    return engine::Vec2(static_cast<float>(x) * scale.x, static_cast<float>(y) * scale.y);
+  };
   using Touches = std::vector<std::pair<int, engine::Vec2>>;
   Touches one(1);
   Touches two(2);
-  auto finger = [&](float x, float y) -> const Touches& {
+  auto finger = [&](double x, double y) -> const Touches& {
     one[0] = {kFinger, px(x, y)};
     return one;
   };
@@ -162,7 +165,10 @@ int ScriptDriver::run(engine::Application& app, std::ostream& err) {
         running = step(app);
         break;
       case Kind::Pinch: {
-        const engine::Vec2 a0(n[0], n[1]), b0(n[2], n[3]), a1(n[4], n[5]), b1(n[6], n[7]);
+        auto point = [&n](std::size_t i) {
+          return engine::Vec2(static_cast<float>(n[i]), static_cast<float>(n[i + 1]));
+        };
+        const engine::Vec2 a0 = point(0), b0 = point(2), a1 = point(4), b1 = point(6);
         director.touchesBegan(fingers(a0, b0));
         running = step(app);
         for (int f = 1; f <= kPinchFrames && running; ++f) {
@@ -177,7 +183,8 @@ int ScriptDriver::run(engine::Application& app, std::ostream& err) {
         break;
       }
       case Kind::Drag: {
-        const engine::Vec2 from(n[0], n[1]), to(n[2], n[3]);
+        const engine::Vec2 from(static_cast<float>(n[0]), static_cast<float>(n[1]));
+        const engine::Vec2 to(static_cast<float>(n[2]), static_cast<float>(n[3]));
         const int moves = std::max(1, framesFor(n[4]));
         director.touchesBegan(finger(from.x, from.y));
         running = step(app);

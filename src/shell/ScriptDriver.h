@@ -39,7 +39,7 @@ class ScriptDriver {
   struct Command {
     Kind kind;
     int line;
-    std::vector<float> numbers;
+    std::vector<double> numbers;
     std::string file;
   };
   std::vector<Command> commands;

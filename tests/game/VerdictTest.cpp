@@ -126,4 +126,41 @@ TEST(GameVerdict, CowLeavingMidFlightDoesNotStrandTheFlight) {
   EXPECT_EQ(level.game->bulletsCR->currentBullet, 2) << "the next bottle is in hand";
 }
 
+// The settle check is driven by hand here so each case sees exactly one
+// check between two placements of the bottle.
+TEST(GameVerdict, ThrowEndsWhenTheBottleRestsLeavesOrLands) {
+  struct Case {
+    std::vector<b2Vec2> placements;  // one per check, metres
+    bool gone;                       // "removeBullet" "6" before the last check
+    int endsAtCheck;                 // 0: still flying after all of them
+  };
+  const Case cases[] = {
+      {{{10, 10}, {10.25f, 10}, {10.44f, 10.1f}}, false, 3},  // 0.19 and 0.1: at rest
+      {{{10, 10}, {10.1f, 10.21f}}, false, 0},                // 0.21 up: still moving
+      {{{10, 10}, {10, 9.79f}}, false, 0},
+      {{{10, 10}, {61, 10}}, false, 2},     // beyond x 60 m
+      {{{10, 10}, {30, -0.1f}}, false, 2},  // below the level
+      {{{10, 10}, {20, 10}}, true, 2},      // landed on the ground board
+  };
+  for (const Case& c : cases) {
+    Level level;
+    level.waitForThrower();
+    level.throwAt({100, 250});
+    GameCR& game = *level.game;
+    game.unschedule("checkMove");
+    b2Body* bottle = game.bulletsCR->currentBody;
+    bottle->SetType(b2_staticBody);
+    int endedAt = 0;
+    for (std::size_t i = 0; i < c.placements.size() && !endedAt; ++i) {
+      bottle->SetTransform(c.placements[i], 0);
+      if (c.gone && i + 1 == c.placements.size())
+        EventManager::instance()->send("removeBullet", "6", 0);
+      game.checkMove();
+      if (!game.isFlying) endedAt = static_cast<int>(i) + 1;
+    }
+    EXPECT_EQ(endedAt, c.endsAtCheck) << c.placements.back().x << "," << c.placements.back().y;
+    EXPECT_EQ(game.bulletsCR->usedNum, endedAt ? 1 : 0);
+  }
+}
+
 }  // namespace

@@ -89,6 +89,8 @@ TEST(LevelCheck, BrokenSourcesAreReportedByTheRightCheck) {
 
 TEST(LevelCheck, EveryLevelStandsStillUntouched) {
   testkit::HeadlessApp app;
+  const auto sheets = levelcheck::checkSheets(levelSources());
+  EXPECT_TRUE(sheets.empty()) << describe(sheets);
   for (int m = 1; m <= 4; ++m) {
     for (int l = 1; l <= 13; ++l) {
       SCOPED_TRACE(std::to_string(m) + "-" + std::to_string(l));
@@ -103,6 +105,28 @@ TEST(LevelCheck, EveryLevelStandsStillUntouched) {
       EXPECT_GT(r.cowLoad, 0.0);
     }
   }
+}
+
+TEST(LevelCheck, SheetCheckSeesAFrameLineTheSheetDoesNotMatch) {
+  testkit::HeadlessApp app;
+  const std::string dir = testkit::freshDir("levels");
+  std::filesystem::copy(levelSources(), dir);
+  std::string text = readFile(dir + "/1-02.level");
+  const std::string line = lineStarting(text, "frame ");
+  ASSERT_FALSE(line.empty());
+  // "frame NAME W H ..." with the width one point wider than drawn
+  std::istringstream words(line);
+  std::string word, name;
+  int w = 0;
+  words >> word >> name >> w;
+  const std::string rest = line.substr(line.find(' ', line.find(name) + name.size() + 1));
+  text.replace(text.find(line), line.size(), "frame " + name + " " + std::to_string(w + 1) + rest);
+  std::ofstream(dir + "/1-02.level") << text;
+  const auto problems = levelcheck::checkSheets(dir);
+  ASSERT_EQ(problems.size(), 1u) << describe(problems);
+  EXPECT_EQ(problems[0].where, "1-02");
+  EXPECT_EQ(problems[0].check, "sheets");
+  std::filesystem::remove_all(dir);
 }
 
 struct Unstable {
@@ -141,6 +165,20 @@ TEST(LevelCheck, StandStillSeesDriftLoadsAndFalls) {
     EXPECT_EQ(r.healthLoad >= levelcheck::kMaxHealthLoad, c.healthLoad) << r.healthLoad;
     EXPECT_EQ(r.fell > 0, c.fell) << r.fell;
   }
+}
+
+TEST(LevelCheck, EveryDoorPieceCanBeHitByOneThrow) {
+  testkit::HeadlessApp app;
+  for (int m = 1; m <= 4; ++m) {
+    for (int l : {4, 7, 10}) {
+      SCOPED_TRACE(std::to_string(m) + "-" + std::to_string(l));
+      const auto t = levelcheck::findThrowTo(m, l, 50);
+      EXPECT_TRUE(t.found);
+      EXPECT_LE(t.pull, 60);
+    }
+  }
+  // Level 5 has no door piece to aim at.
+  EXPECT_FALSE(levelcheck::findThrowTo(1, 5, 50).found);
 }
 
 TEST(LevelCheck, DumpIsTheCompiledTextsInTableOrder) {

@@ -206,6 +206,16 @@ TEST_F(TargetCRTest, UnknownOutlineNumberBuildsThePictureBox) {
   }
 }
 
+TEST_F(TargetCRTest, MissingPictureKeepsItsSpriteAndABodyWithoutAShape) {
+  target = engine::make<TargetCR>();
+  target->createFromEntry(world.get(), playField.get(), "no_such_picture.png,1500-400,0,0,10,0,0");
+  b2Body* body = world->GetBodyList();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetFixtureList(), nullptr);
+  EXPECT_EQ(spriteOf(body)->getTag(), 10);
+  EXPECT_EQ(spriteOf(body)->getParent(), playField.get());
+}
+
 TEST_F(TargetCRTest, RestartOnTheSameObjectRebuildsCountsAndMonsterList) {
   build(1, 3);
   for (b2Body* b = world->GetBodyList(); b;) {

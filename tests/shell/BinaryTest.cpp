@@ -92,13 +92,13 @@ TEST_F(BinaryTest, ABadScriptLineStopsBeforeTheRun) {
 TEST_F(BinaryTest, AScriptTapsThroughScreensAndWritesItsOutputs) {
   // A window of twice the design size: taps are given in design points.
   Outcome r = run(common() + "--window 1600x960 --seed 5 --script run.txt",
-              "wait 0.5\n"
-              "dump home.json\n"
-              "tap 465 100   # start\n"
-              "wait 0.3\n"
-              "dump menu.json\n"
-              "state state.json\n"
-              "screenshot shot.png\n");
+                  "wait 0.5\n"
+                  "dump home.json\n"
+                  "tap 465 100   # start\n"
+                  "wait 0.3\n"
+                  "dump menu.json\n"
+                  "state state.json\n"
+                  "screenshot shot.png\n");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string home = readFile(dir + "/home.json");
   EXPECT_NE(home.find("\"class\": \"HomeCR\", \"image\": \"home_bg.jpg\""), std::string::npos);
@@ -119,17 +119,18 @@ TEST_F(BinaryTest, AScriptTapsThroughScreensAndWritesItsOutputs) {
   // The run saved the first-run keys; --print-settings lists them sorted.
   Outcome listed = run(common() + "--print-settings");
   EXPECT_EQ(listed.code, 0);
-  EXPECT_EQ(listed.out,
-            "cross=true\ncrossNum=0,0,0,0\ncrossScore=0,0,0,0,0,0,0,0,0,0,0,0,0-0,0,0,0,0,0,0,0,0,0,"
-            "0,0,0-0,0,0,0,0,0,0,0,0,0,0,0,0-0,0,0,0,0,0,0,0,0,0,0,0,0\nmissionScore=0,0,0,0\n"
-            "share=0_0\ntoolNum=0,0,0,0\nwordDate=0\n");
+  EXPECT_EQ(
+      listed.out,
+      "cross=true\ncrossNum=0,0,0,0\ncrossScore=0,0,0,0,0,0,0,0,0,0,0,0,0-0,0,0,0,0,0,0,0,0,0,"
+      "0,0,0-0,0,0,0,0,0,0,0,0,0,0,0,0-0,0,0,0,0,0,0,0,0,0,0,0,0\nmissionScore=0,0,0,0\n"
+      "share=0_0\ntoolNum=0,0,0,0\nwordDate=0\n");
 }
 
 TEST_F(BinaryTest, PlayOpensTheLevelOnceTheRecordIsLoaded) {
   // Second run: the record comes from the staged load, then the level opens.
   ASSERT_EQ(run(common() + "--script run.txt", "wait 0.1\n").code, 0);
   Outcome r = run(common() + "--play 2-3 --bottles 2,1,4 --script run.txt",
-              "wait 0.3\nstate early.json\nwait 0.5\ndump game.json\nstate state.json\n");
+                  "wait 0.3\nstate early.json\nwait 0.5\ndump game.json\nstate state.json\n");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string early = readFile(dir + "/early.json");
   EXPECT_NE(early.find("\"crossArray\": []"), std::string::npos) << early;

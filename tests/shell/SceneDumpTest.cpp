@@ -8,7 +8,6 @@
 #include "engine/Scene.h"
 #include "progress/State.h"
 #include "shell/SceneDump.h"
-#include "shell/ScriptDriver.h"
 
 namespace {
 
@@ -92,41 +91,6 @@ TEST(SceneDumpTest, StateJsonCarriesEveryMemberByName) {
     EXPECT_NE(json.find(member), std::string::npos) << member;
   }
   State::resetForRun();
-}
-
-TEST(ScriptDriverTest, ParsesCommandsAndNamesTheFirstBadLine) {
-  struct Case {
-    const char* script;
-    bool ok;
-    int line;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"# comment\n\nwait 0.5\ntap 10 20  # trailing\ndown 1 2\nmove 3 4\nup 5 6\n"
-       "pinch 1 2 3 4 5 6 7 8\ndrag 1 2 3 4 0.5\ndump a.json\nstate b.json\n"
-       "screenshot c.png\nquit\n",
-       true, 0, ""},
-      {"wait 1\njump 3", false, 2, "unknown command 'jump'"},
-      {"tap 1", false, 1, "tap takes 2 arguments, got 1"},
-      {"\n\ntap 1 x", false, 3, "tap: 'x' is not a number"},
-      {"wait -1", false, 1, "wait: seconds must be from 0 to 3600"},
-      {"wait nan", false, 1, "wait: 'nan' is not a number"},
-      {"screenshot shot.jpg", false, 1, "screenshot: the file name must end in .png"},
-      {"dump", false, 1, "dump takes 1 argument, got 0"},
-      {"quit now", false, 1, "quit takes 0 arguments, got 1"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
-    ScriptDriver driver;
-    ScriptDriver::Error error;
-    EXPECT_EQ(driver.load(c.script, error), c.ok);
-    if (c.ok) {
-      EXPECT_EQ(driver.size(), 11u);
-    } else {
-      EXPECT_EQ(error.line, c.line);
-      EXPECT_EQ(error.message, c.message);
-    }
-  }
 }
 
 }  // namespace

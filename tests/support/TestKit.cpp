@@ -53,11 +53,12 @@ std::string freshDir(const std::string& hint) {
   return dir.string();
 }
 
-HeadlessApp::HeadlessApp(int width, int height) {
+HeadlessApp::HeadlessApp(int width, int height, bool drawEveryFrame) {
   engine::AppConfig config;
   config.width = width;
   config.height = height;
   config.headless = true;
+  config.drawEveryFrame = drawEveryFrame;
   config.assetDir = assetDir();
   app_ = std::make_unique<engine::Application>(config);
 }

@@ -18,7 +18,9 @@ std::string freshDir(const std::string& hint);
 // driver, assets from assetDir(). One per test; frames advance 1/60 s each.
 class HeadlessApp {
  public:
-  explicit HeadlessApp(int width = 800, int height = 480);
+  // Without drawEveryFrame the frames are not drawn (faster); screenshots
+  // still draw the running scene.
+  explicit HeadlessApp(int width = 800, int height = 480, bool drawEveryFrame = true);
   ~HeadlessApp();
   engine::Application& app() { return *app_; }
   void frames(int n);

@@ -35,7 +35,23 @@ void babyAndCow(cairo_t* cr, double x, double groundY, double s) {
 void missionField(const std::string& out, int m) {
   // 1600x960 centred on the play field; ground top at play-field y 240.
   Canvas c(1600, 960);
-  paintLandscape(c.cr(), 1600, 960, m, 960 - 240, true, 100 + m);
+  cairo_t* cr = c.cr();
+  paintLandscape(cr, 1600, 960, m, 960 - 240, true, 100 + m);
+  // The bottle queue waits at x 80..160, bottoms at y ~264: a crate holds
+  // it up from the ground.
+  const double top = 960 - 264, ground = 960 - 240;
+  roundRectPath(cr, 56, top, 128, ground - top + 2, 4);
+  fillShape(cr, top, ground, hex(0xd8a060), hex(0xa86a32), 3.5);
+  cairo_move_to(cr, 60, (top + ground) / 2);
+  cairo_line_to(cr, 180, (top + ground) / 2);
+  setColor(cr, kOutline, 0.5);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  if (m == 4) {
+    roundRectPath(cr, 54, top - 5, 132, 8, 4);
+    setColor(cr, hex(0xffffff));
+    cairo_fill(cr);
+  }
   c.saveJpg(out + "/mission" + std::to_string(m) + "_bg.jpg", 88);
 }
 
@@ -47,9 +63,10 @@ void homeScreen(const std::string& out) {
   // the buttons below.
   drawText(cr, "Dunvel", 400, 190, latin(96, hex(0xfff2b0), 7));
   drawText(cr, "宝宝奶瓶大作战", 400, 262, hei(34, hex(0xffffff), 3.5));
-  babyAndCow(cr, 150, 405, 0.7);
+  // Between the sound button (x <= 230) and the start button (x >= 360).
+  babyAndCow(cr, 296, 405, 0.55);
   cairo_save(cr);
-  cairo_translate(cr, 690, 362);
+  cairo_translate(cr, 762, 360);
   paintCow(cr, 62, 86, false);
   cairo_restore(cr);
   c.saveJpg(out + "/home_bg.jpg");

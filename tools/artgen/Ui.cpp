@@ -378,9 +378,10 @@ void makeBoxes(const std::string& out) {
     c.savePng(out + "/tool_tip_bg.png");
   }
   {
-    // Help hub column behind buttons at y 60..281 (x 117).
-    Canvas c(210, 330);
-    paintPanel(c.cr(), 2, 2, 206, 326, hex(0xfff4d6));
+    // Help hub column behind the buttons at y 60..281 (x 117), centred at
+    // (117, 210): 370 tall reaches down past the back button at y 60.
+    Canvas c(210, 370);
+    paintPanel(c.cr(), 2, 2, 206, 366, hex(0xfff4d6));
     c.savePng(out + "/help_btn_bg.png");
   }
   {

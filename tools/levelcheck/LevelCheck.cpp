@@ -400,6 +400,35 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
   return out;
 }
 
+std::vector<Problem> checkSheets(const std::string& levelDir) {
+  std::vector<Problem> out;
+  for (int m = 1; m <= 4; ++m) {
+    for (int l = 1; l <= 13; ++l) {
+      const std::string where = levelName(m, l);
+      auto& cache = engine::SpriteFrameCache::getInstance();
+      cache.removeSpriteFrames();
+      const std::string base = engine::format("wood%i_%i", m, l);
+      if (!cache.addSpriteFramesWithFile(base + ".plist", base + ".png")) {
+        out.push_back({where, "sheets", "no sheet " + base});
+        continue;
+      }
+      // The physics takes each piece's size from its frame, so a sheet drawn
+      // from an older source would build a different level.
+      for (const auto& [name, f] : readSource(levelDir, m, l).frames) {
+        const auto frame = cache.getSpriteFrameByName(name);
+        if (!frame) {
+          out.push_back({where, "sheets", "frame missing from the sheet: " + name});
+        } else if (frame->getOriginalSize().width != static_cast<float>(f.w) ||
+                   frame->getOriginalSize().height != static_cast<float>(f.h)) {
+          out.push_back({where, "sheets", "sheet size differs from the frame line: " + name});
+        }
+      }
+    }
+  }
+  engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+  return out;
+}
+
 bool StandResult::passed() const {
   return drift <= kMaxDrift && cowLoad < kMaxCowLoad && healthLoad < kMaxHealthLoad && fell == 0 &&
          missing.empty();
@@ -558,6 +587,78 @@ StandResult standStillEntries(std::string_view entries, int mission, int level, 
   return res;
 }
 
+namespace {
+
+// Notes the first contact between the bottle and a piece of the given kind.
+class HitWatch : public b2ContactListener {
+ public:
+  b2Body* bottle = nullptr;
+  int kind = 0;
+  bool hit = false;
+  void BeginContact(b2Contact* contact) override {
+    b2Body* a = contact->GetFixtureA()->GetBody();
+    b2Body* b = contact->GetFixtureB()->GetBody();
+    if ((a == bottle && kindOf(b) == kind) || (b == bottle && kindOf(a) == kind)) hit = true;
+  }
+};
+
+}  // namespace
+
+Throw findThrowTo(int mission, int level, int kind) {
+  State::nowMissionNum = mission;
+  State::nowCrossNum = level;
+  GameState::initVertices();
+  engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+  // Pulls from strong to gentle, angles from flat to steep: the thrower's
+  // reach is a pull of up to 60 points at 10 N per point for one step.
+  for (int pull = 60; pull >= 20; pull -= 10) {
+    for (int angle = 0; angle <= 75; angle += 3) {
+      b2World world(b2Vec2(0.0f, -8.0f));
+      world.SetAllowSleeping(true);
+      world.SetContinuousPhysics(true);
+      HitWatch watch;
+      watch.kind = kind;
+      world.SetContactListener(&watch);
+      auto playField = engine::Sprite::create();
+      auto target = engine::make<TargetCR>();
+      target->initCache();
+      target->initTarget(&world, playField.get());
+      bool present = false;
+      for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        present = present || kindOf(b) == kind;
+      if (!present) return {};
+
+      const double rad = angle * 3.14159265358979 / 180.0;
+      const b2Vec2 dir(static_cast<float>(std::cos(rad)), static_cast<float>(std::sin(rad)));
+      // The bottle leaves from the arm's tip, `pull` points behind the
+      // release centre (180, 340).
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.bullet = true;
+      def.position.Set((180.0f - dir.x * pull) / 32.0f, (340.0f - dir.y * pull) / 32.0f);
+      auto bottleSprite = engine::Sprite::create();
+      bottleSprite->setTag(30);
+      def.userData.pointer = reinterpret_cast<std::uintptr_t>(bottleSprite.get());
+      b2Body* bottle = world.CreateBody(&def);
+      b2CircleShape circle;
+      circle.m_radius = 8.5f / 32.0f;
+      b2FixtureDef fixture;
+      fixture.shape = &circle;
+      fixture.density = 2.5f;
+      fixture.friction = 0.99f;
+      fixture.restitution = 0.2f;
+      bottle->CreateFixture(&fixture);
+      watch.bottle = bottle;
+      bottle->ApplyForceToCenter(b2Vec2(dir.x * 10.0f * pull, dir.y * 10.0f * pull), true);
+      for (int step = 0; step < 450 && !watch.hit; ++step) world.Step(0.016f, 8, 1);
+      target->clear();
+      playField->removeAllChildren(true);
+      if (watch.hit) return {true, pull, angle};
+    }
+  }
+  return {};
+}
+
 std::vector<std::string> dumpLines() {
   std::vector<std::string> out;
   for (int m = 1; m <= 4; ++m)
@@ -603,25 +704,37 @@ int run(int argc, char** argv) {
 
   engine::AppConfig config;
   config.headless = true;
+  config.drawEveryFrame = false;
   config.assetDir = assetDir;
   engine::Application app(config);
-  std::printf("\nlevel  entries bodies drift(pt) cow-load health-load fell  result\n");
+  const auto sheetProblems = checkSheets(levelDir);
+  std::printf("check %-14s %s\n", "sheets", sheetProblems.empty() ? "ok" : "FAILED");
+  for (const auto& p : sheetProblems)
+    std::printf("  %s %s: %s\n", p.where.c_str(), p.check.c_str(), p.detail.c_str());
+  std::printf("\nlevel  entries bodies drift(pt) cow-load health-load fell  door-throw  result\n");
   int failed = 0;
   for (int m = 1; m <= 4; ++m) {
     for (int l = 1; l <= 13; ++l) {
       const StandResult r =
           standStill(m, l, 10.0, pictures.empty() ? "" : pictures + "/" + levelName(m, l) + ".png");
-      const bool ok = r.passed();
+      std::string door = "-";
+      bool ok = r.passed();
+      if (l == 4 || l == 7 || l == 10) {
+        const Throw t = findThrowTo(m, l, 50);
+        door = t.found ? engine::format("%d pt %d deg", t.pull, t.angle) : "none";
+        ok = ok && t.found;
+      }
       failed += !ok;
-      std::printf("%-6s %7d %6d %9.3f %8.3f %11.3f %4d  %s\n", levelName(m, l).c_str(),
+      std::printf("%-6s %7d %6d %9.3f %8.3f %11.3f %4d  %-10s  %s\n", levelName(m, l).c_str(),
                   GameState::crosstNumFor(m, l), r.bodies, r.drift, r.cowLoad, r.healthLoad, r.fell,
-                  ok ? "ok" : "FAIL");
+                  door.c_str(), ok ? "ok" : "FAIL");
       for (const auto& name : r.missing) std::printf("  missing %s\n", name.c_str());
       if (!ok && !r.worst.empty()) std::printf("  moved most: %s\n", r.worst.c_str());
     }
   }
-  std::printf("\n%zu content problems, %d levels failed to stand\n", problems.size(), failed);
-  return problems.empty() && failed == 0 ? 0 : 1;
+  std::printf("\n%zu content problems, %d levels failed to stand\n",
+              problems.size() + sheetProblems.size(), failed);
+  return problems.empty() && sheetProblems.empty() && failed == 0 ? 0 : 1;
 }
 
 }  // namespace levelcheck

@@ -22,6 +22,10 @@ std::vector<Problem> checkContent(const std::string& levelDir);
 // The names of the content checks, in the order they run.
 const std::vector<std::string>& checkNames();
 
+// Compares every frame line with the generated sheet the game loads
+// (check "sheets"); the engine must be running with the game's assets.
+std::vector<Problem> checkSheets(const std::string& levelDir);
+
 struct StandResult {
   int mission = 0;
   int level = 0;
@@ -50,6 +54,16 @@ StandResult standStill(int mission, int level, double seconds = 10.0,
 // sheet is loaded for the given mission and level).
 StandResult standStillEntries(std::string_view entries, int mission, int level,
                               double seconds = 10.0, const std::string& picturePath = "");
+
+struct Throw {
+  bool found = false;
+  int pull = 0;   // points
+  int angle = 0;  // degrees above the horizontal
+};
+
+// Looks for a single throw of a plain bottle from the thrower that touches a
+// piece of `kind` in the freshly built level (used for the door pieces).
+Throw findThrowTo(int mission, int level, int kind);
 
 // The 52 compiled texts in table order, one per line.
 std::vector<std::string> dumpLines();

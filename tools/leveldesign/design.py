@@ -14,7 +14,6 @@ import outlines  # noqa: E402
 from outlines import OUTLINES, bottom  # noqa: E402
 
 G = 340
-GAP = 0
 SHRINK = 1
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "levels")
@@ -37,8 +36,8 @@ class Level:
         assert w % 2 == 0 and h % 2 == 0, (w, h)
         if mat is None:
             mat = "door" if kind == 50 else (SEASON_BASE[self.m] if static else SEASON_WOOD[self.m])
-        y = cy if cy is not None else yb + h // 2 + GAP
-        top = (yb + h + GAP) if yb is not None else None
+        y = cy if cy is not None else yb + h // 2
+        top = (yb + h) if yb is not None else None
         if outline == 0 and not static:
             # Drawn a point short of its place on every side: Box2D's polygon
             # skin would otherwise push touching pieces apart while the
@@ -51,23 +50,23 @@ class Level:
     def shaped(self, outline, x, yb, num, static=True, angle=0, kind=0):
         """A piece with an outline, resting its outline's lowest point on yb."""
         w, h = OUTLINES[outline][1]
-        return self.wood(w, h, x, cy=yb - bottom(outline) + GAP, static=static, angle=angle,
+        return self.wood(w, h, x, cy=yb - bottom(outline), static=static, angle=angle,
                          outline=outline, num=num, kind=kind)
 
     def cow(self, t, x, yb, boxed=False):
         o = 0 if boxed else COW_OUTLINE[t]
-        y = yb + (58 if boxed else -bottom(o)) + GAP
+        y = yb + (58 if boxed else -bottom(o))
         self.items.append(dict(t="raw", s="cow%d.png,%d-%d,0,0,2,0,%d" % (t, x, y, o)))
 
     def health(self, i, x, yb):
-        self.items.append(dict(t="raw", s="part1_health%d.png,%d-%d,0,0,10,0,0" % (i, x, yb + 20 + GAP)))
+        self.items.append(dict(t="raw", s="part1_health%d.png,%d-%d,0,0,10,0,0" % (i, x, yb + 20)))
 
     def guai(self, i, x, y, outline=0):
         self.items.append(dict(t="raw", s="guai%d.png,%d-%d,0,1,20,0,%d" % (i, x, y, outline)))
 
     def pao(self, x, yb):
         """The cannon stands with its base on yb; its base runs from x-20 to x+112."""
-        self.items.append(dict(t="raw", s="pao.png,%d-%d,0,0,100,0,30" % (x, yb + 69 + GAP)))
+        self.items.append(dict(t="raw", s="pao.png,%d-%d,0,0,100,0,30" % (x, yb + 69)))
 
     def keep_last(self):
         self.tail = len(self.items)
@@ -137,9 +136,9 @@ class Level:
         row = b
         while n > 0:
             k = min(row, n)
-            left = x - (k - 1) * (s + GAP) // 2
+            left = x - (k - 1) * (s) // 2
             for i in range(k):
-                self.wood(s, s, left + i * (s + GAP), yb)
+                self.wood(s, s, left + i * (s), yb)
             n -= k
             yb += s
             row -= 1
@@ -333,7 +332,13 @@ class Level:
         return added
 
     def capacity(self):
-        return min(48 - self.count(), sum(5 * max(1, w // 30) for _, _, w in self.pads))
+        return min(48 - self.count(), sum(self._pad_cap(p) for p in self.pads))
+
+    @staticmethod
+    def _pad_cap(pad):
+        # Up in the structure a woodpile stays two rows high; on the ground five.
+        _, yb, w = pad
+        return (5 if yb <= G + 1 else 2) * max(1, w // 30)
 
     def fill(self, n):
         """Adds n crates on the pad places, spread evenly."""
@@ -343,7 +348,7 @@ class Level:
         if self.tail is not None:
             del self.items[self.tail:]
         assert self.pads, "level %d-%d has no pad" % (self.m, self.l)
-        caps = [5 * max(1, w // 30) for _, _, w in self.pads]
+        caps = [self._pad_cap(p) for p in self.pads]
         share = [0] * len(self.pads)
         left = n
         while left > 0:
@@ -362,11 +367,11 @@ class Level:
             rows = 0
             while k > 0:
                 m = min(per_row, k)
-                left = x - (m - 1) * (s + GAP) // 2
+                left = x - (m - 1) * (s) // 2
                 for i in range(m):
-                    self.wood(s, s, left + i * (s + GAP), yb)
+                    self.wood(s, s, left + i * (s), yb)
                 k -= m
-                yb += s + GAP
+                yb += s
                 rows += 1
             assert rows <= 6, ("woodpile too tall", self.m, self.l, x)
         self.items.extend(tail)
@@ -378,6 +383,9 @@ from levels_autumn import autumn  # noqa: E402
 from levels_winter import winter  # noqa: E402
 
 FIXED_COUNTS = {(1, 1): 35, (2, 1): 34, (4, 13): 36}
+# Levels whose structures do not stand still with fences and merlons added
+# (found with tools/levelcheck); they keep their plain recipe.
+PLAIN = set()
 TOTAL = 1666
 
 
@@ -388,7 +396,9 @@ def build():
             lv = Level(m, l)
             fn(lv, l)
             room = FIXED_COUNTS.get((m, l), 44) - lv.count()
-            if m <= 2:
+            if (m, l) in PLAIN:
+                room = 0
+            if m <= 2 and room > 0:
                 room -= lv.fence(room)
             room -= lv.battlements(room)
             levels.append(lv)

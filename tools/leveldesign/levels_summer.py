@@ -17,6 +17,7 @@ def l1(v):
     v.health(1, 1445, top)
     t = v.bridge(1720, 1800, G, 80, rail=False)
     v.pad(1760, t, 90)
+    v.pad(1250, G, 60)
 
 
 def l2(v):

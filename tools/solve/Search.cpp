@@ -192,6 +192,7 @@ bool startLevel(const Config& config, int mission, int level, const std::vector<
   State::resetForRun();
   engine::AppConfig app;
   app.headless = true;
+  app.drawEveryFrame = false;
   app.assetDir = config.assetDir;
   application() = std::make_unique<engine::Application>(app);
   return player().openLevel(mission, level, bottles);

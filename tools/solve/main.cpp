@@ -109,9 +109,11 @@ int main(int argc, char** argv) {
           .string();
   std::filesystem::create_directories(config.scratchDir);
   std::filesystem::create_directories(outDir);
-  // Children inherit the environment; the engine must stay off screen.
+  // Off screen, and without sound: the mixer's thread would hold its lock
+  // across a fork and freeze the child on its first sound. Sound has no
+  // bearing on the physics.
   ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ::setenv("SDL_AUDIODRIVER", "none", 1);
 
   int failures = 0;
   if (report) {

@@ -18,6 +18,9 @@ struct AppConfig {
   bool headless = false;
   std::string title = "Dunvel";
   std::string assetDir;  // where pictures, sheets, sounds and fonts.conf are
+  // Headless runs that only need screenshots now and then can skip drawing
+  // the frames in between: a screenshot draws the running scene itself.
+  bool drawEveryFrame = true;
 };
 
 class Application {

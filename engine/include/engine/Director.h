@@ -71,6 +71,7 @@ class Director {
 
   // Set by the Application.
   void setRenderer(Renderer* r) { renderer_ = r; }
+  void setDrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
   Renderer* getRenderer() const { return renderer_; }
 
   struct State;  // scheduler, actions, touches: defined in the engine sources
@@ -87,6 +88,7 @@ class Director {
   std::uint64_t totalFrames_ = 0;
   bool paused_ = false;
   bool ended_ = false;
+  bool drawEveryFrame_ = true;
   std::unique_ptr<State> state_;
 };
 

@@ -1,0 +1,193 @@
+#include "autoplay/Autoplay.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "autoplay/LevelPlayer.h"
+#include "autoplay/Solution.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "game/GameCR.h"
+#include "game/GameUpSprite.h"
+#include "progress/State.h"
+#include "results/WinCross.h"
+#include "results/WinMission.h"
+#include "shell/EventManager.h"
+#include "shell/Main.h"
+
+namespace {
+
+// Screen indices of the root layer.
+constexpr int kLevelMenu = 4;
+constexpr int kBottleSelection = 1;
+constexpr int kMissionPass = 5;
+// Long enough for a screen switch (0.1 s) and its first frames, short enough
+// that the demo does not drag.
+constexpr double kLookTime = 0.4;
+constexpr double kScreenLimit = 5.0;
+
+engine::Node* overlayOf(GameCR& game) {
+  const auto& children = game.gameUpSprite->getChildren();
+  return children.size() == 1 ? children.front().get() : nullptr;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(engine::Application& application, std::string solutions, bool pace)
+    : app(application),
+      solutionDir(std::move(solutions)),
+      paced(pace),
+      player(std::make_unique<LevelPlayer>(LevelPlayer::forApp(application, pace))) {}
+
+Autoplay::~Autoplay() = default;
+
+std::string Autoplay::defaultSolutionDir(const std::string& assetDir) {
+  std::error_code ec;
+  const std::string inAssets = assetDir + "/solutions";
+  if (std::filesystem::is_directory(inAssets, ec)) return inAssets;
+  return DUNVEL_SOLUTIONS_DIR;
+}
+
+bool Autoplay::loadSolution(int mission, int level, Solution& out) {
+  const std::string path = solutionDir + "/" + Solution::fileName(mission, level);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    engine::logf("autoplay: no solution %s", path.c_str());
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  if (!Solution::parse(text.str(), out, error)) {
+    engine::logf("autoplay: %s: %s", path.c_str(), error.c_str());
+    return false;
+  }
+  return out.mission == mission && out.level == level;
+}
+
+bool Autoplay::waitForScreen(int part, double seconds) {
+  const bool there = player->runUntil(
+      [part] {
+        Main* main = LevelPlayer::root();
+        return main && main->getCurrentPart() == part && main->getNextPart() == part &&
+               !main->getLoadingSprite()->isVisible();
+      },
+      seconds);
+  // Let the screen show itself before the next touch.
+  return there && player->frames(LevelPlayer::framesFor(kLookTime));
+}
+
+bool Autoplay::chooseLevel(int level, const Solution& solution) {
+  Main* main = LevelPlayer::root();
+  char name[48];
+  std::snprintf(name, sizeof name, "btn_menu_cross_item%d.png", level);
+  if (!player->tapButton(*main, name) || !waitForScreen(kBottleSelection, kScreenLimit)) {
+    engine::logf("autoplay: level %d could not be chosen", level);
+    return false;
+  }
+  // The kind buttons stand below the slots, so the lowest button with a
+  // kind's picture is the one to touch, never a copy already in a slot.
+  for (int kind : solution.bottles) {
+    std::snprintf(name, sizeof name, "select_bottle_b%d.png", kind);
+    if (!player->tapButton(*main, name)) return false;
+    player->frames(LevelPlayer::framesFor(kLookTime / 2));
+  }
+  if (State::selectedArray != solution.bottles) {
+    engine::logf("autoplay: the selection screen did not take the bottles");
+    return false;
+  }
+  if (!player->tapButton(*main, "btn_select_bottle_ok.png")) return false;
+  return player->runUntil([] { return LevelPlayer::game() != nullptr; }, kScreenLimit);
+}
+
+bool Autoplay::playLevel(int mission, int level, const Solution& solution) {
+  for (std::size_t i = 0; i < solution.throws.size(); ++i) {
+    const LevelPlayer::Outcome o = player->play(solution.throws[i]);
+    if (o != LevelPlayer::Outcome::Ended) {
+      engine::logf("autoplay: %d-%02d throw %zu: %s", mission, level, i + 1, outcomeName(o));
+      return false;
+    }
+  }
+  player->settle(8.0);
+  if (!LevelPlayer::isWon()) {
+    engine::logf("autoplay: %d-%02d not won (%d of %d cows)", mission, level,
+                 LevelPlayer::cowsFreed(), LevelPlayer::cowsTotal());
+    return false;
+  }
+  std::fprintf(stderr, "autoplay: %d-%02d won, score %d\n", mission, level, LevelPlayer::score());
+  // The overlay's pictures are in place after a frame; hold it a moment.
+  player->frames(LevelPlayer::framesFor(1.0));
+  if (!screenshotDir.empty()) {
+    char file[32];
+    std::snprintf(file, sizeof file, "/win-%d-%02d.png", mission, level);
+    engine::Director::getInstance().saveScreenshot(screenshotDir + file);
+  }
+  return true;
+}
+
+bool Autoplay::leaveWin(int mission, int level) {
+  GameCR* game = LevelPlayer::game();
+  engine::Node* overlay = game ? overlayOf(*game) : nullptr;
+  if (!overlay) return false;
+  if (dynamic_cast<WinCross*>(overlay)) {
+    return player->tapButton(*overlay, "btn_fail_close.png") &&
+           waitForScreen(kLevelMenu, kScreenLimit);
+  }
+  if (dynamic_cast<WinMission*>(overlay)) {
+    // Continue: the next mission's pass screen, whose button leads to its
+    // level menu. After the last mission the pass screen is the end card.
+    if (!player->tapButton(*overlay, "btn_fail_replay.png") ||
+        !waitForScreen(kMissionPass, kScreenLimit))
+      return false;
+    if (mission == 4) return true;
+    return player->tapButton(*LevelPlayer::root(), "btn_mission_pass_go.png") &&
+           waitForScreen(kLevelMenu, kScreenLimit);
+  }
+  engine::logf("autoplay: %d-%02d: unexpected overlay after the win", mission, level);
+  return false;
+}
+
+int Autoplay::start(int mission, int level, int count) {
+  // The progress record is complete once the home screen is up and the
+  // saved lists are read.
+  if (!player->runUntil(
+          [] {
+            Main* main = LevelPlayer::root();
+            return main && main->getCurrentPart() == 0 && State::crossArray.size() == 4;
+          },
+          kScreenLimit))
+    return 1;
+  player->frames(LevelPlayer::framesFor(kLookTime));
+
+  State::nowMissionNum = mission;
+  State::setPassCross();
+  int played = 0;
+  Solution solution;
+  if (!loadSolution(mission, level, solution)) return 1;
+  if (level <= State::passCrossNum + 1) {
+    EventManager::instance()->send("changeMain", "4", 0);
+    if (!waitForScreen(kLevelMenu, kScreenLimit) || !chooseLevel(level, solution)) return 1;
+  } else {
+    // A locked level cannot be touched in the menu; open it as "--play" does.
+    LevelPlayer::openLevelHook(mission, level, solution.bottles)();
+    if (!player->runUntil([] { return LevelPlayer::game() != nullptr; }, kScreenLimit)) return 1;
+  }
+
+  for (;;) {
+    if (!playLevel(mission, level, solution)) return 1;
+    ++played;
+    if (!leaveWin(mission, level)) return 1;
+    if (count > 0 && played >= count) return 0;
+    if (level == 13) {
+      if (mission == 4) return 0;
+      ++mission;
+      level = 1;
+    } else {
+      ++level;
+    }
+    if (!loadSolution(mission, level, solution) || !chooseLevel(level, solution)) return 1;
+  }
+}
