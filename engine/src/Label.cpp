@@ -237,9 +237,17 @@ int textWidth(TTF_Font* font, const std::string& s) {
   return w;
 }
 
-// Breaks a paragraph into lines no wider than `width`: after spaces where it
-// can, anywhere else when a word (or a run of Chinese) is too long.
-void wrapParagraph(TTF_Font* font, std::string_view para, int width,
+// Chinese, Japanese and Korean text may break between any two characters.
+bool breaksAnywhere(char32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
+// Breaks a paragraph into lines no wider than `width`: after spaces or
+// between Chinese characters where it can, anywhere else when a word is too
+// long. Stops once `maxLines` lines exist: a box shows no more than that, and
+// a long text would otherwise cost a measurement of all of it per line.
+void wrapParagraph(TTF_Font* font, std::string_view para, int width, std::size_t maxLines,
                    std::vector<std::string>& lines) {
   std::vector<std::size_t> at;
   std::vector<char32_t> cps = codePoints(para, &at);
@@ -249,13 +257,16 @@ void wrapParagraph(TTF_Font* font, std::string_view para, int width,
   };
   std::size_t start = 0;
   if (n == 0) lines.emplace_back();
-  while (start < n) {
-    if (textWidth(font, piece(start, n)) <= width) {
+  while (start < n && lines.size() < maxLines) {
+    // Every glyph is at least a pixel wide, so a line holds at most `width`
+    // characters: never measure more than that.
+    const std::size_t limit = std::min(n, start + static_cast<std::size_t>(std::max(width, 1)) + 1);
+    if (limit == n && textWidth(font, piece(start, n)) <= width) {
       lines.push_back(piece(start, n));
       break;
     }
     // The longest prefix that fits, at least one character.
-    std::size_t lo = start + 1, hi = n - 1, best = start + 1;
+    std::size_t lo = start + 1, hi = limit - 1, best = start + 1;
     while (lo <= hi) {
       std::size_t mid = lo + (hi - lo) / 2;
       if (textWidth(font, piece(start, mid)) <= width) {
@@ -267,7 +278,8 @@ void wrapParagraph(TTF_Font* font, std::string_view para, int width,
     }
     std::size_t end = best;
     for (std::size_t p = best; p > start; --p) {
-      if (cps[p] == U' ') {
+      if (cps[p] == U' ' ||
+          ((breaksAnywhere(cps[p]) || breaksAnywhere(cps[p - 1])) && !closesLine(cps[p]))) {
         end = p;
         break;
       }
@@ -358,7 +370,10 @@ void Label::rebuild() {
     std::string_view para = std::string_view(text_).substr(
         from, nl == std::string::npos ? std::string::npos : nl - from);
     if (boxed) {
-      wrapParagraph(font, para, boxW, lines);
+      const int lineSkip = std::max(1, TTF_FontLineSkip(font));
+      const auto maxLines = static_cast<std::size_t>(boxH / lineSkip + 1);
+      if (lines.size() >= maxLines) break;
+      wrapParagraph(font, para, boxW, maxLines, lines);
     } else {
       lines.emplace_back(para);
     }

@@ -103,6 +103,13 @@ bool Autoplay::chooseLevel(int level, const Solution& solution) {
   return player->runUntil([] { return LevelPlayer::game() != nullptr; }, kScreenLimit);
 }
 
+bool Autoplay::enterLevel(int mission, int level, const Solution& solution) {
+  if (level <= State::passCrossNum + 1) return chooseLevel(level, solution);
+  // A locked level cannot be touched in the menu; open it as "--play" does.
+  LevelPlayer::openLevelHook(mission, level, solution.bottles)();
+  return player->runUntil([] { return LevelPlayer::game() != nullptr; }, kScreenLimit);
+}
+
 bool Autoplay::playLevel(int mission, int level, const Solution& solution) {
   for (std::size_t i = 0; i < solution.throws.size(); ++i) {
     const LevelPlayer::Outcome o = player->play(solution.throws[i]);
@@ -164,18 +171,11 @@ int Autoplay::start(int mission, int level, int count) {
 
   State::nowMissionNum = mission;
   State::setPassCross();
+  EventManager::instance()->send("changeMain", "4", 0);
+  if (!waitForScreen(kLevelMenu, kScreenLimit)) return 1;
   int played = 0;
   Solution solution;
-  if (!loadSolution(mission, level, solution)) return 1;
-  if (level <= State::passCrossNum + 1) {
-    EventManager::instance()->send("changeMain", "4", 0);
-    if (!waitForScreen(kLevelMenu, kScreenLimit) || !chooseLevel(level, solution)) return 1;
-  } else {
-    // A locked level cannot be touched in the menu; open it as "--play" does.
-    LevelPlayer::openLevelHook(mission, level, solution.bottles)();
-    if (!player->runUntil([] { return LevelPlayer::game() != nullptr; }, kScreenLimit)) return 1;
-  }
-
+  if (!loadSolution(mission, level, solution) || !enterLevel(mission, level, solution)) return 1;
   for (;;) {
     if (!playLevel(mission, level, solution)) return 1;
     ++played;
@@ -188,6 +188,7 @@ int Autoplay::start(int mission, int level, int count) {
     } else {
       ++level;
     }
-    if (!loadSolution(mission, level, solution) || !chooseLevel(level, solution)) return 1;
+    if (!loadSolution(mission, level, solution) || !enterLevel(mission, level, solution))
+      return 1;
   }
 }

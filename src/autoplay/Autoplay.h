@@ -43,6 +43,7 @@ class Autoplay {
  private:
   bool loadSolution(int mission, int level, Solution& out);
   bool waitForScreen(int part, double seconds);
+  bool enterLevel(int mission, int level, const Solution& solution);
   bool chooseLevel(int level, const Solution& solution);
   bool playLevel(int mission, int level, const Solution& solution);
   bool leaveWin(int mission, int level);

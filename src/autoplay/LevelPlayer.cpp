@@ -76,13 +76,17 @@ std::function<void()> LevelPlayer::openLevelHook(int mission, int level,
   };
 }
 
-bool LevelPlayer::openLevel(int mission, int level, const std::vector<int>& bottles) {
+void LevelPlayer::startRoot(std::function<void()> hook) {
   auto& director = engine::Director::getInstance();
   const engine::Size win = director.getWinSize();
   State::sWidth = static_cast<int>(win.width);
   State::sHeight = static_cast<int>(win.height);
   director.setAnimationInterval(1.0 / 60.0);
-  director.runWithScene(Main::scene(openLevelHook(mission, level, bottles)));
+  director.runWithScene(Main::scene(std::move(hook)));
+}
+
+bool LevelPlayer::openLevel(int mission, int level, const std::vector<int>& bottles) {
+  startRoot(openLevelHook(mission, level, bottles));
   return runUntil([] { return game() != nullptr; }, 5.0);
 }
 

@@ -32,7 +32,10 @@ class LevelPlayer {
   // once the progress record is loaded, the level and bottles are set and
   // the game screen is asked for.
   static std::function<void()> openLevelHook(int mission, int level, std::vector<int> bottles);
-  // Starts the root scene with that hook on the running director and runs
+  // Starts the root scene on the director, as the game binary does; `hook`
+  // runs once the progress record is loaded.
+  static void startRoot(std::function<void()> hook);
+  // Starts the root scene with openLevelHook on the director and runs
   // frames until the game screen is on view; false if it never came.
   bool openLevel(int mission, int level, const std::vector<int>& bottles);
 

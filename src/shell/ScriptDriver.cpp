@@ -1,14 +1,17 @@
 #include "shell/ScriptDriver.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/Http.h"
 #include "engine/Scene.h"
 #include "shell/SceneDump.h"
 
@@ -47,8 +50,13 @@ int framesFor(double seconds) {
   return static_cast<int>(std::ceil(seconds * kFramesPerSecond - 1e-6));
 }
 
-// One frame; false once the game has ended.
+// One frame; false once the game has ended. The virtual clock runs far
+// ahead of real time, so while an HTTP request is in flight a frame also
+// takes real time: a script's "wait" then lets a local server's answer in.
 bool step(engine::Application& app) {
+  if (engine::HttpClient::getInstance().pending() > 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(1000000 / kFramesPerSecond));
+  }
   return app.frame();
 }
 

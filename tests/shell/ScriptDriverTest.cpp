@@ -95,4 +95,30 @@ TEST(ScriptDriverTest, InputLandsInWindowPixelsOneEventPerFrame) {
   engine::Director::getInstance().runWithScene(nullptr);
 }
 
+TEST(ScriptDriverTest, PinchMovesBothFingersToTheSecondPairOverTenFrames) {
+  testkit::HeadlessApp app;
+  auto scene = engine::Scene::create();
+  auto log = engine::make<TouchLog>();
+  log->setTouchEnabled(true);
+  scene->addChild(log);
+  engine::Director::getInstance().runWithScene(scene);
+
+  ScriptDriver driver;
+  ScriptDriver::Error error;
+  ASSERT_TRUE(driver.load("pinch 300 200 500 200 200 200 600 200\n", error));
+  const auto start = engine::Director::getInstance().getTotalFrames();
+  std::ostringstream err;
+  EXPECT_EQ(driver.run(app.app(), err), 0);
+  const auto& e = log->entries;
+  ASSERT_EQ(e.size(), 2u * 12u);  // began, ten moves, ended; two fingers each
+  const std::string first = "@" + std::to_string(start) + ":";
+  const std::string last = "@" + std::to_string(start + 11) + ":";
+  EXPECT_EQ(e[0], "began" + first + "300,200");
+  EXPECT_EQ(e[1], "began" + first + "500,200");
+  EXPECT_EQ(e[2], "moved@" + std::to_string(start + 1) + ":290,200");
+  EXPECT_EQ(e[22], "ended" + last + "200,200");
+  EXPECT_EQ(e[23], "ended" + last + "600,200");
+  engine::Director::getInstance().runWithScene(nullptr);
+}
+
 }  // namespace

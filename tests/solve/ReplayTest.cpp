@@ -69,8 +69,14 @@ float firstDigitY(const engine::Node& overlay) {
   return -1;
 }
 
-std::vector<int> savedBestScores() {
-  const std::string text = engine::SettingsStore::shared().getString("crossScore", "");
+std::string joined(const std::vector<int>& values) {
+  std::string out;
+  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + std::to_string(values[i]);
+  return out;
+}
+
+std::vector<int> savedNumbers(const char* key) {
+  const std::string text = engine::SettingsStore::shared().getString(key, "");
   std::vector<int> out;
   int value = 0;
   bool inNumber = false;
@@ -104,10 +110,18 @@ TEST_P(Replay, WinsWithTheRecordedScore) {
   ASSERT_EQ(solution.mission, id.mission);
   ASSERT_EQ(solution.level, id.level);
 
-  engine::SettingsStore::setShared(
-      std::make_unique<engine::SettingsStore>(testkit::freshDir("replay") + "/settings.db"));
+  // A record in which this level is the next one to pass, as a player
+  // reaches it: the win then also counts it passed, and level 13 clears the
+  // mission.
+  auto store = std::make_unique<engine::SettingsStore>(testkit::freshDir("replay") + "/settings.db");
+  std::vector<int> passed{0, 0, 0, 0};
+  passed[static_cast<std::size_t>(id.mission - 1)] = id.level - 1;
+  store->setBool("cross", true);
+  store->setString("crossNum", joined(passed));
+  engine::SettingsStore::setShared(std::move(store));
   State::resetForRun();
-  testkit::HeadlessApp app;
+  // Nothing here looks at the frames, so they are not drawn.
+  testkit::HeadlessApp app(800, 480, false);
   LevelPlayer player([&app] { return app.app().frame(); });
   ASSERT_TRUE(player.openLevel(id.mission, id.level, solution.bottles));
 
@@ -139,11 +153,14 @@ TEST_P(Replay, WinsWithTheRecordedScore) {
     EXPECT_EQ(digitRow(overlay, firstDigitY(overlay)), score);
   }
 
-  const std::vector<int> best = savedBestScores();
+  const std::vector<int> best = savedNumbers("crossScore");
   ASSERT_EQ(best.size(), 52u);
   const std::size_t index = static_cast<std::size_t>((id.mission - 1) * 13 + id.level - 1);
   for (std::size_t i = 0; i < best.size(); ++i)
     EXPECT_EQ(best[i], i == index ? score : 0) << "level index " << i;
+  const std::vector<int> passedNow = savedNumbers("crossNum");
+  ASSERT_EQ(passedNow.size(), 4u);
+  EXPECT_EQ(passedNow[static_cast<std::size_t>(id.mission - 1)], id.level);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Replay, testing::ValuesIn(allLevels()), nameOf);

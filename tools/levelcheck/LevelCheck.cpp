@@ -711,7 +711,8 @@ int run(int argc, char** argv) {
   std::printf("check %-14s %s\n", "sheets", sheetProblems.empty() ? "ok" : "FAILED");
   for (const auto& p : sheetProblems)
     std::printf("  %s %s: %s\n", p.where.c_str(), p.check.c_str(), p.detail.c_str());
-  std::printf("\nlevel  entries bodies drift(pt) cow-load health-load fell  door-throw  result\n");
+  std::printf(
+      "\nlevel  entries bodies drift(pt) cow-load health-load fell  door-throw    result\n");
   int failed = 0;
   for (int m = 1; m <= 4; ++m) {
     for (int l = 1; l <= 13; ++l) {
@@ -725,7 +726,7 @@ int run(int argc, char** argv) {
         ok = ok && t.found;
       }
       failed += !ok;
-      std::printf("%-6s %7d %6d %9.3f %8.3f %11.3f %4d  %-10s  %s\n", levelName(m, l).c_str(),
+      std::printf("%-6s %7d %6d %9.3f %8.3f %11.3f %4d  %-12s  %s\n", levelName(m, l).c_str(),
                   GameState::crosstNumFor(m, l), r.bodies, r.drift, r.cowLoad, r.healthLoad, r.fell,
                   door.c_str(), ok ? "ok" : "FAIL");
       for (const auto& name : r.missing) std::printf("  missing %s\n", name.c_str());

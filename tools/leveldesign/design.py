@@ -3,8 +3,10 @@
 
 Run from anywhere: python3 tools/leveldesign/design.py. Pieces are laid out
 on whole-point positions in level coordinates (play field + (280, 100)); the
-ground board's top is at level y 340. Every wooden piece gets a frame of its
-own size; sizes are even so centres stay whole numbers.
+ground board's top is at level y 340. Pieces of one size share a frame of the
+level's sheet; sizes are even so centres stay whole numbers. The woodpiles
+that top every level up to its entry count go on the pad places each recipe
+names. Check the result with tools/levelcheck.
 """
 import os
 import sys
@@ -389,6 +391,16 @@ PLAIN = set()
 TOTAL = 1666
 
 
+def write_if_changed(path, text):
+    """Leaves an unchanged file alone, so the build does not redraw its sheet."""
+    if os.path.exists(path):
+        with open(path) as f:
+            if f.read() == text:
+                return
+    with open(path, "w") as f:
+        f.write(text)
+
+
 def build():
     levels = []
     for m, fn in ((1, spring), (2, summer), (3, autumn), (4, winter)):
@@ -441,11 +453,10 @@ def main():
             print("%d-%02d overlap: %s" % (lv.m, lv.l, b))
             clash = True
     os.makedirs(OUT, exist_ok=True)
-    outlines.write(os.path.join(OUT, "outlines.txt"))
+    write_if_changed(os.path.join(OUT, "outlines.txt"), outlines.text())
     for lv in levels:
         assert 16 <= lv.count() <= 48, (lv.m, lv.l, lv.count())
-        with open(os.path.join(OUT, "%d-%02d.level" % (lv.m, lv.l)), "w") as f:
-            f.write(lv.text())
+        write_if_changed(os.path.join(OUT, "%d-%02d.level" % (lv.m, lv.l)), lv.text())
     print("natural %d, written %d entries" % (natural, TOTAL))
     for lv in levels:
         print("%d-%02d %d" % (lv.m, lv.l, lv.count()))

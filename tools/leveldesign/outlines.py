@@ -59,9 +59,9 @@ def bottom(n):
     return min(y for _, y in OUTLINES[n][0])
 
 
-def write(path):
+def text():
     check()
-    with open(path, "w") as f:
-        f.write("# N x,y ... : points about the picture centre, y up, counter-clockwise\n")
-        for n in range(1, 31):
-            f.write("%d %s\n" % (n, " ".join("%d,%d" % p for p in OUTLINES[n][0])))
+    lines = ["# N x,y ... : points about the picture centre, y up, counter-clockwise"]
+    for n in range(1, 31):
+        lines.append("%d %s" % (n, " ".join("%d,%d" % p for p in OUTLINES[n][0])))
+    return "\n".join(lines) + "\n"

@@ -192,8 +192,9 @@ bool startLevel(const Config& config, int mission, int level, const std::vector<
   State::resetForRun();
   engine::AppConfig app;
   app.headless = true;
-  app.drawEveryFrame = false;
   app.assetDir = config.assetDir;
+  // Nothing looks at the frames; a screenshot would still draw its own.
+  app.drawEveryFrame = false;
   application() = std::make_unique<engine::Application>(app);
   return player().openLevel(mission, level, bottles);
 }
