@@ -188,7 +188,6 @@ int Autoplay::start(int mission, int level, int count) {
     } else {
       ++level;
     }
-    if (!loadSolution(mission, level, solution) || !enterLevel(mission, level, solution))
-      return 1;
+    if (!loadSolution(mission, level, solution) || !enterLevel(mission, level, solution)) return 1;
   }
 }

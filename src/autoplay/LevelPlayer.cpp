@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "actors/BulletsCR.h"
+#include "bonus/HideGame.h"
+#include "bonus/HideGameCR.h"
+#include "bonus/HideGameResult.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
@@ -27,6 +30,13 @@ constexpr double kFlightLimit = 30;
 void touch(void (engine::Director::*phase)(const std::vector<std::pair<int, engine::Vec2>>&),
            engine::Vec2 window) {
   (engine::Director::getInstance().*phase)({{kFinger, window}});
+}
+
+template <class T>
+T* childOfType(engine::Node& parent) {
+  for (const auto& child : parent.getChildren())
+    if (auto* found = dynamic_cast<T*>(child.get())) return found;
+  return nullptr;
 }
 
 }  // namespace
@@ -65,8 +75,7 @@ int LevelPlayer::framesFor(double seconds) {
   return static_cast<int>(std::lround(seconds * 60.0));
 }
 
-std::function<void()> LevelPlayer::openLevelHook(int mission, int level,
-                                                 std::vector<int> bottles) {
+std::function<void()> LevelPlayer::openLevelHook(int mission, int level, std::vector<int> bottles) {
   return [mission, level, bottles = std::move(bottles)] {
     State::nowMissionNum = mission;
     State::nowCrossNum = level;
@@ -186,7 +195,7 @@ LevelPlayer::Outcome LevelPlayer::play(const SolutionThrow& t, bool* tapped) {
   const int limit = framesFor(kFlightLimit);
   for (int f = 1; f < limit; ++f) {
     if (!g->isFlying || g->isOver) return Outcome::Ended;
-    if (g->isPaused) return Outcome::Paused;
+    if (g->isPaused && !playBonus(*g)) return Outcome::Paused;
     if (f == tapFrame) {
       Main* main = root();
       const engine::Vec2 window = main->convertToWorldSpace(t.tap->at);
@@ -198,6 +207,24 @@ LevelPlayer::Outcome LevelPlayer::play(const SolutionThrow& t, bool* tapped) {
     if (!frames(1)) return Outcome::Stopped;
   }
   return Outcome::TimedOut;
+}
+
+bool LevelPlayer::playBonus(GameCR& g) {
+  engine::Node& host = *g.hideGameCR;
+  HideGame* board = childOfType<HideGame>(host);
+  if (!board || board->getEgges().empty()) return false;
+  // Any monster will do; the first keeps the run the same every time.
+  const engine::MenuItem& egg = *board->getEgges().front();
+  const engine::Vec2 window = egg.getParent()->convertToWorldSpace(egg.getPosition());
+  touch(&engine::Director::touchesBegan, window);
+  if (!frames(1)) return false;
+  touch(&engine::Director::touchesEnded, window);
+  if (!runUntil([&host] { return childOfType<HideGameResult>(host) != nullptr; }, 3.0))
+    return false;
+  if (!frames(framesFor(0.5))) return false;
+  HideGameResult* result = childOfType<HideGameResult>(host);
+  return result && tapButton(*result, "btn_fail_close.png") &&
+         runUntil([&g] { return !g.isPaused; }, 2.0);
 }
 
 bool LevelPlayer::settle(double seconds) {

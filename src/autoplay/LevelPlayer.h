@@ -75,6 +75,10 @@ class LevelPlayer {
   static int framesFor(double seconds);
 
  private:
+  // The bonus board a bottle opened by striking the door: tap a monster,
+  // close the result, and the level goes on. False if it did not.
+  bool playBonus(GameCR& g);
+
   std::function<bool()> frame_;
   bool running_ = true;
 };

@@ -71,6 +71,17 @@ std::string enabledOf(const std::string& dump, const std::string& picture) {
   return valueOf(dump.substr(at), "enabled");
 }
 
+// Where the bottles (kind 30) are on the screen, in tree order.
+std::vector<std::string> bottlesIn(const std::string& dump) {
+  std::vector<std::string> found;
+  for (auto at = dump.find("\"tag\":30,"); at != std::string::npos;
+       at = dump.find("\"tag\":30,", at + 1)) {
+    const auto world = dump.find("\"world\":[", at);
+    found.push_back(dump.substr(world + 8, dump.find(']', world) - world - 7));
+  }
+  return found;
+}
+
 struct ScriptRun {
   fs::path dir;
   int status = -1;
@@ -170,6 +181,9 @@ TEST(Road, DoorPieceOpensTheBonusBoardAndClosingResumes) {
   const std::string resumed = run.file("resumed.json");
   EXPECT_TRUE(hasClass(resumed, "GameCR"));
   EXPECT_FALSE(hasClass(resumed, "HideGameResult"));
+  // The level stands still under the board and moves on once it is closed.
+  EXPECT_EQ(bottlesIn(run.file("board.json")), bottlesIn(run.file("board-later.json")));
+  EXPECT_NE(bottlesIn(resumed), bottlesIn(run.file("resumed-later.json")));
 
   // The prize drawn is recorded in mission 2's second bonus slot and shown.
   const std::string state = run.file("state.json");

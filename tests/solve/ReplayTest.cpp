@@ -113,7 +113,8 @@ TEST_P(Replay, WinsWithTheRecordedScore) {
   // A record in which this level is the next one to pass, as a player
   // reaches it: the win then also counts it passed, and level 13 clears the
   // mission.
-  auto store = std::make_unique<engine::SettingsStore>(testkit::freshDir("replay") + "/settings.db");
+  auto store =
+      std::make_unique<engine::SettingsStore>(testkit::freshDir("replay") + "/settings.db");
   std::vector<int> passed{0, 0, 0, 0};
   passed[static_cast<std::size_t>(id.mission - 1)] = id.level - 1;
   store->setBool("cross", true);
@@ -128,12 +129,12 @@ TEST_P(Replay, WinsWithTheRecordedScore) {
   for (std::size_t i = 0; i < solution.throws.size(); ++i) {
     const LevelPlayer::Outcome o = player.play(solution.throws[i]);
     ASSERT_EQ(o, LevelPlayer::Outcome::Ended)
-        << "throw " << i + 1 << ": " << outcomeName(o) << "; " << LevelPlayer::cowsFreed()
-        << " of " << LevelPlayer::cowsTotal() << " cows freed so far";
+        << "throw " << i + 1 << ": " << outcomeName(o) << "; " << LevelPlayer::cowsFreed() << " of "
+        << LevelPlayer::cowsTotal() << " cows freed so far";
   }
   player.settle(8.0);
-  ASSERT_TRUE(LevelPlayer::isWon()) << LevelPlayer::cowsFreed() << " of "
-                                    << LevelPlayer::cowsTotal() << " cows freed";
+  ASSERT_TRUE(LevelPlayer::isWon())
+      << LevelPlayer::cowsFreed() << " of " << LevelPlayer::cowsTotal() << " cows freed";
   GameCR* game = LevelPlayer::game();
   ASSERT_NE(game, nullptr);
   const int score = game->score;

@@ -74,14 +74,14 @@ def l6(v):
 
 
 def l7(v):
-    # Double deck; the door waits on the bank, a treasure rides the top.
+    # Double deck: a cow under it and one on top; the door waits on the bank.
     v.shaped(2, 1330, G, 4)
     top = v.bridge(1450, 1630, G, 120, rail=False)
     v.cow(2, 1540, G)
     top2 = v.bridge(1450, 1630, top, 120)
-    v.cow(3, 1540, top)
+    v.health(2, 1540, top)
     v.wood(40, 80, 1320, G + 60, kind=50)
-    v.health(2, 1540, top2)
+    v.cow(3, 1540, top2)
     v.pad(1740, G, 90)
 
 
@@ -109,11 +109,12 @@ def l9(v):
 
 
 def l10(v):
+    # A lookout cow on the rock; the door rides the cannon's deck.
     v.shaped(9, 1330, G, 6)
-    v.wood(40, 80, 1330, G + 80, kind=50)
-    top = v.bridge(1450, 1650, G, 120, pw=40, block=40)
-    v.cow(2, 1510, G)
-    v.cow(2, 1590, G)
+    v.cow(3, 1330, G + 80)
+    top = v.bridge(1450, 1650, G, 120, pw=40, block=40, rail=False)
+    v.cow(2, 1550, G)
+    v.wood(40, 80, 1450, top, kind=50)
     v.pao(1505, top)
     v.pad(1760, G, 60)
 

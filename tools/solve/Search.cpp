@@ -115,7 +115,9 @@ bool better(const Trial& a, std::size_t ia, const Trial& b, std::size_t ib) {
   return ia < ib;
 }
 
-float snap(float v) { return std::round(v * 8.0f) / 8.0f; }
+float snap(float v) {
+  return std::round(v * 8.0f) / 8.0f;
+}
 
 std::vector<float> axis(float lo, float hi, int n, float offset) {
   std::vector<float> out;
@@ -137,7 +139,8 @@ std::vector<std::optional<SolutionTap>> tapsFor(int kind) {
   if (kind == 2) {
     // Steer: the push goes toward the tapped point, so try a few directions.
     for (double t : {0.5, 0.9, 1.3})
-      for (engine::Vec2 at : {engine::Vec2(780, 60), engine::Vec2(780, 240), engine::Vec2(600, 420)})
+      for (engine::Vec2 at :
+           {engine::Vec2(780, 60), engine::Vec2(780, 240), engine::Vec2(600, 420)})
         taps.push_back(SolutionTap{t, at});
   } else if (kind == 3 || kind == 4) {
     // Speed-up and split work anywhere on the screen.
@@ -146,7 +149,9 @@ std::vector<std::optional<SolutionTap>> tapsFor(int kind) {
   return taps;
 }
 
-double waitFor(int done) { return done == 0 ? 97 / 60.0 : 66 / 60.0; }
+double waitFor(int done) {
+  return done == 0 ? 97 / 60.0 : 66 / 60.0;
+}
 
 std::vector<double> waitsFor(int done, bool hasCannon) {
   std::vector<double> waits{waitFor(done)};
@@ -266,9 +271,8 @@ void addAll(std::vector<Scored>& into, const std::vector<SolutionThrow>& throws,
 std::vector<std::size_t> ranked(const std::vector<Scored>& all) {
   std::vector<std::size_t> order(all.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return better(all[a].r, a, all[b].r, b);
-  });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return better(all[a].r, a, all[b].r, b); });
   return order;
 }
 
@@ -297,7 +301,8 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
     const auto taps = tapsFor(kind);
     for (std::size_t i = 1; i < taps.size(); ++i)
       for (float x : axis(kAimMinX, kAimMaxX, 5, shift))
-        for (float y : axis(kAimMinY, kAimMaxY, 7, shift)) coarse.push_back({wait, {x, y}, taps[i]});
+        for (float y : axis(kAimMinY, kAimMaxY, 7, shift))
+          coarse.push_back({wait, {x, y}, taps[i]});
   }
   std::vector<Scored> all;
   addAll(all, coarse, runTrials(config, coarse, after));
@@ -448,6 +453,10 @@ bool replay(const Config& config, const Solution& solution, int& score, std::str
     LevelPlayer p = player();
     for (std::size_t i = 0; i < solution.throws.size(); ++i) {
       const LevelPlayer::Outcome o = p.play(solution.throws[i]);
+      if (config.verbose)
+        std::fprintf(stderr, "  throw %zu: %s, %d of %d cows, score %d%s\n", i + 1, outcomeName(o),
+                     LevelPlayer::cowsFreed(), LevelPlayer::cowsTotal(), LevelPlayer::score(),
+                     LevelPlayer::game()->isHideGameShown ? ", bonus played" : "");
       if (o != LevelPlayer::Outcome::Ended)
         return "0 0 throw " + std::to_string(i + 1) + ": " + outcomeName(o);
     }
@@ -468,7 +477,8 @@ bool replay(const Config& config, const Solution& solution, int& score, std::str
 }
 
 GridShare gridShare(const Config& config, int mission, int level, int columns, int rows) {
-  const std::vector<int> bottles = mission == 4 ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 1, 1};
+  const std::vector<int> bottles =
+      mission == 4 ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 1, 1};
   const std::string out = inChild([&]() -> std::string {
     if (!startLevel(config, mission, level, bottles)) return {};
     const int cows = LevelPlayer::cowsTotal();

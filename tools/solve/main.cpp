@@ -3,6 +3,8 @@
 //   solve [LEVEL...] [--all] [--out DIR] [--jobs N] [--seed N] [--keep] [-v]
 //   solve --check [LEVEL...]            replay the recorded solutions
 //   solve --report [--grid CxR] [LEVEL...]  difficulty table
+//   solve --autoplay [--window] [--shots DIR] [LEVEL [COUNT]]
+//                                       the demo, headless or in a window
 //
 // LEVEL is M-L (for example 1-7); no LEVEL and --all mean all 52.
 
@@ -17,7 +19,15 @@
 #include <vector>
 
 #include "Search.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/LevelPlayer.h"
 #include "autoplay/Solution.h"
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "progress/State.h"
 
 namespace {
 
@@ -29,7 +39,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: solve [M-L...] [--all] [--out DIR] [--jobs N] [--seed N] [--keep] [-v]\n"
                "       solve --check [M-L...]\n"
-               "       solve --report [--grid CxR] [M-L...]\n");
+               "       solve --report [--grid CxR] [M-L...]\n"
+               "       solve --autoplay [--window] [--shots DIR] [M-L [COUNT]]\n");
   return 2;
 }
 
@@ -51,6 +62,32 @@ bool loadSolution(const std::string& dir, LevelId id, Solution& s, std::string& 
   return Solution::parse(text, s, error);
 }
 
+// The demo on a fresh record in a scratch folder, so a real player's
+// progress is never touched.
+int autoplay(const solve::Config& config, const std::string& solutions, bool window,
+             const std::string& shots, LevelId from, int count) {
+  engine::SettingsStore::setShared(
+      std::make_unique<engine::SettingsStore>(config.scratchDir + "/settings.db"));
+  State::resetForRun();
+  engine::AppConfig app;
+  app.headless = !window;
+  app.drawEveryFrame = window || !shots.empty();
+  app.assetDir = config.assetDir;
+  int code = 1;
+  {
+    engine::Application application(app);
+    engine::Audio::getInstance().open();
+    LevelPlayer::startRoot({});
+    Autoplay demo(application, solutions, window);
+    if (!shots.empty()) demo.setScreenshotDir(shots);
+    code = demo.start(from.mission, from.level, count);
+    engine::Director::getInstance().runWithScene(nullptr);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(config.scratchDir, ec);
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,7 +96,9 @@ int main(int argc, char** argv) {
   config.assetDir = assets ? assets : DUNVEL_SOLVE_ASSET_DIR;
   config.jobs = std::max(1, static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
   std::string outDir = DUNVEL_SOLUTIONS_DIR;
-  bool check = false, report = false, keep = false;
+  bool check = false, report = false, keep = false, demo = false, window = false;
+  std::string shots;
+  int count = 0;
   int columns = 41, rows = 61;
   std::vector<LevelId> levels;
 
@@ -89,6 +128,16 @@ int main(int argc, char** argv) {
       check = true;
     } else if (a == "--report") {
       report = true;
+    } else if (a == "--autoplay") {
+      demo = true;
+    } else if (a == "--window") {
+      window = true;
+    } else if (a == "--shots") {
+      const char* v = value();
+      if (!v) return usage();
+      shots = v;
+    } else if (demo && !levels.empty() && std::atoi(a.c_str()) > 0) {
+      count = std::atoi(a.c_str());
     } else if (a == "--keep") {
       keep = true;
     } else if (a == "-v") {
@@ -99,6 +148,14 @@ int main(int argc, char** argv) {
     } else {
       return usage();
     }
+  }
+  if (demo) {
+    config.scratchDir =
+        (std::filesystem::temp_directory_path() / ("dunvel-autoplay-" + std::to_string(::getpid())))
+            .string();
+    if (!shots.empty()) std::filesystem::create_directories(shots);
+    return autoplay(config, outDir, window, shots, levels.empty() ? LevelId{1, 1} : levels[0],
+                    count);
   }
   if (levels.empty())
     for (int m = 1; m <= 4; ++m)
@@ -142,12 +199,11 @@ int main(int argc, char** argv) {
         std::printf("%d-%02d  FAIL  %s\n", id.mission, id.level, error.c_str());
         ++failures;
       } else if (score != s.score) {
-        std::printf("%d-%02d  FAIL  score %d, recorded %d\n", id.mission, id.level, score,
-                    s.score);
+        std::printf("%d-%02d  FAIL  score %d, recorded %d\n", id.mission, id.level, score, s.score);
         ++failures;
       } else {
-        std::printf("%d-%02d  ok    %zu throws, score %d\n", id.mission, id.level,
-                    s.throws.size(), score);
+        std::printf("%d-%02d  ok    %zu throws, score %d\n", id.mission, id.level, s.throws.size(),
+                    score);
       }
       std::fflush(stdout);
     }
@@ -172,8 +228,8 @@ int main(int argc, char** argv) {
       s->note = "Found by solve (seed " + std::to_string(config.seed) + ").";
       const std::string path = outDir + "/" + Solution::fileName(id.mission, id.level);
       std::ofstream(path, std::ios::binary) << s->format();
-      std::printf("%d-%02d  solved  %zu throws, score %d\n", id.mission, id.level,
-                  s->throws.size(), s->score);
+      std::printf("%d-%02d  solved  %zu throws, score %d\n", id.mission, id.level, s->throws.size(),
+                  s->score);
       std::fflush(stdout);
     }
   }
