@@ -160,6 +160,7 @@ TEST(Road, ClearingAMissionLeadsToTheNextMissionsCard) {
   const ScriptRun run = runScript("mission_cleared.script", {"--seed", "7"},
                                   [](const fs::path& dir) { writeSave(dir, "12,0,0,0"); });
   ASSERT_EQ(run.status, 0) << (run.dir / "log.txt");
+  EXPECT_EQ(enabledOf(run.file("levels.json"), "btn_menu_cross_item13.png"), "true");
   EXPECT_TRUE(hasClass(run.file("cleared.json"), "WinMission"));
   const std::string card = run.file("next.json");
   EXPECT_TRUE(hasClass(card, "MissionPass"));

@@ -209,8 +209,8 @@ TEST(AssetManifest, EveryNamedAssetExistsInItsFormat) {
 
 TEST(AssetManifest, PicturesHaveTheSizesTheLayoutNeeds) {
   const std::map<std::string, std::pair<int, int>> sizes = {
-      {"mission1_bg.jpg", {1600, 960}},
-      {"mission4_bg.jpg", {1600, 960}},
+      {"mission1_bg.jpg", {3040, 960}},
+      {"mission4_bg.jpg", {3040, 960}},
       {"ban.jpg", {1800, 42}},
       {"home_bg.jpg", {800, 480}},
       {"help_bg.png", {800, 480}},

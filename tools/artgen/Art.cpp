@@ -102,14 +102,16 @@ static void hillBand(cairo_t* cr, int w, double baseY, double amp, double period
   fillShape(cr, baseY - amp, bottomY, top, bottom, 3);
 }
 
-void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quiet, uint32_t seed) {
+void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quiet, uint32_t seed,
+                    double fieldX, double fieldW) {
   const Season& se = season(mission);
+  if (fieldW <= 0) fieldW = w;
   Rng rng(seed);
   cairo_rectangle(cr, 0, 0, w, h);
   setVGradient(cr, 0, gy, se.skyTop, se.skyBottom);
   cairo_fill(cr);
   // Sun (summer bright and high, autumn low and amber, winter pale).
-  const double sunX = w * (mission == 3 ? 0.78 : 0.84), sunY = gy * (mission == 3 ? 0.55 : 0.22);
+  const double sunX = fieldX + fieldW * (mission == 3 ? 0.78 : 0.84), sunY = gy * (mission == 3 ? 0.55 : 0.22);
   const double sunR = mission == 2 ? 46 : 36;
   setRadial(cr, sunX, sunY, sunR * 2.2, lighter(se.accent, 0.3), se.skyBottom);
   ellipsePath(cr, sunX, sunY, sunR * 2.2, sunR * 2.2);
@@ -131,7 +133,7 @@ void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quie
   const int trees = static_cast<int>(w / 150);
   for (int i = 0; i < trees; ++i) {
     const double x = (i + rng.uniform(0.2, 0.8)) * w / trees;
-    if (quiet && x > w * 0.35 && x < w * 0.9) continue;
+    if (quiet && x > fieldX + fieldW * 0.35 && x < fieldX + fieldW * 0.9) continue;
     paintTree(cr, mission, x, gy - span * 0.06 + rng.uniform(-6, 6), rng.uniform(0.55, 0.8));
   }
   // Ground.

@@ -19,8 +19,10 @@ const Season& season(int mission);
 // A season's landscape over the whole canvas with its ground edge at
 // `groundY` (Cairo y); `quiet` keeps the band above the ground plain, for
 // play fields.
+// `fieldX`, `fieldW` (0: the whole width) name the part of the canvas that
+// the composition (sun, quiet band) is laid out for; the rest is margin.
 void paintLandscape(cairo_t* cr, int w, int h, int mission, double groundY, bool quiet,
-                    uint32_t seed);
+                    uint32_t seed, double fieldX = 0, double fieldW = 0);
 void paintTree(cairo_t* cr, int mission, double x, double groundY, double size);
 void paintCloud(cairo_t* cr, double x, double y, double s, double alpha);
 

@@ -33,10 +33,14 @@ void babyAndCow(cairo_t* cr, double x, double groundY, double s) {
 }
 
 void missionField(const std::string& out, int m) {
-  // 1600x960 centred on the play field; ground top at play-field y 240.
-  Canvas c(1600, 960);
+  // Centred on the play field (x 0..1600) with the ground top at play-field
+  // y 240. Wider than the field: a bottle flying on to x 1920 pulls the view
+  // out to play-field x 2320, which must not show past the picture's edge.
+  constexpr double kMargin = 720;
+  Canvas c(1600 + 2 * kMargin, 960);
   cairo_t* cr = c.cr();
-  paintLandscape(cr, 1600, 960, m, 960 - 240, true, 100 + m);
+  paintLandscape(cr, c.width(), 960, m, 960 - 240, true, 100 + m, kMargin, 1600);
+  cairo_translate(cr, kMargin, 0);
   // The bottle queue waits at x 80..160, bottoms at y ~264: a crate holds
   // it up from the ground.
   const double top = 960 - 264, ground = 960 - 240;
@@ -124,7 +128,9 @@ void selectBottle(const std::string& out) {
   cairo_t* cr = c.cr();
   paintLandscape(cr, W, H, 2, 430, false, 21);
   veil(cr, W, H, 0.2);
-  paintPanel(cr, 40, 50, 720, 400);
+  // The panel runs off the bottom edge: the four kind cards stand as low as
+  // y 2 and must sit on it, not across its rim.
+  paintPanel(cr, 40, 50, 720, 460);
   paintRibbon(cr, 400, 48, 220, "选择奶瓶", hex(0x3a9ad8));
   // Three slots at x 273, 389, 507, y 229.
   for (double x : {273.0, 389.0, 507.0}) {
@@ -139,27 +145,26 @@ void selectBottle(const std::string& out) {
     cairo_set_dash(cr, nullptr, 0, 0);
   }
   drawText(cr, "放入三个奶瓶", 389, cy(229) - 74, hei(18, kBrownText));
-  // Shelf under the four kinds (y 57..87).
-  roundRectPath(cr, 170, cy(20), 580, 18, 8);
-  fillShape(cr, cy(20), cy(2), hex(0xd99a52), hex(0xa86a32), 3);
   c.saveJpg(out + "/select_bottle_bg.jpg");
 }
 
 void pausePanel(const std::string& out) {
   Canvas c(W, H);
   cairo_t* cr = c.cr();
+  // Light veil only: the pause screen lays the "help_bg.png" veil over this.
+  // The link column has no title: its buttons fill the panel to the rim.
   paintLandscape(cr, W, H, 1, 430, false, 31);
-  veil(cr, W, H, 0.35);
+  veil(cr, W, H, 0.1);
   paintPanel(cr, 30, 40, 300, 400);
   paintRibbon(cr, 180, 44, 150, "暂停", hex(0x4aa84a));
   paintPanel(cr, 330, 20, 300, 440, hex(0xf4ecff));
-  drawText(cr, "更多精彩", 480, 30, hei(18, kBrownText));
   c.saveJpg(out + "/stop_bg.jpg");
 }
 
 void veils(const std::string& out) {
   Canvas v(W, H);
-  veil(v.cr(), W, H, 0.55);
+  // Also laid over the opaque pause panel, so kept light enough for it.
+  veil(v.cr(), W, H, 0.38);
   v.savePng(out + "/help_bg.png");
   Canvas l(W, H);
   cairo_t* cr = l.cr();
@@ -183,7 +188,7 @@ void helpPages(const std::string& out) {
   };
   const Page pages[6] = {
       {"怎样投掷", "按住宝宝手中的奶瓶向后拖，\n松手就扔出去！拉得越远飞得越远。"},
-      {"解救奶牛", "打中木头和奶牛，把被困的奶牛全部救出来就过关。\n三个奶瓶用完还有奶牛就失败。"},
+      {"解救奶牛", "打中木头和奶牛，\n把被困的奶牛全部救出来就过关；\n三个奶瓶用完还有奶牛就失败。"},
       {"奶瓶的本领", "飞行中点一下屏幕：\n绿盖转向，红盖加速，紫盖一分为三。"},
       {"小怪兽和大炮", "空中的小怪兽会挡住奶瓶；\n大炮每两秒向宝宝发射石头。"},
       {"神秘之门", "第4、7、10关藏着一扇门，\n打中它进入找怪兽的奖励游戏。"},

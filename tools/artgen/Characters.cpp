@@ -276,16 +276,19 @@ void makeCannon(const std::string& out) {
     cairo_t* cr = c->cr();
     paintCannon(cr, recoil[i]);
     const double mx = 28 + recoil[i], my = 45;
+    // Flash and smoke stay inside the frame (the muzzle is near its left
+    // edge), so the smoke rises above the barrel instead of drifting left.
+    // The last frame is the cannon at rest: it stays up between shots.
     if (i <= 1) {
       std::vector<Pt> flash;
       for (int k = 0; k < 12; ++k) {
-        const double a = k * M_PI / 6, r = (k % 2 ? 8 : 19) * (i + 1) * 0.75;
-        flash.push_back({mx - 6 + std::cos(a) * r, my + std::sin(a) * r});
+        const double a = k * M_PI / 6, r = (k % 2 ? 8 : 19) * (i + 1) * 0.55;
+        flash.push_back({mx - 4 + std::cos(a) * r, my + std::sin(a) * r});
       }
       polygonPath(cr, flash);
       fillShape(cr, my - 20, my + 20, hex(0xfff6a0), hex(0xff9a20), 2.5);
     }
-    if (i >= 1) paintSmoke(cr, mx - 4 - i * 3, my - i * 3, 8 + i * 3.5, 1.0 - (i - 1) * 0.2);
+    if (i >= 1 && i <= 3) paintSmoke(cr, mx + 2 + i * 3, my - 6 - i * 5, 7 + i * 3, 1.0 - (i - 1) * 0.25);
     frames.push_back({"pao" + std::to_string(i + 1) + ".png", std::move(c)});
   }
   writeSheet(out, "pao", frames);

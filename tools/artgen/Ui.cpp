@@ -269,16 +269,8 @@ void makeButtons(const std::string& out) {
   save(out, "btn_tool_exchange2.png", {110, 50, kOrange, Glyph::None, "兑换", true});
 }
 
-void makeLevelButtons(const std::string& out) {
-  for (int i = 1; i <= 13; ++i) {
-    // Bonus-door levels 4, 7, 10 get a different colour.
-    const bool door = i == 4 || i == 7 || i == 10;
-    Canvas c = button({70, 72, door ? kPurple : kOrange});
-    drawText(c.cr(), std::to_string(i), 35, 33, latin(i >= 10 ? 28 : 32, hex(0xffffff), 3));
-    c.savePng(out + "/btn_menu_cross_item" + std::to_string(i) + ".png");
-  }
-  Canvas lock(28, 32);
-  cairo_t* cr = lock.cr();
+// A padlock in a 28x32 box: dark-rimmed shackle over a coloured body.
+void paintLock(cairo_t* cr, Rgb top, Rgb bottom) {
   cairo_arc(cr, 14, 13, 7.5, M_PI, 2 * M_PI);
   cairo_set_line_width(cr, 7);
   setColor(cr, kOutline);
@@ -288,10 +280,27 @@ void makeLevelButtons(const std::string& out) {
   setColor(cr, hex(0xd0d0d8));
   cairo_stroke(cr);
   roundRectPath(cr, 3, 13, 22, 17, 4);
-  fillShape(cr, 13, 30, hex(0xffd84a), hex(0xe09a20), 3);
+  fillShape(cr, 13, 30, top, bottom, 3);
   ellipsePath(cr, 14, 20, 2.5, 2.5);
   setColor(cr, kOutline);
   cairo_fill(cr);
+}
+
+void makeLevelButtons(const std::string& out) {
+  for (int i = 1; i <= 13; ++i) {
+    // Bonus-door levels 4, 7, 10 get a different colour.
+    const bool door = i == 4 || i == 7 || i == 10;
+    Canvas c = button({70, 72, door ? kPurple : kOrange});
+    // Number kept left of the lock, which the menu puts 25 right, 8 down.
+    drawText(c.cr(), std::to_string(i), i >= 10 ? 30 : 32, 32,
+             latin(i >= 10 ? 26 : 32, hex(0xffffff), 3));
+    c.savePng(out + "/btn_menu_cross_item" + std::to_string(i) + ".png");
+  }
+  // Small enough to leave a two-digit level number readable beside it.
+  Canvas lock(22, 26);
+  cairo_t* cr = lock.cr();
+  cairo_scale(cr, 22.0 / 28.0, 26.0 / 32.0);
+  paintLock(cr, hex(0xffd84a), hex(0xe09a20));
   lock.savePng(out + "/lock.png");
 }
 
@@ -324,12 +333,7 @@ void makeMissionButtons(const std::string& out) {
         cairo_translate(cr, 150, 90);
         cairo_scale(cr, 1.4, 1.4);
         cairo_translate(cr, -14, -16);
-        cairo_arc(cr, 14, 13, 7.5, M_PI, 2 * M_PI);
-        cairo_set_line_width(cr, 4);
-        setColor(cr, hex(0xd0d0d8));
-        cairo_stroke(cr);
-        roundRectPath(cr, 3, 13, 22, 17, 4);
-        fillShape(cr, 13, 30, hex(0xe0e0e0), hex(0xa0a0a0), 2.5);
+        paintLock(cr, hex(0xffd84a), hex(0xe09a20));
         cairo_restore(cr);
       }
       c.savePng(out + "/btn_mainmenu_item" + std::to_string(m) + (locked ? "s" : "") + ".png");
@@ -399,7 +403,10 @@ void makeToolScreens(const std::string& out) {
   {
     Canvas c(800, 480);
     cairo_t* cr = c.cr();
-    paintRibbon(cr, 400, 70, 230, "道具兑换", hex(0xf0a020));
+    // One card over the whole pause panel beneath, whose buttons would
+    // otherwise show between the tools; the close button sits on its corner.
+    paintPanel(cr, 24, 14, 696, 452);
+    paintRibbon(cr, 383, 22, 230, "道具兑换", hex(0xf0a020));
     const double xs[4] = {176, 315, 453, 590};
     const char* prices[4] = {"50000分", "60000分", "70000分", "80000分"};
     for (int i = 0; i < 4; ++i) {
@@ -421,20 +428,21 @@ void makeToolScreens(const std::string& out) {
   {
     Canvas c(800, 480);
     cairo_t* cr = c.cr();
-    paintPanel(cr, 80, 50, 580, 380);
-    paintRibbon(cr, 370, 56, 220, "道具说明", hex(0x3a9ad8));
+    // Covers the pause panel it is laid on, like the exchange card.
+    paintPanel(cr, 24, 14, 696, 452);
+    paintRibbon(cr, 372, 22, 220, "道具说明", hex(0x3a9ad8));
     for (int i = 0; i < 4; ++i) {
+      const double x = 372 + (i - 1.5) * 140;
       cairo_save(cr);
-      cairo_translate(cr, 180 + i * 130, 180);
-      paintBottle(cr, 5 + i, 80);
+      cairo_translate(cr, x, 170);
+      paintBottle(cr, 5 + i, 90);
       cairo_restore(cr);
-      drawText(cr, std::string(season(i + 1).name) + "季奶瓶", 180 + i * 130, 240,
-               hei(16, kBrownText));
+      drawText(cr, std::string(season(i + 1).name) + "季奶瓶", x, 240, hei(18, kBrownText));
     }
     drawText(cr,
              "每一季都有一个神奇奶瓶，用积分兑换。\n它能穿过木头和奶牛，扫清空中的小怪兽，"
              "\n在第3、5、6、8、9关点左上角的奶瓶使用。",
-             370, 330, hei(19, kBrownText), 520);
+             372, 340, hei(20, kBrownText), 600);
     c.savePng(out + "/tool_help.png");
   }
   for (int m = 1; m <= 4; ++m) {

@@ -285,9 +285,11 @@ bool sameThrow(const SolutionThrow& a, const SolutionThrow& b) {
 
 std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
                                                      const std::vector<int>& bottles, int done,
-                                                     bool hasCannon) {
+                                                     int limit, bool hasCannon) {
   const int kind = bottles[static_cast<std::size_t>(done)];
-  const bool last = done + 1 == static_cast<int>(bottles.size());
+  // After the last throw allowed, a replay watches the level until it is
+  // decided; before it, only until the next throw.
+  const bool last = done + 1 >= limit;
   const double after = last ? 8.0 : waitFor(done + 1);
   // A seed shifts the coarse grid by whole eighths of a point.
   const float shift = static_cast<float>(config.seed % 40) / 8.0f;
@@ -295,8 +297,8 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
   // Coarse pass: every aim with the plain throw, the powers on a sparser grid.
   std::vector<SolutionThrow> coarse;
   for (double wait : waitsFor(done, hasCannon)) {
-    for (float x : axis(kAimMinX, kAimMaxX, 9, shift))
-      for (float y : axis(kAimMinY, kAimMaxY, 13, shift))
+    for (float x : axis(kAimMinX, kAimMaxX, 17, shift))
+      for (float y : axis(kAimMinY, kAimMaxY, 25, shift))
         coarse.push_back({wait, {x, y}, std::nullopt});
     const auto taps = tapsFor(kind);
     for (std::size_t i = 1; i < taps.size(); ++i)
@@ -378,7 +380,7 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
       const LevelPlayer::Outcome o = p.play(s.t);
       std::string out;
       if (o == LevelPlayer::Outcome::Ended && !LevelPlayer::game()->isOver) {
-        if (auto rest = searchFrom(config, bottles, done + 1, hasCannon)) {
+        if (auto rest = searchFrom(config, bottles, done + 1, limit, hasCannon)) {
           Solution carrier;
           carrier.mission = 1;
           carrier.level = 1;
@@ -409,39 +411,51 @@ std::vector<std::vector<int>> bottleSets(int mission) {
   return {{1, 1, 1}, {1, 1, special}, {special, 1, 1}};
 }
 
+std::optional<Solution> solveWith(const Config& config, int mission, int level,
+                                  const std::vector<int>& bottles, int limit) {
+  if (config.verbose)
+    std::fprintf(stderr, "%d-%02d bottles %d %d %d, at most %d throws\n", mission, level,
+                 bottles[0], bottles[1], bottles[2], limit);
+  const std::string found = inChild([&]() -> std::string {
+    if (!startLevel(config, mission, level, bottles)) return {};
+    GameCR* game = LevelPlayer::game();
+    const bool cannon = game->targetCR->hasPao;
+    auto throws = searchFrom(config, bottles, 0, limit, cannon);
+    if (!throws) return {};
+    Solution s;
+    s.mission = mission;
+    s.level = level;
+    s.bottles = bottles;
+    s.throws = *throws;
+    return s.format();
+  });
+  Solution s;
+  std::string error;
+  if (found.empty() || !Solution::parse(found, s, error)) return std::nullopt;
+  // The score comes from a replay in a fresh process, as the test will see it.
+  int score = 0;
+  std::string why;
+  if (!replay(config, s, score, why)) {
+    if (config.verbose) std::fprintf(stderr, "  replay failed: %s\n", why.c_str());
+    return std::nullopt;
+  }
+  s.score = score;
+  return s;
+}
+
 }  // namespace
 
 std::optional<Solution> solveLevel(const Config& config, int mission, int level) {
-  for (const auto& bottles : bottleSets(mission)) {
-    if (config.verbose)
-      std::fprintf(stderr, "%d-%02d bottles %d %d %d\n", mission, level, bottles[0], bottles[1],
-                   bottles[2]);
-    const std::string found = inChild([&]() -> std::string {
-      if (!startLevel(config, mission, level, bottles)) return {};
-      GameCR* game = LevelPlayer::game();
-      const bool cannon = game->targetCR->hasPao;
-      auto throws = searchFrom(config, bottles, 0, cannon);
-      if (!throws) return {};
-      Solution s;
-      s.mission = mission;
-      s.level = level;
-      s.bottles = bottles;
-      s.throws = *throws;
-      return s.format();
-    });
-    if (found.empty()) continue;
-    Solution s;
-    std::string error;
-    if (!Solution::parse(found, s, error)) continue;
-    // The score comes from a replay in a fresh process, as the test will see it.
-    int score = 0;
-    std::string why;
-    if (!replay(config, s, score, why)) {
-      if (config.verbose) std::fprintf(stderr, "  replay failed: %s\n", why.c_str());
-      continue;
+  // Fewest throws first: every bottle set is tried with one throw before any
+  // is tried with two.
+  for (int limit = 1; limit <= Solution::kMaxThrows; ++limit) {
+    std::vector<std::vector<int>> tried;
+    for (const auto& bottles : bottleSets(mission)) {
+      const std::vector<int> used(bottles.begin(), bottles.begin() + limit);
+      if (std::find(tried.begin(), tried.end(), used) != tried.end()) continue;
+      tried.push_back(used);
+      if (auto s = solveWith(config, mission, level, bottles, limit)) return s;
     }
-    s.score = score;
-    return s;
   }
   return std::nullopt;
 }

@@ -43,10 +43,11 @@ std::vector<Trial> runTrials(const Config& config, const std::vector<SolutionThr
                              double after);
 
 // Searches throws bottle by bottle from the level as it stands in this
-// process, `done` throws already made. Returns the winning throws.
+// process, `done` throws already made and at most `limit` in all. Returns
+// the winning throws.
 std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
                                                      const std::vector<int>& bottles, int done,
-                                                     bool hasCannon);
+                                                     int limit, bool hasCannon);
 
 // Solves one level in a child process: tries bottle sets in turn.
 std::optional<Solution> solveLevel(const Config& config, int mission, int level);

@@ -1,0 +1,87 @@
+// The recorded-solution format: what the selection screen allows, what a
+// file may hold, and that writing and reading back gives the very numbers
+// the solver tried (a replay that read 150.12 for 150.125 would be a
+// different throw).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "autoplay/Solution.h"
+
+namespace {
+
+TEST(Solution, BottlesFollowTheSelectionScreen) {
+  struct Case {
+    int mission;
+    std::vector<int> bottles;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {1, {1, 1, 1}, true},  {1, {2, 1, 1}, true},  {1, {2, 2, 1}, false}, {1, {1, 3, 1}, false},
+      {2, {1, 3, 1}, true},  {2, {3, 3, 1}, false}, {2, {1, 2, 1}, false}, {3, {4, 1, 1}, true},
+      {3, {1, 3, 1}, false}, {4, {1, 2, 3}, true},  {4, {4, 3, 2}, true},  {4, {1, 1, 2}, false},
+      {1, {1, 1}, false},    {1, {0, 1, 1}, false}, {5, {1, 1, 1}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(bottlesAllowed(c.mission, c.bottles), c.allowed)
+        << "mission " << c.mission << ": " << c.bottles[0] << c.bottles[1];
+}
+
+TEST(Solution, WritesAndReadsBackTheExactThrows) {
+  Solution s;
+  s.mission = 3;
+  s.level = 7;
+  s.bottles = {1, 4, 1};
+  s.throws = {{97 / 60.0, {150.125f, 330.875f}, std::nullopt},
+              {66 / 60.0, {130, 360}, SolutionTap{0.9, {400, 240}}}};
+  s.score = 21998;
+  s.note = "two lines\nof note";
+  Solution back;
+  std::string error;
+  ASSERT_TRUE(Solution::parse(s.format(), back, error)) << error;
+  EXPECT_EQ(back.mission, 3);
+  EXPECT_EQ(back.level, 7);
+  EXPECT_EQ(back.bottles, s.bottles);
+  EXPECT_EQ(back.score, 21998);
+  EXPECT_EQ(back.note, s.note);
+  ASSERT_EQ(back.throws.size(), 2u);
+  EXPECT_EQ(back.throws[0].aim, s.throws[0].aim);
+  EXPECT_FALSE(back.throws[0].tap);
+  // Waits are whole frames; the text keeps them so.
+  EXPECT_EQ(std::lround(back.throws[0].wait * 60), 97);
+  EXPECT_EQ(std::lround(back.throws[1].wait * 60), 66);
+  ASSERT_TRUE(back.throws[1].tap);
+  EXPECT_EQ(std::lround(back.throws[1].tap->after * 60), 54);
+  EXPECT_EQ(back.throws[1].tap->at, engine::Vec2(400, 240));
+  EXPECT_EQ(Solution::fileName(3, 7), "3-07.txt");
+}
+
+TEST(Solution, RejectsWhatNoPlayerCouldDo) {
+  const std::string head = "level 2-05\nbottles 1 1 3\n";
+  struct Case {
+    std::string text, why;
+  };
+  const Case cases[] = {
+      {head + "throw 1.6 150 330\n", "no score line"},
+      {head + "score 1\n", "no throw"},
+      {"level 2-05\nbottles 1 2 1\nthrow 1.6 150 330\nscore 1\n", "bottles not offered"},
+      {head + "throw 1.6 171 330\nscore 1\n", "aim outside"},
+      {head + "throw 1.6 150 299.9\nscore 1\n", "aim outside"},
+      {head + "throw -1 150 330\nscore 1\n", "negative wait"},
+      {head + "throw 1.6 150 330 tap 0 400 240\nscore 1\n", "after the release"},
+      {head + "throw 1 150 330\nthrow 1 150 330\nthrow 1 150 330\nthrow 1 150 330\nscore 1\n",
+       "more than three"},
+      {head + "throw 1.6 150 330x\nscore 1\n", "bad number"},
+      {head + "jump 1\n", "unknown command"},
+      {"level 2-14\nbottles 1 1 1\n", "level M-LL"},
+  };
+  for (const Case& c : cases) {
+    Solution s;
+    std::string error;
+    EXPECT_FALSE(Solution::parse(c.text, s, error)) << c.text;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+  }
+}
+
+}  // namespace
