@@ -6,6 +6,7 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "progress/State.h"
+#include "shell/ButtonTable.h"
 #include "shell/Config.h"
 #include "shell/EventManager.h"
 
@@ -133,27 +134,14 @@ std::string WinMission::shareAddress() {
 }
 
 void WinMission::initBtn() {
-  struct Button {
-    const char* picture;
-    float x, y;
-    void (WinMission::*action)();
-  };
-  static constexpr Button kButtons[] = {
+  static constexpr ButtonSpec<WinMission> kButtons[] = {
       {"btn_fail_replay.png", 699, 47, &WinMission::continues},
       {"btn_fail_close.png", 762, 47, &WinMission::backToMainMenu},
       {"win_cross_weibo.png", 530, 135, &WinMission::weibo},
       {"win_mission_weibo.png", 637, 131, &WinMission::guanzhu},
       {"btn_pic.png", 710, 287, &WinMission::savePic},
   };
-  auto menu = engine::Menu::create();
-  for (const Button& b : kButtons) {
-    auto action = b.action;
-    auto item = engine::MenuItem::create(b.picture, b.picture,
-                                         [this, action](engine::MenuItem*) { (this->*action)(); });
-    item->setPosition(b.x, b.y);
-    menu->addChild(item);
-  }
-  menu->setPosition(0, 0);
+  auto menu = makeButtonMenu(this, kButtons);
   addChild(menu);
 }
 

@@ -6,18 +6,13 @@
 #include "progress/State.h"
 #include "screens/HelpCR.h"
 #include "screens/ToolHelpCR.h"
+#include "shell/ButtonTable.h"
 #include "shell/EventManager.h"
 #include "shop/ToolExchangeCR.h"
 
 namespace {
 
-struct HubButton {
-  const char* picture;
-  float x, y;
-  void (HelpMainCR::*action)();
-};
-
-constexpr HubButton kHubButtons[] = {
+constexpr ButtonSpec<HelpMainCR> kHubButtons[] = {
     {"btn_help2.png", 113, 60, &HelpMainCR::close},
     {"btn_help_game_info.png", 117, 146, &HelpMainCR::gameInfo},
     {"btn_help_tool_info.png", 117, 281, &HelpMainCR::toolInfo},
@@ -45,15 +40,7 @@ HelpMainCR::HelpMainCR() {
   panel->setPosition(117, 210);
   addChild(panel);
 
-  auto menu = engine::Menu::create();
-  for (const HubButton& b : kHubButtons) {
-    auto action = b.action;
-    auto item = engine::MenuItem::create(b.picture, b.picture,
-                                         [this, action](engine::MenuItem*) { (this->*action)(); });
-    item->setPosition(b.x, b.y);
-    menu->addChild(item);
-  }
-  menu->setPosition(0, 0);
+  auto menu = makeButtonMenu(this, kHubButtons);
   addChild(menu);
 
   eventManager = EventManager::instance();

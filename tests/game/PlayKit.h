@@ -22,6 +22,7 @@
 #include "shell/SpriteContainer.h"
 
 #include "EventLog.h"
+#include "Touches.h"
 
 namespace playkit {
 
@@ -66,18 +67,9 @@ inline engine::Vec2 onScreen(const engine::Node& node, engine::Vec2 local) {
   return node.convertToWorldSpace(local);
 }
 
-inline void touchDown(engine::Vec2 p, int id = 1) {
-  engine::Director::getInstance().touchesBegan({{id, p}});
-}
-inline void touchMove(engine::Vec2 p, int id = 1) {
-  engine::Director::getInstance().touchesMoved({{id, p}});
-}
-inline void touchUp(engine::Vec2 p, int id = 1) {
-  engine::Director::getInstance().touchesEnded({{id, p}});
-}
-inline void tap(engine::Vec2 p) {
-  touchDown(p);
-  touchUp(p);
-}
+using testkit::tap;
+using testkit::touchDown;
+using testkit::touchMove;
+using testkit::touchUp;
 
 }  // namespace playkit

@@ -25,6 +25,7 @@
 #include "shell/SpriteContainer.h"
 
 #include "EventLog.h"
+#include "Touches.h"
 
 namespace screenkit {
 
@@ -81,19 +82,10 @@ class Stage {
   engine::Ref<engine::Scene> scene_;
 };
 
-inline void touchDown(engine::Vec2 p, int id = 1) {
-  engine::Director::getInstance().touchesBegan({{id, p}});
-}
-inline void touchMove(engine::Vec2 p, int id = 1) {
-  engine::Director::getInstance().touchesMoved({{id, p}});
-}
-inline void touchUp(engine::Vec2 p, int id = 1) {
-  engine::Director::getInstance().touchesEnded({{id, p}});
-}
-inline void tap(engine::Vec2 p) {
-  touchDown(p);
-  touchUp(p);
-}
+using testkit::tap;
+using testkit::touchDown;
+using testkit::touchMove;
+using testkit::touchUp;
 
 // Where a node's position lies on the screen.
 inline engine::Vec2 worldOf(const engine::Node& node) {

@@ -255,15 +255,16 @@ void resultScreens(const std::string& out) {
     cairo_t* cr = c.cr();
     paintLandscape(cr, W, H, 3, 430, false, 51);
     veil(cr, W, H, 0.45);
-    paintPanel(cr, 170, 90, 460, 300, hex(0xe8eef4));
-    paintRibbon(cr, 400, 92, 230, "失败了", hex(0x7a8aa0));
+    // Wide to the right: five score digits run from x 612 to about 780.
+    paintPanel(cr, 120, 90, 670, 300, hex(0xe8eef4));
+    paintRibbon(cr, 455, 92, 230, "失败了", hex(0x7a8aa0));
     cairo_save(cr);
     cairo_translate(cr, 300, 250);
     paintCow(cr, 78, 116, false);
     cairo_restore(cr);
     // Score digits run right from x 612 at y 166.
     drawText(cr, "得分", 560, cy(166), hei(26, kBrownText));
-    drawText(cr, "再试一次吧！", 400, 350, hei(22, kBrownText));
+    drawText(cr, "再试一次吧！", 455, 350, hei(22, kBrownText));
     c.saveJpg(out + "/fail_bg.jpg");
   }
   {
@@ -271,11 +272,12 @@ void resultScreens(const std::string& out) {
     cairo_t* cr = c.cr();
     paintLandscape(cr, W, H, 2, 430, false, 52);
     veil(cr, W, H, 0.35);
-    paintPanel(cr, 170, 90, 460, 300);
-    paintRibbon(cr, 400, 92, 230, "过关啦", hex(0xf0a020));
+    // Wide to the right: five score digits run from x 618 to about 790.
+    paintPanel(cr, 120, 80, 670, 310);
+    paintRibbon(cr, 455, 82, 230, "过关啦", hex(0xf0a020));
     for (int i = 0; i < 3; ++i) {
       std::vector<Pt> p;
-      const double sx = 330 + i * 70, sy = 170 - (i == 1 ? 12 : 0);
+      const double sx = 385 + i * 70, sy = 165 - (i == 1 ? 12 : 0);
       for (int k = 0; k < 10; ++k) {
         const double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? 12 : 27;
         p.push_back({sx + std::cos(a) * r, sy + std::sin(a) * r});
@@ -292,15 +294,23 @@ void resultScreens(const std::string& out) {
     cairo_t* cr = c.cr();
     paintLandscape(cr, W, H, 1, 440, false, 53);
     veil(cr, W, H, 0.3);
-    paintPanel(cr, 90, 20, 620, 410);
-    paintRibbon(cr, 400, 28, 260, "本季完成", hex(0xe05a8a));
+    paintPanel(cr, 16, 20, 768, 414);
+    paintRibbon(cr, 400, 26, 260, "本季完成", hex(0xe05a8a));
     // Rows: all-score from x 245 at y 92; bonus total from 575 and mission
-    // score from 660, both at y 245.
+    // score from 660 (to about 760), both at y 245, right under the save
+    // button (y 262..312): their captions go beside and below them.
     drawText(cr, "总积分", 190, cy(92), hei(24, kBrownText));
-    drawText(cr, "奖励", 590, cy(245) - 36, hei(20, kBrownText));
-    drawText(cr, "本季得分", 690, cy(245) - 36, hei(20, kBrownText));
+    drawText(cr, "奖励", 538, cy(245), hei(20, kBrownText));
+    drawText(cr, "本季", 748, cy(245) + 22, hei(15, kBrownText));
     babyAndCow(cr, 300, 330, 0.8);
-    drawText(cr, "分享给朋友", 580, cy(135) - 36, hei(16, kBrownText));
+    // A note card under the share text (box 232x150 centred at (600, 155),
+    // text from its top, turned 2 degrees), clear of the buttons at y 131.
+    cairo_save(cr);
+    cairo_translate(cr, 600, cy(196));
+    cairo_rotate(cr, 2 * M_PI / 180);
+    roundRectPath(cr, -124, -40, 248, 80, 8);
+    fillShape(cr, -40, 40, hex(0xffffff), hex(0xf4ead2), 2);
+    cairo_restore(cr);
     c.saveJpg(out + "/win_mission_bg.jpg");
   }
 }

@@ -381,6 +381,8 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
       std::string out;
       if (o == LevelPlayer::Outcome::Ended && !LevelPlayer::game()->isOver) {
         if (auto rest = searchFrom(config, bottles, done + 1, limit, hasCannon)) {
+          // Only the throws cross the pipe; level and bottles are placeholders
+          // that the parser accepts.
           Solution carrier;
           carrier.mission = 1;
           carrier.level = 1;
@@ -500,7 +502,9 @@ GridShare gridShare(const Config& config, int mission, int level, int columns, i
     for (float x : axis(kAimMinX, kAimMaxX, columns, 0))
       for (float y : axis(kAimMinY, kAimMaxY, rows, 0))
         throws.push_back({waitFor(0), {x, y}, std::nullopt});
-    const auto trials = runTrials(config, throws, waitFor(1));
+    // Watched as long as a one-throw replay is: cows freed by a late
+    // collapse count.
+    const auto trials = runTrials(config, throws, 8.0);
     int freeing = 0, winning = 0;
     for (const Trial& t : trials) {
       freeing += t.valid && t.cows > 0;
