@@ -54,12 +54,19 @@ void sendMissionMusic(EventManager* bus) {
 
 // A box of the sprite's size; a sprite without a picture still gets a body
 // that Box2D accepts.
-b2PolygonShape boxOf(const engine::Sprite& sprite) {
+// The box fixture of split bottles and stones: the picture's size, density
+// 1, the default friction and restitution.
+void giveBox(b2Body& body, const engine::Sprite& sprite) {
   const engine::Size size = sprite.getContentSize();
   b2PolygonShape box;
   box.SetAsBox(std::max(size.width / 2 / 32, b2_linearSlop),
                std::max(size.height / 2 / 32, b2_linearSlop));
-  return box;
+  b2FixtureDef fixture;
+  fixture.shape = &box;
+  fixture.density = 1.0f;
+  fixture.friction = 0.2f;
+  fixture.restitution = 0;
+  body.CreateFixture(&fixture);
 }
 
 }  // namespace
@@ -837,14 +844,8 @@ void GameCR::bottleSeparate() {
     def.angle = 0;
     def.position = bottle->GetPosition();
     if (vi.Length() > 0) def.position += (1.0f / vi.Length()) * vi;
-    const b2PolygonShape box = boxOf(*sprite);
     b2Body* extra = PieceFactory::create(*world, *playField, sprite, def);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.density = 1.0f;
-    fixture.friction = 0.2f;
-    fixture.restitution = 0;
-    extra->CreateFixture(&fixture);
+    giveBox(*extra, *sprite);
     extra->SetLinearVelocity(vi);
     (i == 0 ? bulletsCR->separateBody1 : bulletsCR->separateBody2) = extra;
   }
@@ -882,14 +883,8 @@ void GameCR::shot() {
   def.type = b2_dynamicBody;
   def.position.Set((c.x - 100) / 32, (c.y + 30) / 32);
   def.angle = 0;
-  const b2PolygonShape box = boxOf(*sprite);
   b2Body* stone = PieceFactory::create(*world, *playField, sprite, def);
-  b2FixtureDef fixture;
-  fixture.shape = &box;
-  fixture.density = 1.0f;
-  fixture.friction = 0.2f;
-  fixture.restitution = 0;
-  stone->CreateFixture(&fixture);
+  giveBox(*stone, *sprite);
   const engine::Vec2 aim = engine::Vec2(c.x - 300, c.y + 95) - engine::Vec2(c.x - 100, c.y + 30);
   const float length = aim.length();
   const engine::Vec2 force = aim / length * (length / 125 * 1300);

@@ -404,9 +404,14 @@ void bonusBoards(const std::string& out) {
     veil(cr, W, H, 0.0);
     paintLandscape(cr, W, H, 3, 400, false, 80);
     veil(cr, W, H, 0.3);
-    paintPanel(cr, 150, 70, 500, 340);
-    paintRibbon(cr, 400, 76, 240, "奖励积分", hex(0xf0a020));
-    drawText(cr, "太棒了！", 400, 330, hei(26, kBrownText));
+    // Centred on the prize digits, which run right from x 290 at y 255 (four
+    // digits reach about 430); the close button keeps the corner at x 630.
+    paintPanel(cr, 70, 70, 570, 340);
+    paintRibbon(cr, 350, 76, 240, "奖励积分", hex(0xf0a020));
+    ellipsePath(cr, 350, cy(255), 130, 60);
+    setRadial(cr, 350, cy(255), 130, hex(0xfff6c0), hex(0xfff4d6));
+    cairo_fill(cr);
+    drawText(cr, "太棒了！", 350, 330, hei(26, kBrownText));
     c.saveJpg(out + "/winHide_bg.jpg");
   }
   {
