@@ -5,9 +5,41 @@
 
 #include <box2d/box2d.h>
 
-#include <set>
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 class EventManager;
+
+// The bodies struck hard enough, each once, in the order they were struck.
+// Insertion order (not addresses) keeps a replayed level deterministic, and
+// the reused storage keeps the step free of allocations.
+class HitBodies {
+ public:
+  using const_iterator = std::vector<b2Body*>::const_iterator;
+  bool insert(b2Body* body) {
+    if (count(body)) return false;
+    bodies_.push_back(body);
+    return true;
+  }
+  std::size_t erase(b2Body* body) {
+    auto it = std::find(bodies_.begin(), bodies_.end(), body);
+    if (it == bodies_.end()) return 0;
+    bodies_.erase(it);
+    return 1;
+  }
+  std::size_t count(const b2Body* body) const {
+    return std::find(bodies_.begin(), bodies_.end(), body) != bodies_.end() ? 1 : 0;
+  }
+  void clear() { bodies_.clear(); }
+  bool empty() const { return bodies_.empty(); }
+  std::size_t size() const { return bodies_.size(); }
+  const_iterator begin() const { return bodies_.begin(); }
+  const_iterator end() const { return bodies_.end(); }
+
+ private:
+  std::vector<b2Body*> bodies_;
+};
 
 class MyContactListener : public b2ContactListener {
  public:
@@ -19,7 +51,7 @@ class MyContactListener : public b2ContactListener {
   void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
   void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
 
-  std::set<b2Body*> hitBodies;
+  HitBodies hitBodies;
   bool isHitWood = false;
 
   // Impulse thresholds (mass x m/s) above which a kind is queued.

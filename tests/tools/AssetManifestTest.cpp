@@ -320,6 +320,30 @@ TEST(AssetManifest, BabyPartsMeetAtTheShoulderAndFeet) {
   EXPECT_FALSE(rowHasInk(0));
 }
 
+// The level menu puts each lock 25 right of and 8 below its button's centre;
+// no white pixel of the level number may lie under the lock's ink.
+TEST(AssetManifest, LocksLeaveLevelNumbersReadable) {
+  SurfacePtr lock = loadRgba("lock.png");
+  ASSERT_TRUE(lock);
+  for (int level = 1; level <= 13; ++level) {
+    SCOPED_TRACE(level);
+    SurfacePtr b = loadRgba("btn_menu_cross_item" + std::to_string(level) + ".png");
+    ASSERT_TRUE(b);
+    int white = 0, hidden = 0;
+    for (int y = 0; y < b->h; ++y)
+      for (int x = 0; x < b->w; ++x) {
+        const SDL_Color c = pixel(b.get(), x, y);
+        if (c.a < 200 || c.r < 245 || c.g < 245 || c.b < 245) continue;
+        ++white;
+        const int lx = x - (b->w / 2 + 25) + lock->w / 2, ly = y - (b->h / 2 + 8) + lock->h / 2;
+        if (lx >= 0 && ly >= 0 && lx < lock->w && ly < lock->h && pixel(lock.get(), lx, ly).a > 60)
+          ++hidden;
+      }
+    EXPECT_GT(white, 40) << "the number is drawn in white";
+    EXPECT_EQ(hidden, 0) << hidden << " of " << white;
+  }
+}
+
 // The painted ground edge of a play field sits at play-field y 240, where the
 // ground board's top and the baby's feet are.
 TEST(AssetManifest, MissionGroundLineSitsAtTheBoardTop) {

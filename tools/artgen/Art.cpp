@@ -111,7 +111,8 @@ void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quie
   setVGradient(cr, 0, gy, se.skyTop, se.skyBottom);
   cairo_fill(cr);
   // Sun (summer bright and high, autumn low and amber, winter pale).
-  const double sunX = fieldX + fieldW * (mission == 3 ? 0.78 : 0.84), sunY = gy * (mission == 3 ? 0.55 : 0.22);
+  const double sunX = fieldX + fieldW * (mission == 3 ? 0.78 : 0.84),
+               sunY = gy * (mission == 3 ? 0.55 : 0.22);
   const double sunR = mission == 2 ? 46 : 36;
   setRadial(cr, sunX, sunY, sunR * 2.2, lighter(se.accent, 0.3), se.skyBottom);
   ellipsePath(cr, sunX, sunY, sunR * 2.2, sunR * 2.2);

@@ -288,7 +288,8 @@ void makeCannon(const std::string& out) {
       polygonPath(cr, flash);
       fillShape(cr, my - 20, my + 20, hex(0xfff6a0), hex(0xff9a20), 2.5);
     }
-    if (i >= 1 && i <= 3) paintSmoke(cr, mx + 2 + i * 3, my - 6 - i * 5, 7 + i * 3, 1.0 - (i - 1) * 0.25);
+    if (i >= 1 && i <= 3)
+      paintSmoke(cr, mx + 2 + i * 3, my - 6 - i * 5, 7 + i * 3, 1.0 - (i - 1) * 0.25);
     frames.push_back({"pao" + std::to_string(i + 1) + ".png", std::move(c)});
   }
   writeSheet(out, "pao", frames);
