@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "LocalServer.h"
 #include "TestKit.h"
 
 namespace {
@@ -124,6 +125,21 @@ TEST_F(BinaryTest, AScriptTapsThroughScreensAndWritesItsOutputs) {
       "cross=true\ncrossNum=0,0,0,0\ncrossScore=0,0,0,0,0,0,0,0,0,0,0,0,0-0,0,0,0,0,0,0,0,0,0,"
       "0,0,0-0,0,0,0,0,0,0,0,0,0,0,0,0-0,0,0,0,0,0,0,0,0,0,0,0,0\nmissionScore=0,0,0,0\n"
       "share=0_0\ntoolNum=0,0,0,0\nwordDate=0\n");
+}
+
+TEST_F(BinaryTest, AHeadlessScriptShowsTheNoticeOfALocalServer) {
+  shellkit::LocalServer server(200, "今日公告: spring levels are open");
+  Outcome r = run("--data-dir '" + dir + "/data' --notice-url " + server.url() + " --script run.txt",
+                  "wait 1\n"
+                  "dump home.json\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string home = readFile(dir + "/home.json");
+  const auto tip = home.find("\"class\": \"HomeTip\"");
+  ASSERT_NE(tip, std::string::npos) << home;
+  EXPECT_NE(home.find("\"visible\": true", tip), std::string::npos);
+  EXPECT_NE(home.find("\"text\": \"今日公告: spring levels are open\"", tip), std::string::npos)
+      << home;
+  EXPECT_NE(server.request().find("GET /pushinfo.asp HTTP/1.1"), std::string::npos);
 }
 
 TEST_F(BinaryTest, PlayOpensTheLevelOnceTheRecordIsLoaded) {

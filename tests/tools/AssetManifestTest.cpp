@@ -321,26 +321,31 @@ TEST(AssetManifest, BabyPartsMeetAtTheShoulderAndFeet) {
 }
 
 // The level menu puts each lock 25 right of and 8 below its button's centre;
-// no white pixel of the level number may lie under the lock's ink.
-TEST(AssetManifest, LocksLeaveLevelNumbersReadable) {
+// the white level number must keep clear of the lock's ink, not merely
+// escape being covered, or two-digit numbers read as crowded.
+TEST(AssetManifest, LocksLeaveLevelNumbersClear) {
   SurfacePtr lock = loadRgba("lock.png");
   ASSERT_TRUE(lock);
   for (int level = 1; level <= 13; ++level) {
     SCOPED_TRACE(level);
     SurfacePtr b = loadRgba("btn_menu_cross_item" + std::to_string(level) + ".png");
     ASSERT_TRUE(b);
-    int white = 0, hidden = 0;
+    const int ox = b->w / 2 + 25 - lock->w / 2, oy = b->h / 2 + 8 - lock->h / 2;
+    int white = 0, nearest = 1 << 20;
     for (int y = 0; y < b->h; ++y)
       for (int x = 0; x < b->w; ++x) {
         const SDL_Color c = pixel(b.get(), x, y);
         if (c.a < 200 || c.r < 245 || c.g < 245 || c.b < 245) continue;
         ++white;
-        const int lx = x - (b->w / 2 + 25) + lock->w / 2, ly = y - (b->h / 2 + 8) + lock->h / 2;
-        if (lx >= 0 && ly >= 0 && lx < lock->w && ly < lock->h && pixel(lock.get(), lx, ly).a > 60)
-          ++hidden;
+        for (int ly = 0; ly < lock->h; ++ly)
+          for (int lx = 0; lx < lock->w; ++lx)
+            if (pixel(lock.get(), lx, ly).a > 60) {
+              const int dx = ox + lx - x, dy = oy + ly - y;
+              nearest = std::min(nearest, dx * dx + dy * dy);
+            }
       }
     EXPECT_GT(white, 40) << "the number is drawn in white";
-    EXPECT_EQ(hidden, 0) << hidden << " of " << white;
+    EXPECT_GE(nearest, 5 * 5) << "closest white pixel " << std::sqrt(nearest) << " from the lock";
   }
 }
 
