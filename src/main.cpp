@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/Autoplay.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -77,10 +78,14 @@ int runGame(const Options& options, ScriptDriver* script) {
   }
   engine::Audio::getInstance().open();
 
-  Main::launch(*app, playHook(options));
+  Main::launch(*app, options.autoplay ? Main::RecordLoaded{} : playHook(options));
 
   int code = 0;
-  if (!options.headless) {
+  if (options.autoplay) {
+    Autoplay autoplay(*app, Autoplay::defaultSolutionDir(options.assetDir), !options.headless);
+    code = autoplay.start(options.playMission ? options.playMission : 1,
+                          options.playLevel ? options.playLevel : 1);
+  } else if (!options.headless) {
     app->run();
   } else if (script) {
     code = script->run(*app, std::cerr);

@@ -59,7 +59,8 @@ bool isHttpAddress(std::string_view url) {
 std::string usageText() {
   return "usage: dunvel [--window WxH] [--fullscreen] [--data-dir DIR] [--assets DIR]\n"
          "              [--notice-url URL] [--seed N] [--headless] [--script FILE]\n"
-         "              [--play M-L] [--bottles a,b,c] [--print-settings] [--help] [--version]\n"
+         "              [--play M-L] [--bottles a,b,c] [--autoplay] [--print-settings]\n"
+         "              [--help] [--version]\n"
          "  --window WxH      window size in pixels (default 800x480)\n"
          "  --fullscreen      fill the screen\n"
          "  --data-dir DIR    where settings.db is kept\n"
@@ -71,6 +72,7 @@ std::string usageText() {
          "  --script FILE     run the commands of FILE (implies --headless)\n"
          "  --play M-L        open mission M (1-4) level L (1-13) directly\n"
          "  --bottles a,b,c   the three bottles for --play, each 1-4 (default 1,1,1)\n"
+         "  --autoplay        play the recorded solutions level after level (from --play's level)\n"
          "  --print-settings  print the stored settings as key=value and exit\n"
          "  --help            print this text and exit\n"
          "  --version         print the version and exit\n";
@@ -142,10 +144,13 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (flag == "--print-settings") {
       o.printSettings = true;
+    } else if (flag == "--autoplay") {
+      o.autoplay = true;
     } else {
       return fail("unknown option '" + flag + "'");
     }
   }
+  if (o.autoplay && !o.script.empty()) return fail("--autoplay and --script exclude each other");
   return result;
 }
 

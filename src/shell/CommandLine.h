@@ -21,6 +21,8 @@ struct Options {
   int playLevel = 0;
   std::vector<int> bottles{1, 1, 1};
   bool printSettings = false;
+  // Plays the recorded solutions through the screens, from --play's level.
+  bool autoplay = false;
 };
 
 struct ParsedCommandLine {

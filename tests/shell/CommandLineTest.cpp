@@ -50,6 +50,9 @@ TEST(CommandLineTest, AcceptedLines) {
                 o.noticeUrl == "https://h/pushinfo.asp";
        }},
       {{"--print-settings"}, Action::Run, [](const Options& o) { return o.printSettings; }},
+      {{"--autoplay", "--play", "2-5"},
+       Action::Run,
+       [](const Options& o) { return o.autoplay && o.playMission == 2 && o.playLevel == 5; }},
       {{"--help", "--bogus"}, Action::Help, nullptr},
       {{"--version"}, Action::Version, nullptr},
   };
@@ -95,6 +98,7 @@ TEST(CommandLineTest, RejectedLinesSayWhatIsWrong) {
       {{"--notice-url", "http://"}, "--notice-url: expected an http"},
       {{"--data-dir", ""}, "--data-dir: empty"},
       {{"--script"}, "--script needs a value"},
+      {{"--autoplay", "--script", "s.txt"}, "--autoplay and --script exclude"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -386,6 +386,8 @@ void makeBoxes(const std::string& out) {
     // (117, 210): 370 tall reaches down past the back button at y 60.
     Canvas c(210, 370);
     paintPanel(c.cr(), 2, 2, 206, 366, hex(0xfff4d6));
+    // The top 80 points above the first button carry the hub's title.
+    drawText(c.cr(), "帮助", 105, 46, hei(30, kBrownText));
     c.savePng(out + "/help_btn_bg.png");
   }
   {
