@@ -17,8 +17,8 @@ engine::Ref<engine::Menu> makeButtonMenu(Owner* owner, const ButtonSpec<Owner> (
   auto menu = engine::Menu::create();
   for (const ButtonSpec<Owner>& b : buttons) {
     auto action = b.action;
-    auto item = engine::MenuItem::create(b.picture, b.picture,
-                                         [owner, action](engine::MenuItem*) { (owner->*action)(); });
+    auto item = engine::MenuItem::create(
+        b.picture, b.picture, [owner, action](engine::MenuItem*) { (owner->*action)(); });
     item->setPosition(b.x, b.y);
     menu->addChild(item);
   }

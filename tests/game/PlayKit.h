@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "EventLog.h"
 #include "TestKit.h"
+#include "Touches.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
@@ -20,9 +22,6 @@
 #include "progress/State.h"
 #include "shell/EventManager.h"
 #include "shell/SpriteContainer.h"
-
-#include "EventLog.h"
-#include "Touches.h"
 
 namespace playkit {
 

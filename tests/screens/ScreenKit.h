@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "EventLog.h"
 #include "TestKit.h"
+#include "Touches.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
@@ -23,9 +25,6 @@
 #include "progress/State.h"
 #include "shell/EventManager.h"
 #include "shell/SpriteContainer.h"
-
-#include "EventLog.h"
-#include "Touches.h"
 
 namespace screenkit {
 

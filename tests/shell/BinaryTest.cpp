@@ -129,9 +129,10 @@ TEST_F(BinaryTest, AScriptTapsThroughScreensAndWritesItsOutputs) {
 
 TEST_F(BinaryTest, AHeadlessScriptShowsTheNoticeOfALocalServer) {
   shellkit::LocalServer server(200, "今日公告: spring levels are open");
-  Outcome r = run("--data-dir '" + dir + "/data' --notice-url " + server.url() + " --script run.txt",
-                  "wait 1\n"
-                  "dump home.json\n");
+  Outcome r =
+      run("--data-dir '" + dir + "/data' --notice-url " + server.url() + " --script run.txt",
+          "wait 1\n"
+          "dump home.json\n");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string home = readFile(dir + "/home.json");
   const auto tip = home.find("\"class\": \"HomeTip\"");

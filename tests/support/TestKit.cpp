@@ -1,16 +1,20 @@
 #include "TestKit.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
-#include <unistd.h>
-
 // Sanitizer settings for the test binaries themselves (read before main);
 // the environment set below carries them to any game binary a test starts.
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+extern "C" const char* __asan_default_options() {
+  return "detect_leaks=1:abort_on_error=0";
+}
+extern "C" const char* __ubsan_default_options() {
+  return "print_stacktrace=1:halt_on_error=1";
+}
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\nleak:libSDL2\nleak:libdbus\nleak:libX11\nleak:libasound\n"
          "leak:libpulse\nleak:libglib\nleak:libgobject\nleak:libpango\nleak:libharfbuzz\n"
@@ -45,9 +49,9 @@ std::string assetDir() {
 
 std::string freshDir(const std::string& hint) {
   static std::atomic<int> counter{0};
-  auto dir = std::filesystem::temp_directory_path() /
-             ("dunvel-" + hint + "-" + std::to_string(::getpid()) + "-" +
-              std::to_string(counter++));
+  auto dir =
+      std::filesystem::temp_directory_path() /
+      ("dunvel-" + hint + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
@@ -69,6 +73,8 @@ void HeadlessApp::frames(int n) {
   for (int i = 0; i < n; ++i) app_->frame();
 }
 
-void HeadlessApp::seconds(double s) { frames(static_cast<int>(std::ceil(s * 60.0 - 1e-9))); }
+void HeadlessApp::seconds(double s) {
+  frames(static_cast<int>(std::ceil(s * 60.0 - 1e-9)));
+}
 
 }  // namespace testkit

@@ -130,11 +130,12 @@ void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quie
            lighter(se.farHill, 0.2), se.farHill, gy);
   hillBand(cr, w, gy - span * 0.12, span * 0.06, 110 + rng.uniform(0, 40), rng.uniform(0, 6),
            se.nearHill, darker(se.nearHill, 0.12), gy);
-  // Distant trees on the near hills; in a play field they stay at the edges.
+  // Distant trees on the near hills; in a play field none stands behind the
+  // structures (field x 0.35 .. past its right edge, a crown wide).
   const int trees = static_cast<int>(w / 150);
   for (int i = 0; i < trees; ++i) {
     const double x = (i + rng.uniform(0.2, 0.8)) * w / trees;
-    if (quiet && x > fieldX + fieldW * 0.35 && x < fieldX + fieldW * 0.9) continue;
+    if (quiet && x > fieldX + fieldW * 0.35 && x < fieldX + fieldW + 40) continue;
     paintTree(cr, mission, x, gy - span * 0.06 + rng.uniform(-6, 6), rng.uniform(0.55, 0.8));
   }
   // Ground.
