@@ -258,7 +258,9 @@ void makeButtons(const std::string& out) {
   save(out, "btn_help_tool_exchange.png", {180, 60, kOrange, Glyph::None, "道具兑换"});
   save(out, "btn_help_left.png", {70, 84, kOrange, Glyph::Left});
   save(out, "btn_help_right.png", {70, 84, kOrange, Glyph::Right});
-  save(out, "btn_home_tip_close.png", {40, 44, kRed, Glyph::Close});
+  // Centred at (600, 85) of the notice box, beside the text box that ends at
+  // x 589.5: narrow enough to clear a full line of 20-point glyphs (x 584.5).
+  save(out, "btn_home_tip_close.png", {32, 34, kRed, Glyph::Close});
   save(out, "btn_mission_pass_go.png", {190, 84, kGreen, Glyph::Play, "出发"});
   save(out, "btn_mission_pass_win.png", {190, 84, kOrange, Glyph::Menu, "完成"});
   // Bottle selection: clear (182,236) and start (595,236) beside the slots.
