@@ -131,7 +131,9 @@ TEST_F(BinaryTest, AHeadlessScriptShowsTheNoticeOfALocalServer) {
   shellkit::LocalServer server(200, "今日公告: spring levels are open");
   Outcome r =
       run("--data-dir '" + dir + "/data' --notice-url " + server.url() + " --script run.txt",
-          "wait 1\n"
+          // Frames take real time while the request is out, so a busy
+          // machine still gets the answer in.
+          "wait 5\n"
           "dump home.json\n");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string home = readFile(dir + "/home.json");
