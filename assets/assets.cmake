@@ -46,6 +46,17 @@ if(NOT DUNVEL_ASSETS_DIR)
     list(APPEND _all "${DUNVEL_ASSETS_OUT}/${_base}.png")
   endforeach()
 
+  # The recorded solutions travel with the assets, for the autoplay demo.
+  file(GLOB _solutions CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/solutions/*.txt")
+  foreach(_solution ${_solutions})
+    get_filename_component(_name "${_solution}" NAME)
+    add_custom_command(OUTPUT "${DUNVEL_ASSETS_OUT}/solutions/${_name}"
+      COMMAND ${CMAKE_COMMAND} -E copy "${_solution}" "${DUNVEL_ASSETS_OUT}/solutions/${_name}"
+      DEPENDS "${_solution}"
+      VERBATIM)
+    list(APPEND _all "${DUNVEL_ASSETS_OUT}/solutions/${_name}")
+  endforeach()
+
   add_custom_target(assets ALL DEPENDS ${_all})
 
   # Review: `ninja contactsheets` lays every picture out in <build>/contactsheets/.
