@@ -7,7 +7,7 @@ DUNVEL_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libfontconfig-dev libtinyxml2-dev
   libcairo2-dev libpango1.0-dev librsvg2-dev libmp3lame-dev libjpeg-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format
   fonts-wqy-microhei fonts-comfortaa fonts-dejavu-core
 )
 
@@ -49,4 +49,16 @@ dunvel_build() {
     cmake -S . -B "$dir" "$@" >/dev/null || return 1
   fi
   cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# Fails when a C++ source differs from the repository's clang-format style.
+dunvel_check_format() {
+  local files
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    files=$(git ls-files '*.cpp' '*.h')
+  else
+    files=$(find engine src tests tools benchmarks -name '*.cpp' -o -name '*.h')
+  fi
+  # shellcheck disable=SC2086
+  clang-format --dry-run --Werror $files
 }
