@@ -102,9 +102,10 @@ def l8(v):
 def l9(v):
     for i, (x, y) in enumerate(((620, 640), (760, 520), (900, 760), (1050, 620))):
         v.guai(5, x, y)
-    # A cannon on a stone tower; the cows hide on either side of it.
-    v.wood(100, 160, 1500, G, static=True)
-    v.pao(1455, G + 160)
+    # A cannon on a tall stone tower; the cows hide on either side of it, so
+    # no one throw reaches both.
+    v.wood(100, 240, 1500, G, static=True)
+    v.pao(1455, G + 240)
     v.pen(1370, G, 1)
     t = v.pen(1650, G, 1, floors=[(92, 60, ("health", 1))])
     v.pad(1650, t, 120)
