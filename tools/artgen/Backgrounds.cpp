@@ -395,7 +395,9 @@ void bonusBoards(const std::string& out) {
         }
         highlight(cr, x - 12, y - 10, 12, 5, 0.3);
       }
-      drawText(cr, "找出藏起来的小怪兽！", 400, 24, hei(22, hex(0xffffff), 2.5));
+      // The windmill board's monsters fly up to the top edge: its title sits
+      // on the ground instead.
+      drawText(cr, "找出藏起来的小怪兽！", 400, board == 6 ? 462 : 24, hei(22, hex(0xffffff), 2.5));
       c.saveJpg(out + "/hide_cross_bg" + std::to_string(m) + "_" + std::to_string(k) + ".jpg");
     }
   }

@@ -527,21 +527,23 @@ void makeBonusPieces(const std::string& out) {
     paintMonster(c.cr(), (i * 5) % 12 + 1, 66);
     c.savePng(out + "/hide_cross_guai1_3_" + std::to_string(i) + ".png");
   }
-  // The windmill of the autumn board, centred on the screen.
-  Canvas c(800, 480);
+  // The windmill of the autumn board: 340 x 200, centred on the screen, so its
+  // lower-left corner is at screen (230, 140), where the board's pop-ups
+  // expect it; the six monsters hide around its sails.
+  Canvas c(340, 200);
   cairo_t* cr = c.cr();
-  polygonPath(cr, {{370, 470}, {430, 470}, {415, 250}, {385, 250}});
-  fillShape(cr, 250, 470, hex(0xe8c890), hex(0xb08050), 4);
+  polygonPath(cr, {{148, 200}, {192, 200}, {180, 95}, {160, 95}});
+  fillShape(cr, 95, 200, hex(0xe8c890), hex(0xb08050), 4);
   for (int k = 0; k < 4; ++k) {
     cairo_save(cr);
-    cairo_translate(cr, 400, 240);
+    cairo_translate(cr, 170, 95);
     cairo_rotate(cr, k * M_PI / 2 + 0.3);
-    roundRectPath(cr, 10, -22, 190, 44, 8);
-    fillShape(cr, -22, 22, hex(0xfff4d6), hex(0xe0c8a0), 3.5);
+    roundRectPath(cr, 8, -15, 80, 30, 6);
+    fillShape(cr, -15, 15, hex(0xfff4d6), hex(0xe0c8a0), 3.5);
     cairo_restore(cr);
   }
-  ellipsePath(cr, 400, 240, 18, 18);
-  fillShape(cr, 222, 258, hex(0xc07a3a), hex(0x7a4e28), 3.5);
+  ellipsePath(cr, 170, 95, 13, 13);
+  fillShape(cr, 82, 108, hex(0xc07a3a), hex(0x7a4e28), 3.5);
   c.savePng(out + "/hide_cross3_1fengche.png");
 }
 
