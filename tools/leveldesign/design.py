@@ -195,9 +195,9 @@ class Level:
         for it in woods:
             name = ("wood%d_%d_%02d.png" if two else "wood%d_%d_%d.png") % (self.m, self.l, it["num"])
             it["name"] = name
-            spec = (it["w"], it["h"], it["outline"], it["mat"])
-            assert out.get(name, spec) == spec, name
-            out[name] = spec
+            frame = (it["w"], it["h"], it["outline"], it["mat"])
+            assert out.get(name, frame) == frame, name
+            out[name] = frame
         return out
 
     def text(self):

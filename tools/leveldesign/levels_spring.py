@@ -126,24 +126,19 @@ def l10(v):
 def l11(v):
     # A great rock shelf shelters a small cow; its treasure sits on top.
     v.wood(212, 344, 1600, cy=430, static=True, outline=1, num=1)
-    v.cow(3, 1630, G)
+    v.cow(3, 1600, G)
     v.health(3, 1575, 430 + 172)
-    # Blocks up to the rock close the shelter from the front: the small cow
-    # is reached only from behind, so one throw cannot free every cow.
-    v.wood(40, 52, 1530, G)
-    v.wood(40, 52, 1530, G + 52)
-    v.pen(1380, G, 1, floors=[(92, 98, ("cow", 2))])
-    v.pad(1745, G, 60)
-
+    v.pen(1430, G, 1, floors=[(92, 100, ("cow", 2))])
+    v.pad(1300, G, 60)
 
 def l12(v):
-    # A tilted stone slab in front, the cannon on a two-storey tower.
-    v.wood(80, 40, 1290, G + 60, static=True, angle=165)
+    # A stone pillar splits the yard: the cannon tower on one side, the last
+    # pen on the other, so no one throw reaches all three cows.
+    v.wood(20, 220, 1556, G, static=True)
     t = v.pen(1460, G, 1, floors=[(92, 100, ("cow", 2), True)], solid=True)
     v.pao(1415, t)
-    # The last pen stands apart behind a woodpile, out of the tower's fall.
-    t2 = v.pen(1700, G, 1, floors=[(92, 80, ("health", 4), True)], solid=True)
-    v.pad(1582, G, 60)
+    v.pen(1653, G, 1, floors=[(92, 80, ("health", 4), True)], solid=True)
+    v.pad(1290, G, 60)
 
 
 def l13(v):

@@ -96,8 +96,10 @@ def l7(v):
     # and a watch post between them.
     v.wood(100, 40, 1310, G, static=True)
     v.wood(40, 80, 1310, G + 40, kind=50)
-    v.wall(1375, G, 3, 20, 40)
-    t = bunker(v, 1470, 3)
+    # The thin post stands before the step, not before the bunker, and the
+    # bunker's walls are whole blocks: a plain bottle still breaks in.
+    v.wall(1236, G, 5, 20, 16)
+    t = bunker(v, 1470, 3, solid=True)
     v.shaped(28, 1470, t, 24, static=False)
     t2 = bunker(v, 1640, 2)
     v.shaped(29, 1640, t2, 25, static=False)
