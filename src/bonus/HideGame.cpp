@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "bonus/HideGameBoards.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "game/Score.h"
 #include "progress/State.h"
@@ -38,9 +39,8 @@ int HideGame::slotOfCross(int cross) {
 void HideGame::initEgges() {}
 
 void HideGame::initBg() {
-  char name[64];
-  std::snprintf(name, sizeof name, "%shide_cross_bg%i_%i.jpg", State::nameFront.c_str(),
-                State::nowMissionNum, slotOfCross(State::nowCrossNum));
+  std::string name = engine::format("%shide_cross_bg%i_%i.jpg", State::nameFront.c_str(),
+                                    State::nowMissionNum, slotOfCross(State::nowCrossNum));
   addChild(engine::Sprite::create(name));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
@@ -11,8 +12,7 @@ HideGameResult::HideGameResult() {
 }
 
 void HideGameResult::showScore(int prize) {
-  char name[64];
-  std::snprintf(name, sizeof name, "%shelp_bg.png", State::nameFront.c_str());
+  std::string name = engine::format("%shelp_bg.png", State::nameFront.c_str());
   // Catches every touch no button takes, so the paused level stays untouched.
   auto catcher = engine::MenuItem::create(name, name, [this](engine::MenuItem*) { click(); });
   catcher->setPosition(0, 0);
@@ -20,8 +20,8 @@ void HideGameResult::showScore(int prize) {
   catcherMenu->setPosition(0, 0);
   addChild(catcherMenu);
 
-  std::snprintf(name, sizeof name, prize != 0 ? "%swinHide_bg.jpg" : "%swinHide_bg2.jpg",
-                State::nameFront.c_str());
+  name = engine::format(prize != 0 ? "%swinHide_bg.jpg" : "%swinHide_bg2.jpg",
+                        State::nameFront.c_str());
   auto background = engine::Sprite::create(name);
   background->setPosition(0, 0);
   addChild(background);
@@ -48,7 +48,7 @@ void HideGameResult::showScore(int prize) {
       x += addNum({static_cast<float>(x - State::sWidth / 2), static_cast<float>(y)}, picture);
     }
   } else {
-    std::snprintf(name, sizeof name, "tool_big%i.png", State::nowMissionNum);
+    name = engine::format("tool_big%i.png", State::nowMissionNum);
     auto tool = engine::Sprite::create(name);
     tool->setPosition(0, 0);
     addChild(tool);

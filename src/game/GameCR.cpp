@@ -12,6 +12,7 @@
 #include "actors/Pao.h"
 #include "actors/ReleaseCow.h"
 #include "bonus/HideGameCR.h"
+#include "engine/Log.h"
 #include "game/GameUpSprite.h"
 #include "game/PageScrollLayer.h"
 #include "game/PieceFactory.h"
@@ -134,9 +135,8 @@ GameCR::~GameCR() {
 }
 
 void GameCR::initBg() {
-  char picture[64];
-  std::snprintf(picture, sizeof picture, "%smission%i_bg.jpg", State::nameFront.c_str(),
-                State::nowMissionNum);
+  std::string picture =
+      engine::format("%smission%i_bg.jpg", State::nameFront.c_str(), State::nowMissionNum);
   auto background = engine::Sprite::create(picture);
   background->setPosition(static_cast<float>(State::sWidth), static_cast<float>(State::sHeight));
   worldLayer = engine::Sprite::create();
@@ -161,8 +161,7 @@ void GameCR::initPhysics() {
 }
 
 void GameCR::initTool() {
-  char picture[32];
-  std::snprintf(picture, sizeof picture, "tool%i.png", State::nowMissionNum);
+  const std::string picture = engine::format("tool%i.png", State::nowMissionNum);
   auto button = engine::MenuItem::create(picture, picture,
                                          [this](engine::MenuItem* item) { addToolBullet(item); });
   toolMenu = engine::Menu::create(button);

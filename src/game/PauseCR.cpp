@@ -1,9 +1,9 @@
 #include "game/PauseCR.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/Host.h"
+#include "engine/Log.h"
 #include "progress/State.h"
 #include "screens/HelpCR.h"
 #include "shell/Config.h"
@@ -28,8 +28,7 @@ void openPage(const std::string& url) {
 }  // namespace
 
 PauseCR::PauseCR() {
-  char panel[64];
-  std::snprintf(panel, sizeof panel, "%sstop_bg.jpg", State::nameFront.c_str());
+  std::string panel = engine::format("%sstop_bg.jpg", State::nameFront.c_str());
   initWithFile(panel);
   const float w = static_cast<float>(State::sWidth);
   const float h = static_cast<float>(State::sHeight);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/Log.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
 
@@ -12,8 +13,7 @@ constexpr int kCloseTag = 2;
 }  // namespace
 
 FailCR::FailCR() {
-  char background[64];
-  std::snprintf(background, sizeof background, "%sfail_bg.jpg", State::nameFront.c_str());
+  std::string background = engine::format("%sfail_bg.jpg", State::nameFront.c_str());
   initWithFile(background);
   const engine::Vec2 centre(static_cast<float>(State::sWidth / 2),
                             static_cast<float>(State::sHeight / 2));

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
 
 WinCross::WinCross() {
-  char background[64];
-  std::snprintf(background, sizeof background, "%swin_cross_bg.jpg", State::nameFront.c_str());
+  std::string background = engine::format("%swin_cross_bg.jpg", State::nameFront.c_str());
   initWithFile(background);
   setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
   initBtn();

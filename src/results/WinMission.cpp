@@ -4,6 +4,7 @@
 
 #include "engine/Host.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/ButtonTable.h"
@@ -88,8 +89,7 @@ struct DigitRow {
 }  // namespace
 
 WinMission::WinMission() {
-  char name[64];
-  std::snprintf(name, sizeof name, "%swin_mission_bg.jpg", State::nameFront.c_str());
+  std::string name = engine::format("%swin_mission_bg.jpg", State::nameFront.c_str());
   initWithFile(name);
   setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
 

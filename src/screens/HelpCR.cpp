@@ -1,8 +1,8 @@
 #include "screens/HelpCR.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
@@ -48,8 +48,7 @@ void HelpCR::click() {}
 
 void HelpCR::setCurrentPic() {
   picLayer->removeAllChildren(true);
-  char name[64];
-  std::snprintf(name, sizeof name, "%shelp%i.jpg", State::nameFront.c_str(), currentPic);
+  std::string name = engine::format("%shelp%i.jpg", State::nameFront.c_str(), currentPic);
   auto page = engine::Sprite::create(name);
   page->setPosition(400, 240);
   picLayer->addChild(page);

@@ -1,7 +1,6 @@
 #include "screens/HelpMainCR.h"
 
-#include <cstdio>
-
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "screens/HelpCR.h"
@@ -22,8 +21,7 @@ constexpr ButtonSpec<HelpMainCR> kHubButtons[] = {
 }  // namespace
 
 HelpMainCR::HelpMainCR() {
-  char name[64];
-  std::snprintf(name, sizeof name, "%shelp_bg.png", State::nameFront.c_str());
+  std::string name = engine::format("%shelp_bg.png", State::nameFront.c_str());
   initWithFile(name);
   setPosition(400, 240);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/Action.h"
+#include "engine/Log.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
 
@@ -22,18 +23,17 @@ constexpr int kPageOffsets[4] = {0, 250, 600, 800};
 MainMenuCR::MainMenuCR() {
   setTouchEnabled(true);
 
-  char name[64];
-  std::snprintf(name, sizeof name, "%smainmenu_bg.jpg", State::nameFront.c_str());
+  std::string name = engine::format("%smainmenu_bg.jpg", State::nameFront.c_str());
   auto background = engine::Sprite::create(name);
   background->setPosition(400, 240);
   addChild(background);
 
   scrollNode = engine::Sprite::create();
-  std::snprintf(name, sizeof name, "%smainmenu_part1.png", State::nameFront.c_str());
+  name = engine::format("%smainmenu_part1.png", State::nameFront.c_str());
   auto part1 = engine::Sprite::create(name);
   part1->setPosition(0, 0);
   scrollNode->addChild(part1);
-  std::snprintf(name, sizeof name, "%smainmenu_part2.png", State::nameFront.c_str());
+  name = engine::format("%smainmenu_part2.png", State::nameFront.c_str());
   auto part2 = engine::Sprite::create(name);
   part2->setPosition(799, 0);
   scrollNode->addChild(part2);
@@ -68,9 +68,8 @@ void MainMenuCR::initMenu() {
   std::vector<engine::Ref<engine::MenuItem>> items;
   for (int i = 1; i <= 4; ++i) {
     const bool open = i <= State::passMissionNum + 1;
-    char name[48];
-    std::snprintf(name, sizeof name, open ? "btn_mainmenu_item%i.png" : "btn_mainmenu_item%is.png",
-                  i);
+    const std::string name =
+        engine::format(open ? "btn_mainmenu_item%i.png" : "btn_mainmenu_item%is.png", i);
     auto item = engine::MenuItem::create(name, name,
                                          [this](engine::MenuItem* pressed) { menuClick(pressed); });
     item->setTag(i);

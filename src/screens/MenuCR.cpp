@@ -1,14 +1,13 @@
 #include "screens/MenuCR.h"
 
-#include <cstdio>
 #include <vector>
 
+#include "engine/Log.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
 
 MenuCR::MenuCR() {
-  char name[64];
-  std::snprintf(name, sizeof name, "%smenu_cross_bg.jpg", State::nameFront.c_str());
+  std::string name = engine::format("%smenu_cross_bg.jpg", State::nameFront.c_str());
   initWithFile(name);
   setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
   initMenu();
@@ -28,8 +27,7 @@ void MenuCR::initMenu() {
   std::vector<engine::Ref<engine::MenuItem>> items;
   float x = 215, y = 316;
   for (int i = 1; i <= 13; ++i) {
-    char name[48];
-    std::snprintf(name, sizeof name, "btn_menu_cross_item%i.png", i);
+    const std::string name = engine::format("btn_menu_cross_item%i.png", i);
     auto item = engine::MenuItem::create(name, name,
                                          [this](engine::MenuItem* pressed) { menuClick(pressed); });
     item->setPosition(x, y);

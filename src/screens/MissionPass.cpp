@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
 
 MissionPass::MissionPass() {
-  char name[64];
-  std::snprintf(name, sizeof name, "%smission_pass%i.jpg", State::nameFront.c_str(),
-                State::nowMissionNum);
+  std::string name =
+      engine::format("%smission_pass%i.jpg", State::nameFront.c_str(), State::nowMissionNum);
   initWithFile(name);
   setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
   eventManager = EventManager::instance();

@@ -1,14 +1,12 @@
 #include "screens/ToolHelpCR.h"
 
-#include <cstdio>
-
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
 
 ToolHelpCR::ToolHelpCR() {
-  char name[64];
-  std::snprintf(name, sizeof name, "%sstop_bg.jpg", State::nameFront.c_str());
+  std::string name = engine::format("%sstop_bg.jpg", State::nameFront.c_str());
   initWithFile(name);
   setPosition(400, 240);
 

@@ -1,7 +1,6 @@
 #include "shop/SelectBottleCR.h"
 
-#include <cstdio>
-
+#include "engine/Log.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
 
@@ -30,8 +29,7 @@ SelectBottleCR::KindRule SelectBottleCR::ruleFor(int mission, int kind) {
 }
 
 SelectBottleCR::SelectBottleCR() {
-  char name[64];
-  std::snprintf(name, sizeof name, "%sselect_bottle_bg.jpg", State::nameFront.c_str());
+  std::string name = engine::format("%sselect_bottle_bg.jpg", State::nameFront.c_str());
   initWithFile(name);
   setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
 
@@ -49,7 +47,7 @@ SelectBottleCR::SelectBottleCR() {
   clearItem->setPosition(182, 236);
   std::vector<engine::Ref<engine::MenuItem>> kinds;
   for (int kind = 1; kind <= 4; ++kind) {
-    std::snprintf(name, sizeof name, "select_bottle_b%i.png", kind);
+    name = engine::format("select_bottle_b%i.png", kind);
     auto item = engine::MenuItem::create(
         name, name, [this](engine::MenuItem* pressed) { selectBottle(pressed); });
     item->setTag(kind);
@@ -80,8 +78,7 @@ void SelectBottleCR::clear() {
 }
 
 void SelectBottleCR::addHuiSprite(int kind, engine::Vec2 point) {
-  char name[48];
-  std::snprintf(name, sizeof name, "select_bottle_b%is.png", kind);
+  const std::string name = engine::format("select_bottle_b%is.png", kind);
   auto grey = engine::Sprite::create(name);
   grey->setPosition(point);
   addChild(grey);
@@ -127,8 +124,7 @@ void SelectBottleCR::addBottle(engine::MenuItem* item, int slot) {
   if (slot < 0 || slot >= static_cast<int>(slotX.size())) return;
   const int tag = item->getTag();
   State::selectedArray[slot] = tag;
-  char name[48];
-  std::snprintf(name, sizeof name, "select_bottle_b%i.png", tag);
+  const std::string name = engine::format("select_bottle_b%i.png", tag);
   auto copy = engine::MenuItem::create(
       name, name, [this](engine::MenuItem* pressed) { selectBottle(pressed); });
   copy->setTag(tag);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/Log.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
 #include "shop/ToolExchangeTip.h"
@@ -31,8 +32,7 @@ int ToolExchangeCR::priceOf(int tool) {
 }
 
 ToolExchangeCR::ToolExchangeCR() {
-  char name[64];
-  std::snprintf(name, sizeof name, "%sstop_bg.jpg", State::nameFront.c_str());
+  std::string name = engine::format("%sstop_bg.jpg", State::nameFront.c_str());
   initWithFile(name);
   const engine::Vec2 centre(static_cast<float>(State::sWidth / 2),
                             static_cast<float>(State::sHeight / 2));
