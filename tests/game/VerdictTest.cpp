@@ -23,6 +23,15 @@ void winWithBottles(Level& level, int n) {
   }
 }
 
+// Throws the three bottles onto the ground, each 1.2 s after the last ended.
+void wasteAllBottles(Level& level) {
+  for (int i = 0; i < 3; ++i) {
+    level.throwToGround();
+    ASSERT_TRUE(level.waitForThrowEnd());
+    level.stage.seconds(1.2);
+  }
+}
+
 TEST(GameVerdict, WinBonusFallsByTenThousandPerBottleSpent) {
   const std::pair<int, int> table[] = {{1, 20000}, {2, 10000}, {3, 0}};
   for (auto [spent, bonus] : table) {
@@ -62,11 +71,8 @@ TEST(GameVerdict, FreedCowsLeaveAFloatingCowBehind) {
 TEST(GameVerdict, LossShowsTheFailScreenFiveSecondsAfterTheLastThrow) {
   Level level;
   level.waitForThrower();
-  for (int i = 0; i < 3; ++i) {
-    level.throwToGround();
-    ASSERT_TRUE(level.waitForThrowEnd());
-    level.stage.seconds(1.2);
-  }
+  wasteAllBottles(level);
+  if (::testing::Test::HasFatalFailure()) return;
   GameCR& game = *level.game;
   EXPECT_TRUE(game.isFailing);
   EXPECT_TRUE(game.isOver);
@@ -89,11 +95,8 @@ TEST(GameVerdict, LossShowsTheFailScreenFiveSecondsAfterTheLastThrow) {
 TEST(GameVerdict, RestartDuringTheFailCountdownCancelsIt) {
   Level level;
   level.waitForThrower();
-  for (int i = 0; i < 3; ++i) {
-    level.throwToGround();
-    ASSERT_TRUE(level.waitForThrowEnd());
-    level.stage.seconds(1.2);
-  }
+  wasteAllBottles(level);
+  if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(level.game->isFailing);
   EventManager::instance()->send("gameRestart", "0", 0);
   level.stage.seconds(6);
