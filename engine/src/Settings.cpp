@@ -1,8 +1,13 @@
 #include "engine/Settings.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -41,26 +46,56 @@ std::string sqliteError(sqlite3* db, int rc) {
   return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
-// Returns why an existing file cannot serve as our store, or empty when it
-// can (including an empty database that has no tables yet).
-std::string inspect(const std::string& path) {
+bool isBusy(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+// Only these mean the file itself is bad; everything else (locks, missing
+// rights, a full disk) is a state of the machine and moves nothing.
+bool isDamage(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_FORMAT;
+}
+
+enum class Verdict { Healthy, Damaged, Busy, Unreadable };
+
+struct Finding {
+  Verdict verdict = Verdict::Healthy;
+  std::string why;
+};
+
+Finding failure(sqlite3* db, int rc, const char* what) {
+  if (isBusy(rc)) {
+    return {Verdict::Busy, "locked by another program for over " +
+                               std::to_string(SettingsStore::kBusyWaitMs / 1000) + " s"};
+  }
+  std::string why = std::string(what) + ": " + sqliteError(db, rc);
+  return {isDamage(rc) ? Verdict::Damaged : Verdict::Unreadable, why};
+}
+
+// Says whether an existing file can serve as our store (an empty database
+// without tables can). A full integrity check: the file is tiny, and a quick
+// check misses a damaged key index that makes every later access fail.
+Finding inspect(const std::string& path, int openFlags) {
   Connection c;
-  int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) return "cannot open: " + sqliteError(c.db, rc);
+  int rc = sqlite3_open_v2(path.c_str(), &c.db, openFlags, nullptr);
+  if (rc != SQLITE_OK) return failure(c.db, rc, "cannot open");
+  sqlite3_busy_timeout(c.db, SettingsStore::kBusyWaitMs);
 
   {
     Statement check;
-    rc = sqlite3_prepare_v2(c.db, "PRAGMA quick_check", -1, &check.stmt, nullptr);
-    if (rc != SQLITE_OK) return "unreadable: " + sqliteError(c.db, rc);
+    rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &check.stmt, nullptr);
+    if (rc != SQLITE_OK) return failure(c.db, rc, "unreadable");
     rc = sqlite3_step(check.stmt);
-    if (rc != SQLITE_ROW) return "unreadable: " + sqliteError(c.db, rc);
+    if (rc != SQLITE_ROW) return failure(c.db, rc, "unreadable");
     const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
     std::string verdict = first ? first : "";
     if (verdict != "ok") {
       // The report can run to many lines; the log gets one.
       std::replace(verdict.begin(), verdict.end(), '\n', ' ');
       if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
-      return "integrity check failed: " + verdict;
+      return {Verdict::Damaged, "integrity check failed: " + verdict};
     }
   }
 
@@ -72,7 +107,7 @@ std::string inspect(const std::string& path) {
                             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
                             "LIKE 'sqlite\\_%' ESCAPE '\\'",
                             -1, &tables.stmt, nullptr);
-    if (rc != SQLITE_OK) return "unreadable schema: " + sqliteError(c.db, rc);
+    if (rc != SQLITE_OK) return failure(c.db, rc, "unreadable schema");
     while ((rc = sqlite3_step(tables.stmt)) == SQLITE_ROW) {
       const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(tables.stmt, 0));
       if (name && std::string_view(name) == "settings") {
@@ -81,9 +116,12 @@ std::string inspect(const std::string& path) {
         others = true;
       }
     }
-    if (rc != SQLITE_DONE) return "unreadable schema: " + sqliteError(c.db, rc);
+    if (rc != SQLITE_DONE) return failure(c.db, rc, "unreadable schema");
   }
-  if (!ours) return others ? "foreign database (no settings table)" : "";
+  if (!ours) {
+    if (others) return {Verdict::Damaged, "foreign database (no settings table)"};
+    return {};
+  }
 
   // The upsert needs `key` as the primary key and a `value` column.
   bool keyIsPrimary = false;
@@ -91,7 +129,7 @@ std::string inspect(const std::string& path) {
   {
     Statement info;
     rc = sqlite3_prepare_v2(c.db, "PRAGMA table_info(settings)", -1, &info.stmt, nullptr);
-    if (rc != SQLITE_OK) return "unreadable schema: " + sqliteError(c.db, rc);
+    if (rc != SQLITE_OK) return failure(c.db, rc, "unreadable schema");
     int primaryColumns = 0;
     while ((rc = sqlite3_step(info.stmt)) == SQLITE_ROW) {
       const auto* col = reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 1));
@@ -101,11 +139,38 @@ std::string inspect(const std::string& path) {
       if (name == "key" && pk == 1) keyIsPrimary = true;
       if (name == "value") hasValue = true;
     }
-    if (rc != SQLITE_DONE) return "unreadable schema: " + sqliteError(c.db, rc);
+    if (rc != SQLITE_DONE) return failure(c.db, rc, "unreadable schema");
     if (primaryColumns != 1) keyIsPrimary = false;
   }
-  if (!keyIsPrimary || !hasValue) return "foreign database (settings table of another shape)";
+  if (!keyIsPrimary || !hasValue) {
+    return {Verdict::Damaged, "foreign database (settings table of another shape)"};
+  }
   return {};
+}
+
+using Rows = std::map<std::string, std::string, std::less<>>;
+
+// The rows of a damaged file that can still be read, walking the table
+// itself: a damaged key index must not hide intact values.
+Rows salvage(const std::string& path) {
+  Rows rows;
+  Connection c;
+  if (sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return rows;
+  sqlite3_busy_timeout(c.db, SettingsStore::kBusyWaitMs);
+  Statement s;
+  if (sqlite3_prepare_v2(c.db, "SELECT key, value FROM settings NOT INDEXED", -1, &s.stmt,
+                         nullptr) != SQLITE_OK) {
+    return rows;
+  }
+  while (sqlite3_step(s.stmt) == SQLITE_ROW) {
+    if (sqlite3_column_type(s.stmt, 0) != SQLITE_TEXT) continue;
+    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+    const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
+    if (!k || !v) continue;
+    rows[std::string(k, static_cast<std::size_t>(sqlite3_column_bytes(s.stmt, 0)))] =
+        std::string(v, static_cast<std::size_t>(sqlite3_column_bytes(s.stmt, 1)));
+  }
+  return rows;
 }
 
 // A name next to `path` that no file uses yet, so an earlier broken file is
@@ -129,30 +194,33 @@ struct SettingsStore::Impl {
   Statement set;
   Statement all;
 
-  bool open(const std::string& path, std::string& error) {
-    int rc = sqlite3_open_v2(path.c_str(), &conn.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+  bool open(const std::string& path, SettingsStore::Access access, std::string& error) {
+    const bool readOnly = access == SettingsStore::Access::ReadOnly;
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.c_str(), &conn.db, flags, nullptr);
     if (rc != SQLITE_OK) {
       error = sqliteError(conn.db, rc);
       return false;
     }
-    sqlite3_busy_timeout(conn.db, 2000);
-    // A rollback journal with full syncs: a write that returned is on disk.
-    const char* setup[] = {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", kCreateTable};
-    for (const char* sql : setup) {
-      char* message = nullptr;
-      rc = sqlite3_exec(conn.db, sql, nullptr, nullptr, &message);
-      if (rc != SQLITE_OK) {
-        error = message ? message : sqlite3_errstr(rc);
-        sqlite3_free(message);
-        return false;
+    sqlite3_busy_timeout(conn.db, SettingsStore::kBusyWaitMs);
+    if (!readOnly) {
+      // A rollback journal with full syncs: a write that returned is on disk.
+      const char* setup[] = {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", kCreateTable};
+      for (const char* sql : setup) {
+        char* message = nullptr;
+        rc = sqlite3_exec(conn.db, sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+          error = message ? message : sqlite3_errstr(rc);
+          sqlite3_free(message);
+          return false;
+        }
       }
     }
     return prepare(get, "SELECT value FROM settings WHERE key = ?1", error) &&
-           prepare(set,
-                   "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                   error) &&
+           (readOnly || prepare(set,
+                                "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                error)) &&
            prepare(all, "SELECT key, value FROM settings ORDER BY key", error);
   }
 
@@ -161,67 +229,208 @@ struct SettingsStore::Impl {
     if (rc != SQLITE_OK) error = sqliteError(conn.db, rc);
     return rc == SQLITE_OK;
   }
+
+  // Returns the step's result code.
+  int write(std::string_view key, std::string_view value) {
+    sqlite3_stmt* s = set.stmt;
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    // Autocommit: the statement is its own transaction, synced before step returns.
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc;
+  }
+
+  void writeAll(const Rows& rows) {
+    if (rows.empty()) return;
+    sqlite3_exec(conn.db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& [key, value] : rows) write(key, value);
+    sqlite3_exec(conn.db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+
+  Rows readAll() {
+    Rows out;
+    sqlite3_stmt* s = all.stmt;
+    sqlite3_reset(s);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+      const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      out[std::move(key)].assign(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+    }
+    sqlite3_reset(s);
+    return out;
+  }
 };
 
-SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
+SettingsStore::SettingsStore(std::string path, Access access)
+    : path_(std::move(path)), access_(access) {
   std::error_code ec;
-  const bool inMemory = path_ == kInMemory;
-  if (!inMemory) {
-    fs::path parent = fs::path(path_).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-
-    if (fs::is_regular_file(path_, ec)) {
-      std::string problem = inspect(path_);
-      if (!problem.empty()) {
-        std::string aside = freeAsideName(path_);
-        fs::rename(path_, aside, ec);
-        if (ec) {
-          logf(
-              "settings: %s is unusable (%s) and could not be moved aside (%s); using a "
-              "temporary store",
-              path_.c_str(), problem.c_str(), ec.message().c_str());
-          impl_ = std::make_unique<Impl>();
-          std::string error;
-          if (!impl_->open(kInMemory, error)) impl_.reset();
-          return;
-        }
-        setAside_ = aside;
-        logf("settings: %s is unusable (%s); moved it to %s and started a fresh store",
-             path_.c_str(), problem.c_str(), aside.c_str());
-      }
+  if (path_ == kInMemory) {
+    openTemporary({});
+    return;
+  }
+  const bool exists = fs::is_regular_file(path_, ec);
+  if (access_ == Access::ReadOnly) {
+    // Nothing to read is an empty store; nothing is created to say so.
+    if (!exists) return;
+    Finding f = inspect(path_, SQLITE_OPEN_READONLY);
+    if (f.verdict != Verdict::Healthy) {
+      problem_ = path_ + ": " + f.why;
+      return;
     }
+    impl_ = std::make_unique<Impl>();
+    std::string error;
+    if (!impl_->open(path_, access_, error)) {
+      problem_ = path_ + ": " + error;
+      impl_.reset();
+      return;
+    }
+    known_ = impl_->readAll();
+    return;
   }
 
-  impl_ = std::make_unique<Impl>();
-  std::string error;
-  if (impl_->open(path_, error)) return;
-  logf("settings: cannot open %s (%s); using a temporary store", path_.c_str(), error.c_str());
-  impl_ = std::make_unique<Impl>();
-  if (!impl_->open(kInMemory, error)) {
-    logf("settings: no store at all (%s)", error.c_str());
-    impl_.reset();
+  fs::path parent = fs::path(path_).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  if (!exists) {
+    openFile({});
+    return;
   }
+  Finding f = inspect(path_, SQLITE_OPEN_READWRITE);
+  switch (f.verdict) {
+    case Verdict::Healthy:
+      openFile({});
+      return;
+    case Verdict::Busy:
+      // Another program holds the file: it is healthy as far as we know, and
+      // whatever it writes must not be run over.
+      problem_ = path_ + " is " + f.why;
+      logf("settings: %s; nothing was moved, and this run keeps its settings in memory",
+           problem_.c_str());
+      openTemporary({});
+      return;
+    case Verdict::Unreadable:
+      problem_ = path_ + ": " + f.why;
+      logf("settings: cannot use %s (%s); this run keeps its settings in memory", path_.c_str(),
+           f.why.c_str());
+      openTemporary(salvage(path_));
+      return;
+    case Verdict::Damaged:
+      break;
+  }
+
+  Rows rows = salvage(path_);
+  std::string aside = freeAsideName(path_);
+  fs::rename(path_, aside, ec);
+  if (ec) {
+    problem_ = path_ + ": " + f.why;
+    logf(
+        "settings: %s is unusable (%s) and could not be moved aside (%s); using a "
+        "temporary store",
+        path_.c_str(), f.why.c_str(), ec.message().c_str());
+    openTemporary(rows);
+    return;
+  }
+  setAside_ = aside;
+  logf(
+      "settings: %s is unusable (%s); moved it to %s and started a fresh store with the %zu "
+      "values still readable",
+      path_.c_str(), f.why.c_str(), aside.c_str(), rows.size());
+  openFile(rows);
 }
 
 SettingsStore::~SettingsStore() = default;
 
-std::string SettingsStore::getString(std::string_view key, std::string_view defaultValue) const {
-  if (!impl_) return std::string(defaultValue);
+void SettingsStore::openFile(const Rows& rows) {
+  impl_ = std::make_unique<Impl>();
+  std::string error;
+  if (impl_->open(path_, access_, error)) {
+    impl_->writeAll(rows);
+    known_ = impl_->readAll();
+    return;
+  }
+  problem_ = path_ + ": " + error;
+  logf("settings: cannot open %s (%s); using a temporary store", path_.c_str(), error.c_str());
+  openTemporary(rows);
+}
+
+void SettingsStore::openTemporary(const Rows& rows) {
+  temporary_ = true;
+  impl_ = std::make_unique<Impl>();
+  std::string error;
+  if (!impl_->open(kInMemory, Access::ReadWrite, error)) {
+    logf("settings: no store at all (%s)", error.c_str());
+    impl_.reset();
+    known_ = rows;
+    return;
+  }
+  impl_->writeAll(rows);
+  known_ = rows;
+}
+
+bool SettingsStore::recover() const {
+  if (temporary_ || access_ == Access::ReadOnly) return false;
+  impl_.reset();  // closes the file before it is moved
+  std::error_code ec;
+  std::string aside = freeAsideName(path_);
+  fs::rename(path_, aside, ec);
+  std::string error;
+  auto fresh = std::make_unique<Impl>();
+  if (ec || !fresh->open(path_, access_, error)) {
+    logf(
+        "settings: %s turned out damaged and cannot be replaced (%s); this run keeps its "
+        "settings in memory",
+        path_.c_str(), ec ? ec.message().c_str() : error.c_str());
+    temporary_ = true;
+    fresh = std::make_unique<Impl>();
+    if (!fresh->open(kInMemory, Access::ReadWrite, error)) return false;
+  } else {
+    setAside_ = aside;
+    logf(
+        "settings: %s turned out damaged while in use; moved it to %s and wrote the %zu values "
+        "of this run to a fresh store",
+        path_.c_str(), aside.c_str(), known_.size());
+  }
+  fresh->writeAll(known_);
+  impl_ = std::move(fresh);
+  return true;
+}
+
+std::optional<std::string> SettingsStore::find(std::string_view key) const {
+  if (!impl_) {
+    auto it = known_.find(key);
+    if (it == known_.end()) return std::nullopt;
+    return it->second;
+  }
   sqlite3_stmt* s = impl_->get.stmt;
   sqlite3_reset(s);
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  std::string out(defaultValue);
+  std::optional<std::string> out;
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    out.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
-  } else if (rc != SQLITE_DONE) {
-    logf("settings: cannot read \"%.*s\": %s", static_cast<int>(key.size()), key.data(),
-         sqlite3_errmsg(impl_->conn.db));
+    out.emplace(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
   }
   sqlite3_reset(s);
   sqlite3_clear_bindings(s);
-  return out;
+  if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+    if (out) known_[std::string(key)] = *out;
+    return out;
+  }
+  logf("settings: cannot read \"%.*s\": %s", static_cast<int>(key.size()), key.data(),
+       sqlite3_errstr(rc));
+  // What this run knows stands in for a read that failed.
+  if (isDamage(rc)) recover();
+  auto it = known_.find(key);
+  if (it == known_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string SettingsStore::getString(std::string_view key, std::string_view defaultValue) const {
+  std::optional<std::string> value = find(key);
+  return value ? std::move(*value) : std::string(defaultValue);
 }
 
 bool SettingsStore::getBool(std::string_view key, bool defaultValue) const {
@@ -232,18 +441,20 @@ bool SettingsStore::getBool(std::string_view key, bool defaultValue) const {
 }
 
 void SettingsStore::setString(std::string_view key, std::string_view value) {
-  if (!impl_) return;
-  sqlite3_stmt* s = impl_->set.stmt;
-  sqlite3_reset(s);
-  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  // Autocommit: the statement is its own transaction, synced before step returns.
-  if (sqlite3_step(s) != SQLITE_DONE) {
-    logf("settings: cannot write \"%.*s\": %s", static_cast<int>(key.size()), key.data(),
-         sqlite3_errmsg(impl_->conn.db));
+  if (access_ == Access::ReadOnly) return;
+  auto it = known_.find(key);
+  if (it == known_.end()) {
+    known_.emplace(std::string(key), std::string(value));
+  } else {
+    it->second.assign(value);
   }
-  sqlite3_reset(s);
-  sqlite3_clear_bindings(s);
+  if (!impl_) return;
+  int rc = impl_->write(key, value);
+  if (rc == SQLITE_DONE) return;
+  logf("settings: cannot write \"%.*s\": %s", static_cast<int>(key.size()), key.data(),
+       sqlite3_errmsg(impl_->conn.db));
+  // The rebuilt file is given every known value, this one included.
+  if (isDamage(rc)) recover();
 }
 
 void SettingsStore::setBool(std::string_view key, bool value) {
@@ -253,16 +464,60 @@ void SettingsStore::setBool(std::string_view key, bool value) {
 std::map<std::string, std::string> SettingsStore::all() const {
   std::map<std::string, std::string> out;
   if (!impl_) return out;
-  sqlite3_stmt* s = impl_->all.stmt;
-  sqlite3_reset(s);
-  while (sqlite3_step(s) == SQLITE_ROW) {
-    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
-    const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-    out[std::move(key)].assign(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
-  }
-  sqlite3_reset(s);
+  for (auto& [key, value] : impl_->readAll()) out.emplace(key, std::move(value));
   return out;
+}
+
+std::string SettingsStore::keepCopy() {
+  if (temporary_ || !impl_) return {};
+  std::string base = path_ + ".kept-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  std::string copy = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(copy, ec); ++n) copy = base + "-" + std::to_string(n);
+  // A consistent snapshot, whatever the journal holds.
+  Statement s;
+  if (sqlite3_prepare_v2(impl_->conn.db, "VACUUM INTO ?1", -1, &s.stmt, nullptr) != SQLITE_OK) {
+    return {};
+  }
+  sqlite3_bind_text(s.stmt, 1, copy.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(s.stmt) != SQLITE_DONE) {
+    logf("settings: cannot keep a copy of %s: %s", path_.c_str(), sqlite3_errmsg(impl_->conn.db));
+    return {};
+  }
+  return copy;
+}
+
+StoreLock::StoreLock(const std::string& storePath) {
+  const std::string lockPath = storePath + ".lock";
+  std::error_code ec;
+  fs::path parent = fs::path(lockPath).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // No place for a lock is no place for a store either; the store says so.
+    error_ = "cannot create " + lockPath + ": " + std::strerror(errno);
+    return;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    char pid[32] = {};
+    ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
+    std::string holder = n > 0 ? std::string(pid, static_cast<std::size_t>(n)) : "";
+    holder.erase(std::remove(holder.begin(), holder.end(), '\n'), holder.end());
+    error_ = "another game is already running on " + storePath +
+             (holder.empty() ? std::string() : " (process " + holder + ")") +
+             "; close it first, or give this one its own --data-dir";
+    ::close(fd);
+    return;
+  }
+  std::string pid = std::to_string(static_cast<long long>(::getpid())) + "\n";
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] ssize_t n = ::pwrite(fd, pid.data(), pid.size(), 0);
+  }
+  fd_ = fd;
+}
+
+StoreLock::~StoreLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing drops the lock
 }
 
 namespace {

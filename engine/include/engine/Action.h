@@ -9,11 +9,12 @@
 
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
+// Animation holds frames by value-semantics references, so their type must be complete.
+#include "engine/Texture.h"
 
 namespace engine {
 
 class Node;
-class SpriteFrame;
 
 class Action : public RefCounted {
  public:

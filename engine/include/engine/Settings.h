@@ -1,10 +1,13 @@
 #pragma once
 // Key-value settings store on SQLite: booleans and texts under keys.
 //
-// Every write is committed (and synced) before it returns. A file that is not
-// a readable settings database (corrupt, truncated, foreign) is renamed aside
-// ("settings.db.broken-<time>"), logged, and a fresh store is started, so the
-// game begins from its first-run defaults.
+// Every write is committed (and synced) before it returns. Only a damaged
+// file (not a database, malformed, foreign) is set aside
+// ("settings.db.broken-<time>"): the rows that can still be read are copied
+// into the fresh store first. A file locked by another program is waited for
+// and never moved; if it stays locked the run keeps its settings in memory
+// and says so. Damage found while running is handled the same way, and the
+// fresh file is given every value this run has read or written.
 
 #include <map>
 #include <memory>
@@ -16,14 +19,20 @@ namespace engine {
 
 class SettingsStore {
  public:
-  // Opens or creates the store file (its folder is created when missing).
-  explicit SettingsStore(std::string path);
+  enum class Access { ReadWrite, ReadOnly };
+
+  // Opens or creates the store file (its folder is created when missing). A
+  // read-only store creates, repairs and moves nothing; when the file cannot
+  // be read, problem() says why and the store is empty.
+  explicit SettingsStore(std::string path, Access access = Access::ReadWrite);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   bool getBool(std::string_view key, bool defaultValue) const;
   std::string getString(std::string_view key, std::string_view defaultValue) const;
+  // The stored text, or nothing when the key is absent.
+  std::optional<std::string> find(std::string_view key) const;
   void setBool(std::string_view key, bool value);
   void setString(std::string_view key, std::string_view value);
   // Writes are already durable; kept for callers that flush explicitly.
@@ -34,6 +43,16 @@ class SettingsStore {
   const std::string& path() const { return path_; }
   // Where a broken file was moved, or empty.
   const std::string& setAsidePath() const { return setAside_; }
+  // Why the file is not in use (locked, damaged, unreadable), or empty.
+  const std::string& problem() const { return problem_; }
+  // Settings live in memory only for this run.
+  bool temporary() const { return temporary_; }
+  // A consistent copy of the file next to it ("<path>.kept-<time>"), made
+  // before a repair; its path, or empty when there is no file to copy.
+  std::string keepCopy();
+
+  // How long a locked file is waited for, at start and on every access.
+  static constexpr int kBusyWaitMs = 5000;
 
   // The process-wide store used by the game; set by the application shell.
   static SettingsStore& shared();
@@ -42,9 +61,41 @@ class SettingsStore {
   struct Impl;
 
  private:
+  void openFile(const std::map<std::string, std::string, std::less<>>& rows);
+  void openTemporary(const std::map<std::string, std::string, std::less<>>& rows);
+  // Damage found after the start: set the file aside and rebuild it. Reads
+  // may repair too, hence the mutable state.
+  bool recover() const;
+
   std::string path_;
-  std::string setAside_;
-  std::unique_ptr<Impl> impl_;
+  Access access_;
+  mutable std::string setAside_;
+  std::string problem_;
+  mutable bool temporary_ = false;
+  mutable std::unique_ptr<Impl> impl_;
+  // Every value read or written this run: what a rebuilt file is given.
+  mutable std::map<std::string, std::string, std::less<>> known_;
+};
+
+// One game per data folder: an advisory lock (flock) on "<store>.lock", held
+// for the whole run. A lock file rather than holding SQLite's own exclusive
+// lock, because that would also shut out readers such as --print-settings,
+// and the kernel drops an flock when its process dies, even by SIGKILL, so a
+// crash never leaves a stale lock behind.
+class StoreLock {
+ public:
+  explicit StoreLock(const std::string& storePath);
+  ~StoreLock();
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+  bool held() const { return fd_ >= 0; }
+  // Why the lock was not taken (another game, with its process id if known).
+  const std::string& error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  std::string error_;
 };
 
 }  // namespace engine

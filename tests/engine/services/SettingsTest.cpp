@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "TestKit.h"
 #include "engine/Settings.h"
@@ -246,4 +253,230 @@ TEST(SettingsStore, SharedStoreIsUsableBeforeAndAfterSetUp) {
   SettingsStore::shared().setString("late", "yes");
   SettingsStore::setShared(nullptr);
   EXPECT_EQ(SettingsStore(path).getString("late", ""), "yes");
+}
+
+namespace {
+
+// Another program's connection holding the write lock of a store file.
+class ExclusiveHolder {
+ public:
+  explicit ExclusiveHolder(const std::string& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~ExclusiveHolder() { release(); }
+  void release() {
+    if (!db_) return;
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string savedRecord(const std::string& path) {
+  SettingsStore store(path);
+  store.setString("crossNum", "13,13,13,13");
+  store.setString("toolNum", "4,0,0,1");
+  store.setBool("cross", true);
+  return path;
+}
+
+int rootPage(const std::string& path, const char* name) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, name, -1, SQLITE_TRANSIENT);
+  int page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return page;
+}
+
+// Changes the keys held in the key index, the way a few flipped bytes on disk
+// would: a quick check still passes, but no key is found through the index.
+void damageKeyIndex(const std::string& path) {
+  const int page = rootPage(path, "sqlite_autoindex_settings_1");
+  ASSERT_GT(page, 1);
+  std::string bytes = readFile(path);
+  const std::size_t from = static_cast<std::size_t>(page - 1) * 4096;
+  ASSERT_LE(from + 4096, bytes.size());
+  int changed = 0;
+  for (const char* key : {"crossNum", "toolNum", "cross"}) {
+    std::size_t at = bytes.find(key, from);
+    if (at == std::string::npos || at >= from + 4096) continue;
+    bytes[at] = 'X';
+    bytes[at + 1] = 'X';
+    changed += 2;
+  }
+  ASSERT_GE(changed, 4);
+  writeFile(path, bytes);
+}
+
+}  // namespace
+
+// A file another program holds is healthy: it is waited for and never moved.
+TEST(SettingsStore, ALockedFileIsWaitedForAndNeverSetAside) {
+  auto dir = testkit::freshDir("settings-locked");
+  auto path = savedRecord(dir + "/settings.db");
+  const auto before = filesIn(dir);
+
+  {  // released within the wait: the store opens normally
+    ExclusiveHolder other(path);
+    std::thread release([&other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      other.release();
+    });
+    SettingsStore store(path);
+    release.join();
+    EXPECT_TRUE(store.setAsidePath().empty());
+    EXPECT_TRUE(store.problem().empty()) << store.problem();
+    EXPECT_FALSE(store.temporary());
+    EXPECT_EQ(store.getString("crossNum", ""), "13,13,13,13");
+    store.setString("crossScore", "5");
+  }
+  {  // read-only, as --print-settings opens it: waits too
+    ExclusiveHolder other(path);
+    std::thread release([&other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      other.release();
+    });
+    SettingsStore store(path, SettingsStore::Access::ReadOnly);
+    release.join();
+    EXPECT_TRUE(store.problem().empty()) << store.problem();
+    EXPECT_EQ(store.all().at("crossScore"), "5");
+  }
+  {  // held past the wait: reported, kept in memory, the file untouched
+    ExclusiveHolder other(path);
+    SettingsStore store(path);
+    EXPECT_TRUE(store.setAsidePath().empty());
+    EXPECT_NE(store.problem().find("locked"), std::string::npos) << store.problem();
+    EXPECT_TRUE(store.temporary());
+    store.setString("crossNum", "0,0,0,0");
+  }
+  EXPECT_EQ(filesIn(dir), before);
+  SettingsStore after(path);
+  EXPECT_EQ(after.getString("crossNum", ""), "13,13,13,13");
+  EXPECT_EQ(after.getString("toolNum", ""), "4,0,0,1");
+}
+
+TEST(SettingsStore, ReadOnlyAccessCreatesRepairsAndMovesNothing) {
+  auto dir = testkit::freshDir("settings-readonly");
+  {
+    SettingsStore missing(dir + "/settings.db", SettingsStore::Access::ReadOnly);
+    EXPECT_TRUE(missing.all().empty());
+    EXPECT_TRUE(missing.problem().empty());
+  }
+  EXPECT_TRUE(filesIn(dir).empty());
+
+  writeFile(dir + "/settings.db", "crossNum=13,5,0,0\n");
+  SettingsStore damaged(dir + "/settings.db", SettingsStore::Access::ReadOnly);
+  EXPECT_FALSE(damaged.problem().empty());
+  EXPECT_TRUE(damaged.setAsidePath().empty());
+  damaged.setString("crossNum", "0,0,0,0");
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"settings.db"});
+  EXPECT_EQ(readFile(dir + "/settings.db"), "crossNum=13,5,0,0\n");
+}
+
+// A damaged key index passes a quick check; the full check finds it, and the
+// values, intact in the table, go into the fresh store.
+TEST(SettingsStore, ADamagedKeyIndexIsFoundAtStartAndItsValuesKept) {
+  auto dir = testkit::freshDir("settings-index");
+  auto path = savedRecord(dir + "/settings.db");
+  damageKeyIndex(path);
+
+  SettingsStore store(path);
+  EXPECT_FALSE(store.setAsidePath().empty());
+  EXPECT_EQ(store.getString("crossNum", ""), "13,13,13,13");
+  EXPECT_EQ(store.getString("toolNum", ""), "4,0,0,1");
+  EXPECT_TRUE(store.getBool("cross", false));
+  store.setString("crossScore", "1");
+  SettingsStore again(path);
+  EXPECT_TRUE(again.setAsidePath().empty());
+  EXPECT_EQ(again.getString("crossScore", ""), "1");
+  EXPECT_EQ(again.getString("crossNum", ""), "13,13,13,13");
+}
+
+// Damage that appears while the game runs: the file is set aside and a fresh
+// one gets every value of the run, the failed write included.
+TEST(SettingsStore, DamageFoundWhileRunningRebuildsTheFileFromTheRun) {
+  auto dir = testkit::freshDir("settings-late");
+  auto path = savedRecord(dir + "/settings.db");
+  SettingsStore store(path);
+  ASSERT_EQ(store.getString("crossNum", ""), "13,13,13,13");
+
+  const int page = rootPage(path, "sqlite_autoindex_settings_1");
+  ASSERT_GT(page, 1);
+  std::string bytes = readFile(path);
+  for (std::size_t i = 0; i < 4096; ++i) {
+    bytes[static_cast<std::size_t>(page - 1) * 4096 + i] = static_cast<char>(0xA5 ^ i);
+  }
+  bytes[27] = static_cast<char>(bytes[27] + 1);  // the change counter: drop any cached pages
+  writeFile(path, bytes);
+
+  store.setString("toolNum", "5,0,0,1");
+  EXPECT_FALSE(store.setAsidePath().empty());
+  EXPECT_EQ(store.getString("toolNum", ""), "5,0,0,1");
+
+  SettingsStore again(path);
+  EXPECT_TRUE(again.setAsidePath().empty()) << again.setAsidePath();
+  EXPECT_EQ(again.getString("crossNum", ""), "13,13,13,13");
+  EXPECT_EQ(again.getString("toolNum", ""), "5,0,0,1");
+  EXPECT_TRUE(again.getBool("cross", false));
+}
+
+TEST(SettingsStore, KeepCopyMakesAReadableSnapshotBesideTheFile) {
+  auto dir = testkit::freshDir("settings-copy");
+  auto path = savedRecord(dir + "/settings.db");
+  SettingsStore store(path);
+  std::string copy = store.keepCopy();
+  ASSERT_EQ(copy.rfind(path + ".kept-", 0), 0u) << copy;
+  store.setString("crossNum", "0,0,0,0");
+  EXPECT_EQ(SettingsStore(copy).getString("crossNum", ""), "13,13,13,13");
+  EXPECT_TRUE(SettingsStore(":memory:").keepCopy().empty());
+}
+
+// One game per data folder, and a game killed outright leaves no stale lock.
+TEST(StoreLock, OneHolderAtATimeAndDeathReleasesIt) {
+  auto path = testkit::freshDir("settings-lock") + "/settings.db";
+  {
+    engine::StoreLock first(path);
+    ASSERT_TRUE(first.held()) << first.error();
+    engine::StoreLock second(path);
+    EXPECT_FALSE(second.held());
+    EXPECT_NE(second.error().find("another game"), std::string::npos) << second.error();
+    EXPECT_NE(second.error().find(std::to_string(::getpid())), std::string::npos);
+  }
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    engine::StoreLock held(path);
+    char c = held.held() ? 'y' : 'n';
+    [[maybe_unused]] auto n = ::write(ready[1], &c, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  EXPECT_FALSE(engine::StoreLock(path).held());
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(engine::StoreLock(path).held());
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
