@@ -38,7 +38,13 @@ int printSettings(const Options& options) {
   const std::string path = options.dataDir + "/settings.db";
   // Nothing stored yet: do not create the store just to list it.
   if (!std::filesystem::exists(path)) return 0;
-  engine::SettingsStore store(path);
+  // Read-only: a running game may hold the file, and listing must never
+  // repair or move it.
+  engine::SettingsStore store(path, engine::SettingsStore::Access::ReadOnly);
+  if (!store.problem().empty()) {
+    std::cerr << "dunvel: cannot list the settings: " << store.problem() << '\n';
+    return 1;
+  }
   for (const auto& [key, value] : store.all()) std::cout << key << '=' << value << '\n';
   return 0;
 }
@@ -56,8 +62,17 @@ Main::RecordLoaded playHook(const Options& options) {
 }
 
 int runGame(const Options& options, ScriptDriver* script) {
-  engine::SettingsStore::setShared(
-      std::make_unique<engine::SettingsStore>(options.dataDir + "/settings.db"));
+  const std::string storePath = options.dataDir + "/settings.db";
+  engine::StoreLock lock(storePath);
+  if (!lock.held()) {
+    std::cerr << "dunvel: " << lock.error() << '\n';
+    return 1;
+  }
+  engine::SettingsStore::setShared(std::make_unique<engine::SettingsStore>(storePath));
+  if (engine::SettingsStore::shared().temporary()) {
+    std::cerr << "dunvel: progress of this run will not be saved: "
+              << engine::SettingsStore::shared().problem() << '\n';
+  }
   if (!options.noticeUrl.empty()) Config::setNoticeUrl(options.noticeUrl);
   if (options.seed) engine::Random::getInstance().seed(*options.seed);
 

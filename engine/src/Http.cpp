@@ -37,7 +37,21 @@ struct HttpClient::Hub {
   std::mutex mutex;
   bool alive = true;
   std::atomic<int> pending{0};
+  std::atomic<int> workers{0};
 };
+
+struct HttpHandle::State {
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> done{false};
+};
+
+void HttpHandle::cancel() {
+  if (state_) state_->cancelled = true;
+}
+
+bool HttpHandle::active() const {
+  return state_ && !state_->cancelled && !state_->done;
+}
 
 namespace {
 
@@ -47,6 +61,7 @@ struct Transfer {
   HttpRequest request;
   HttpClient::Handler handler;
   std::shared_ptr<HttpClient::Hub> hub;
+  std::shared_ptr<HttpHandle::State> state = std::make_shared<HttpHandle::State>();
   HttpResponse response;
   Clock::time_point lastActivity;
   curl_socket_t socket = CURL_SOCKET_BAD;
@@ -172,12 +187,29 @@ void perform(Transfer& t) {
   // precision; libcurl's own low-speed limit works in whole seconds.
   curl_multi_add_handle(multi.h, h);
   const long idleLimit = t.request.readTimeoutMs;
+  const long totalLimit = t.request.totalTimeoutMs;
+  const Clock::time_point started = Clock::now();
   bool timedOut = false;
+  bool overTime = false;
+  bool cancelled = false;
   int running = 1;
   while (running) {
     if (curl_multi_perform(multi.h, &running) != CURLM_OK) break;
     if (!running) break;
+    if (t.state->cancelled) {
+      cancelled = true;
+      break;
+    }
     long wait = kPollSliceMs;
+    if (totalLimit > 0) {
+      auto spent =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+      if (spent >= totalLimit) {
+        overTime = true;
+        break;
+      }
+      wait = std::min(wait, static_cast<long>(totalLimit - spent));
+    }
     if (t.connected && idleLimit > 0) {
       noteSocketBytes(t);
       auto idle =
@@ -204,7 +236,11 @@ void perform(Transfer& t) {
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &t.response.status);
   curl_multi_remove_handle(multi.h, h);
 
-  if (timedOut) {
+  if (cancelled) {
+    t.response.error = "cancelled";
+  } else if (overTime) {
+    t.response.error = "no complete answer within " + std::to_string(totalLimit) + " ms";
+  } else if (timedOut) {
     t.response.error = "read time-out: no data for " + std::to_string(idleLimit) + " ms";
   } else if (t.tooLarge) {
     t.response.error = "answer larger than 1 MiB";
@@ -231,19 +267,22 @@ void deliver(const std::shared_ptr<Transfer>& t) {
   }
   Director::getInstance().postToMainThread([t] {
     t->hub->pending.fetch_sub(1);
+    t->state->done = true;
     HttpClient::Handler handler = std::move(t->handler);
     t->handler = nullptr;
-    if (handler) handler(t->response);
+    // Cancelled on the main thread before this ran: the caller may be gone.
+    if (handler && !t->state->cancelled) handler(t->response);
   });
 }
 
 void work(std::shared_ptr<Transfer> t) {
   perform(*t);
-  if (!t->response.completed) {
+  if (!t->response.completed && !t->state->cancelled) {
     logf("http: %s %s failed: %s", t->request.method.c_str(), t->request.url.c_str(),
          t->response.error.c_str());
   }
   deliver(t);
+  t->hub->workers.fetch_sub(1);
 }
 
 }  // namespace
@@ -265,23 +304,31 @@ HttpClient::~HttpClient() {
   hub_->alive = false;
 }
 
-void HttpClient::send(HttpRequest request, Handler onComplete) {
+HttpHandle HttpClient::send(HttpRequest request, Handler onComplete) {
   auto t = std::make_shared<Transfer>();
   t->request = std::move(request);
   t->handler = std::move(onComplete);
   t->hub = hub_;
+  HttpHandle handle(t->state);
   hub_->pending.fetch_add(1);
+  hub_->workers.fetch_add(1);
   try {
     std::thread(work, t).detach();
   } catch (const std::system_error& e) {
+    hub_->workers.fetch_sub(1);
     t->response.error = std::string("cannot start a worker: ") + e.what();
     logf("http: %s", t->response.error.c_str());
     deliver(t);
   }
+  return handle;
 }
 
 int HttpClient::pending() const {
   return hub_->pending.load();
+}
+
+int HttpClient::workers() const {
+  return hub_->workers.load();
 }
 
 }  // namespace engine

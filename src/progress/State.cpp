@@ -1,8 +1,12 @@
 #include "progress/State.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
+#include "engine/Log.h"
 #include "engine/Settings.h"
 
 namespace {
@@ -10,6 +14,28 @@ namespace {
 constexpr int kMissions = 4;
 constexpr int kLevels = 13;
 constexpr int kSlots = 3;
+// The longest texts the game writes: every number at its 10-digit maximum.
+constexpr std::size_t kMaxShortText = kMissions * 10 + kMissions - 1;
+constexpr std::size_t kMaxScoreText = kMissions * kLevels * 10 + kMissions * kLevels - 1;
+
+// Sums of saved numbers are taken wide and kept in int range, like the
+// numbers themselves.
+int clampSum(long long sum) {
+  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+// Every saved number is 0 or more, a passed count at most 13.
+int clampField(int value, int most = INT_MAX) {
+  return std::clamp(value, 0, most);
+}
+
+// A text longer than any the game writes is not a record: read as empty.
+std::string_view checkedText(const char* key, std::string_view text, std::size_t longest) {
+  if (text.size() <= longest) return text;
+  engine::logf("progress: the saved \"%s\" is %zu bytes long, more than any record; read as zeros",
+               key, text.size());
+  return {};
+}
 
 // One number the way atoi reads it: blanks, a sign, digits; anything else
 // ends the number. Kept in int range so a corrupt text cannot overflow.
@@ -58,7 +84,9 @@ std::vector<std::string_view> splitFields(std::string_view text, char separator,
 }
 
 void appendNumbers(std::vector<int>& list, std::string_view text, char separator, int n) {
-  for (std::string_view field : splitFields(text, separator, n)) list.push_back(readNumber(field));
+  for (std::string_view field : splitFields(text, separator, n)) {
+    list.push_back(clampField(readNumber(field)));
+  }
 }
 
 std::string joinNumbers(const std::vector<int>& list, int n) {
@@ -128,20 +156,23 @@ void State::initCross(const std::string& crossNumText, const std::string& crossS
   missionScore = missionScoreText;
   toolNum = toolNumText;
 
-  for (std::string_view field : splitFields(passCross, ',', kMissions)) {
-    int value = readNumber(field);
+  for (std::string_view field :
+       splitFields(checkedText("crossNum", passCross, kMaxShortText), ',', kMissions)) {
+    int value = clampField(readNumber(field), kLevels);
     crossArray.push_back(value);
     if (value > 12) ++passMissionNum;
   }
-  for (std::string_view group : splitFields(crossScore, '-', kMissions)) {
+  for (std::string_view group :
+       splitFields(checkedText("crossScore", crossScore, kMaxScoreText), '-', kMissions)) {
     appendNumbers(crossScoreArray, group, ',', kLevels);
   }
-  appendNumbers(toolArray, toolNum, ',', kMissions);
+  appendNumbers(toolArray, checkedText("toolNum", toolNum, kMaxShortText), ',', kMissions);
   initScore();
 }
 
 void State::initScore() {
-  appendNumbers(missionScoreArray, missionScore, ',', kMissions);
+  appendNumbers(missionScoreArray, checkedText("missionScore", missionScore, kMaxShortText), ',',
+                kMissions);
   for (std::string_view group : splitFields(hideScore, '-', kMissions)) {
     appendNumbers(hideScoreArray, group, ',', kSlots);
   }
@@ -149,9 +180,9 @@ void State::initScore() {
 }
 
 int State::getAllScore() {
-  int sum = 0;
+  long long sum = 0;
   for (int v : missionScoreArray) sum += v;
-  return sum;
+  return clampSum(sum);
 }
 
 int State::getRoundScore() {
@@ -160,7 +191,8 @@ int State::getRoundScore() {
 
 int State::getHideScore() {
   int base = (nowMissionNum - 1) * kSlots;
-  return at(hideScoreArray, base) + at(hideScoreArray, base + 1) + at(hideScoreArray, base + 2);
+  return clampSum(static_cast<long long>(at(hideScoreArray, base)) + at(hideScoreArray, base + 1) +
+                  at(hideScoreArray, base + 2));
 }
 
 void State::setHideScore(int score) {
@@ -194,9 +226,10 @@ void State::setCrossScore(int score) {
 
 int State::getMissionScore() {
   const int m = nowMissionNum;
-  int total = 10000;
-  for (int c = 0; c < kLevels; ++c) total += at(crossScoreArray, (m - 1) * kLevels + c);
-  for (int s = 0; s < kSlots; ++s) total += at(hideScoreArray, (m - 1) * kSlots + s);
+  long long sum = 10000;
+  for (int c = 0; c < kLevels; ++c) sum += at(crossScoreArray, (m - 1) * kLevels + c);
+  for (int s = 0; s < kSlots; ++s) sum += at(hideScoreArray, (m - 1) * kSlots + s);
+  const int total = clampSum(sum);
   if (m >= 1 && static_cast<std::size_t>(m) <= missionScoreArray.size() &&
       at(missionScoreArray, m - 1) < total) {
     put(missionScoreArray, m - 1, total);
@@ -237,13 +270,33 @@ bool State::countPassCross() {
 
 void State::setToolNum(int kind, int delta) {
   if (kind < 0 || static_cast<std::size_t>(kind) >= toolArray.size()) return;
-  int value = at(toolArray, kind) + delta;
-  put(toolArray, kind, value < 0 ? 0 : value);
+  put(toolArray, kind, clampField(clampSum(static_cast<long long>(at(toolArray, kind)) + delta)));
   save("toolNum", joinNumbers(toolArray, kMissions));
 }
 
 int State::getTool(int kind) {
   return at(toolArray, kind);
+}
+
+bool State::hasSavedRecord() {
+  auto& store = engine::SettingsStore::shared();
+  std::optional<std::string> flag = store.find("cross");
+  if (flag == "true") return true;
+  bool progress = false;
+  for (const char* key : {"crossNum", "crossScore", "missionScore", "toolNum"}) {
+    if (store.find(key)) progress = true;
+  }
+  if (!progress) return false;
+  // Not a first run after all: first-run zeros would wipe the record. The
+  // flag is mended, the record read as it is, and a copy kept in case.
+  std::string copy = store.keepCopy();
+  engine::logf(
+      "progress: the first-run flag reads \"%s\" beside a saved record; kept a copy at "
+      "%s and loading the record",
+      flag ? flag->c_str() : "(absent)", copy.empty() ? "(none)" : copy.c_str());
+  store.setBool("cross", true);
+  store.flush();
+  return true;
 }
 
 void State::resetForRun() {

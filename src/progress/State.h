@@ -48,6 +48,11 @@ class State {
   static void setToolNum(int kind, int delta);
   static int getTool(int kind);
 
+  // True when the store holds a record to load rather than a first run. A
+  // damaged first-run flag beside saved progress is mended, never taken for
+  // a first run.
+  static bool hasSavedRecord();
+
   // Bounds-checked list access used by every operation above.
   static int at(const std::vector<int>& list, int index);
   static void put(std::vector<int>& list, int index, int value);

@@ -1,5 +1,7 @@
 #include "screens/HomeCR.h"
 
+#include <algorithm>
+
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "progress/State.h"
@@ -100,13 +102,23 @@ void HomeCR::getMessage() {
   request->headers = {"Content-Type: application/json; charset=utf-8"};
   request->connectTimeoutMs = Config::noticeTimeoutMs();
   request->readTimeoutMs = Config::noticeTimeoutMs();
-  // The completion holds the screen, so an answer after the player left
-  // finds a live (if departed) screen and shows nothing.
-  engine::Ref<HomeCR> self(this);
-  engine::HttpClient::getInstance().send(
+  request->totalTimeoutMs = std::min(kNoticeDeadlineMs, Config::noticeTimeoutMs());
+  // The completion does not hold the screen: a screen that goes cancels the
+  // request, and a cancelled request never calls back.
+  notice.cancel();
+  notice = engine::HttpClient::getInstance().send(
       std::move(*request),
-      [self](const engine::HttpResponse& response) { self->onHttpRequestCompleted(&response); });
+      [this](const engine::HttpResponse& response) { onHttpRequestCompleted(&response); });
   request.reset();
+}
+
+HomeCR::~HomeCR() {
+  notice.cancel();
+}
+
+void HomeCR::onExit() {
+  notice.cancel();
+  SpriteContainer::onExit();
 }
 
 void HomeCR::onHttpRequestCompleted(const engine::HttpResponse* response) {

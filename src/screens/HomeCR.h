@@ -16,6 +16,9 @@ class EventManager;
 class HomeCR : public SpriteContainer {
  public:
   HomeCR();
+  ~HomeCR() override;
+  // Leaving the screen cancels a notice still on its way.
+  void onExit() override;
 
   virtual void showHelp(engine::MenuItem* sender);
   virtual void changeSound(engine::MenuItem* sender);
@@ -31,6 +34,8 @@ class HomeCR : public SpriteContainer {
 
   // The largest notice shown; the rest of a longer body is dropped.
   static constexpr std::size_t kMaxNoticeBytes = 64 * 1024;
+  // The whole request, however the server paces its bytes.
+  static constexpr long kNoticeDeadlineMs = 5000;
   // The body as the label may show it: cut to kMaxNoticeBytes on a character
   // boundary, every invalid UTF-8 byte replaced by U+FFFD.
   static std::string cleanNotice(std::string_view body);
@@ -39,5 +44,6 @@ class HomeCR : public SpriteContainer {
   engine::Ref<HomeTip> homeTip;
   engine::Ref<engine::MenuItem> soundButton;
   std::unique_ptr<engine::HttpRequest> request;
+  engine::HttpHandle notice;
   EventManager* eventManager = nullptr;
 };

@@ -86,7 +86,7 @@ Main::Main(RecordLoaded onRecordLoaded) : recordLoaded(std::move(onRecordLoaded)
   loadingSprite->setVisible(false);
   addChild(loadingSprite);
 
-  if (engine::SettingsStore::shared().getBool("cross", false)) {
+  if (State::hasSavedRecord()) {
     setCurrentPart();
     schedule(
         kLoadTimer, [this] { getData(); }, kLoadInterval);

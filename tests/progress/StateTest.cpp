@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -59,10 +60,10 @@ TEST_F(StateTest, LoadReadsFieldsLikeAtoiAndZeroFillsShortTexts) {
       {"13,13,13,13", {13, 13, 13, 13}, 4},
       {"12,12,12,12", {12, 12, 12, 12}, 0},
       {"", {0, 0, 0, 0}, 0},
-      {"3", {3, 0, 0, 0}, 0},               // too few fields: the rest read 0
-      {" 7x,+2,-1,abc", {7, 2, -1, 0}, 0},  // blanks, signs, junk ends a number
-      {"1,2,3,4,5", {1, 2, 3, 4}, 0},       // the last field is the rest: "4,5" reads 4
-      {"99999999999,0,0,0", {2147483647, 0, 0, 0}, 1},
+      {"3", {3, 0, 0, 0}, 0},              // too few fields: the rest read 0
+      {" 7x,+2,-1,abc", {7, 2, 0, 0}, 0},  // blanks, signs, junk ends a number; 0..13
+      {"1,2,3,4,5", {1, 2, 3, 4}, 0},      // the last field is the rest: "4,5" reads 4
+      {"99999999999,0,0,0", {13, 0, 0, 0}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.crossNum);
@@ -245,3 +246,96 @@ TEST_F(StateTest, WritesSurviveReopeningTheFile) {
 }
 
 }  // namespace
+
+// Hostile saved numbers: sums are clamped like the fields (no overflow, which
+// the sanitizer build aborts on), and passed counts stay within 0..13.
+TEST_F(StateTest, HostileNumbersAreClampedOnLoadAndInSums) {
+  const std::string big = "2147483647";
+  std::string bigScores;
+  for (int k = 0; k < 52; ++k) bigScores += big + ((k + 1) % 13 ? "," : k == 51 ? "" : "-");
+  load("13,-5,99,7", bigScores, big + "," + big + ",0,0", big + ",-3,0,0");
+  EXPECT_EQ(State::crossArray, (std::vector<int>{13, 0, 13, 7}));
+  EXPECT_EQ(State::passMissionNum, 2);
+  EXPECT_EQ(State::allScore, 2147483647);
+  EXPECT_EQ(State::toolArray, (std::vector<int>{2147483647, 0, 0, 0}));
+
+  State::nowMissionNum = 2;
+  State::nowCrossNum = 4;
+  State::setPassCross();
+  EXPECT_EQ(State::passCrossNum, 0);  // mission 2 plays from level 1 again
+  State::setHideScore(2147483647);
+  State::nowCrossNum = 7;
+  State::setHideScore(2147483647);
+  EXPECT_EQ(State::getHideScore(), 2147483647);
+  EXPECT_EQ(State::getMissionScore(), 2147483647);
+  EXPECT_EQ(State::allScore, 2147483647);
+  State::setToolNum(0, 1);
+  EXPECT_EQ(State::getTool(0), 2147483647);
+  EXPECT_EQ(stored("toolNum"), big + ",0,0,0");
+  State::setToolNum(1, -2147483647 - 1);
+  EXPECT_EQ(State::getTool(1), 0);
+}
+
+// A list text longer than any the game writes is damage, not a record:
+// it reads as zeros, quickly.
+TEST_F(StateTest, TextsLongerThanAnyRecordReadAsZeros) {
+  const std::string huge(10 * 1024 * 1024, '7');
+  load(huge, huge, huge, huge);
+  EXPECT_EQ(State::crossArray, std::vector<int>(4, 0));
+  EXPECT_EQ(State::crossScoreArray, std::vector<int>(52, 0));
+  EXPECT_EQ(State::missionScoreArray, std::vector<int>(4, 0));
+  EXPECT_EQ(State::toolArray, std::vector<int>(4, 0));
+
+  // The longest texts the game can write still load whole.
+  State::resetForRun();
+  const std::string big = "2147483647";
+  std::string bigScores;
+  for (int k = 0; k < 52; ++k) bigScores += big + ((k + 1) % 13 ? "," : k == 51 ? "" : "-");
+  const std::string four = big + "," + big + "," + big + "," + big;
+  load("13,13,13,13", bigScores, four, four);
+  EXPECT_EQ(State::crossScoreArray, std::vector<int>(52, 2147483647));
+  EXPECT_EQ(State::missionScoreArray, std::vector<int>(4, 2147483647));
+  EXPECT_EQ(State::toolArray, std::vector<int>(4, 2147483647));
+}
+
+// A damaged first-run flag must not make start-up write first-run zeros over
+// saved progress.
+TEST_F(StateTest, ABadFlagBesideSavedProgressIsMendedAndACopyKept) {
+  struct Case {
+    const char* name;
+    const char* flag;  // nullptr: absent
+    bool progress;
+    bool record;
+  };
+  const Case cases[] = {
+      {"flag true", "true", true, true},
+      {"flag maybe beside progress", "maybe", true, true},
+      {"flag false beside progress", "false", true, true},
+      {"flag missing beside progress", nullptr, true, true},
+      {"empty store", nullptr, false, false},
+      {"flag maybe alone", "maybe", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    auto& store = engine::SettingsStore::shared();
+    if (c.flag) store.setString("cross", c.flag);
+    if (c.progress) store.setString("crossNum", "13,13,13,13");
+    EXPECT_EQ(State::hasSavedRecord(), c.record);
+    const bool mended = c.record && std::string_view(c.flag ? c.flag : "") != "true";
+    bool copied = false;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+      if (entry.path().filename().string().rfind("settings.db.kept-", 0) == 0) {
+        copied = true;
+        EXPECT_EQ(engine::SettingsStore(entry.path().string()).getString("crossNum", ""),
+                  "13,13,13,13");
+      }
+    }
+    EXPECT_EQ(copied, mended);
+    if (c.record) {
+      EXPECT_EQ(stored("cross"), "true");
+      EXPECT_EQ(stored("crossNum"), "13,13,13,13");
+    }
+  }
+}

@@ -18,6 +18,9 @@ struct HttpRequest {
   long connectTimeoutMs = 20000;
   // The transfer fails when no byte arrives for this long.
   long readTimeoutMs = 20000;
+  // The transfer fails when it has not ended this long after it started, so
+  // a server that sends a byte now and then cannot hold it open; 0: no limit.
+  long totalTimeoutMs = 0;
 };
 
 struct HttpResponse {
@@ -28,6 +31,24 @@ struct HttpResponse {
   std::string body;
   std::string error;  // libcurl's message when not completed
   bool ok() const { return completed && status >= 200 && status < 300; }
+};
+
+// Given back by HttpClient::send. cancel() (main thread) guarantees the
+// handler is never called, ends the transfer within a few milliseconds and
+// lets the handler go; dropping the handle cancels nothing.
+class HttpHandle {
+ public:
+  HttpHandle() = default;
+  void cancel();
+  bool active() const;
+
+  // Shared by the handle and its transfer.
+  struct State;
+
+ private:
+  friend class HttpClient;
+  explicit HttpHandle(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  std::shared_ptr<State> state_;
 };
 
 class HttpClient {
@@ -41,9 +62,11 @@ class HttpClient {
 
   // Only http and https are fetched, redirects are not followed and bodies
   // over 1 MiB fail the transfer.
-  void send(HttpRequest request, Handler onComplete);
-  // Requests started and not yet delivered.
+  HttpHandle send(HttpRequest request, Handler onComplete);
+  // Requests started and not yet delivered (or dropped, when cancelled).
   int pending() const;
+  // Worker threads still running.
+  int workers() const;
 
   // Shared with the workers; outlives the client while a transfer runs.
   struct Hub;

@@ -284,3 +284,49 @@ TEST(HttpClient, QuittingWithARequestInFlightDoesNotWait) {
       ::testing::ExitedWithCode(0), "");
   EXPECT_LT(Clock::now() - start, 5s);
 }
+
+// A server that sends a byte now and then never trips the read time-out; the
+// overall deadline still ends the transfer.
+TEST(HttpClient, TheOverallDeadlineEndsATricklingAnswer) {
+  std::string reply = answer(200, "n");
+  std::vector<std::string> bytes;
+  for (char c : reply) bytes.emplace_back(1, c);
+  LocalServer trickle(bytes, 30ms);  // about 2 s for the whole answer
+  HttpRequest r = get(trickle.url("/pushinfo.asp"), 5000);
+  r.totalTimeoutMs = 400;
+  auto start = Clock::now();
+  Outcome out = fetch(r);
+  auto took = Clock::now() - start;
+  ASSERT_TRUE(out.response.has_value());
+  EXPECT_FALSE(out.response->completed);
+  EXPECT_TRUE(out.response->body.empty());
+  EXPECT_NE(out.response->error.find("within 400 ms"), std::string::npos) << out.response->error;
+  EXPECT_GE(took, 380ms);
+  EXPECT_LT(took, 1500ms);
+}
+
+// Cancelling never calls the handler, ends the worker at once and lets the
+// handler (and what it holds) go.
+TEST(HttpClient, ACancelledRequestNeverCallsBackAndItsWorkerEnds) {
+  LocalServer silent({});
+  auto& http = HttpClient::getInstance();
+  const int workers = http.workers();
+  auto held = std::make_shared<int>(0);
+  bool called = false;
+  engine::HttpHandle handle = http.send(get(silent.url("/pushinfo.asp"), 20000),
+                                        [&called, held](const HttpResponse&) { called = true; });
+  EXPECT_TRUE(handle.active());
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(http.workers(), workers + 1);
+  handle.cancel();
+  EXPECT_FALSE(handle.active());
+  auto until = Clock::now() + 2s;
+  while ((http.pending() > 0 || http.workers() > workers) && Clock::now() < until) {
+    engine::Director::getInstance().frame();
+    std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_EQ(http.workers(), workers);
+  EXPECT_EQ(http.pending(), 0);
+  EXPECT_EQ(held.use_count(), 1);
+  EXPECT_FALSE(called);
+}

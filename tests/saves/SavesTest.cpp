@@ -1,0 +1,276 @@
+// The game binary against a save that another program holds, a second game
+// on the same folder, and SIGKILL at any moment of a campaign of wins.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestKit.h"
+#include "engine/Settings.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A running copy of the game, output to files in its folder.
+class Game {
+ public:
+  Game(const std::string& dir, std::vector<std::string> args, const std::string& name = "game")
+      : out_(dir + "/" + name + ".out"), err_(dir + "/" + name + ".err") {
+    const char* bin = std::getenv("DUNVEL_BINARY");
+    std::vector<std::string> argv{bin ? bin : "dunvel", "--data-dir", dir + "/data", "--notice-url",
+                                  "http://127.0.0.1:9/pushinfo.asp"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargs;
+    for (auto& a : argv) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid_, cargs[0], &files, nullptr, cargs.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&files);
+  }
+  ~Game() {
+    if (pid_ > 0) kill();
+  }
+  // True when the game was still running and is now killed.
+  bool kill() {
+    bool running = ::waitpid(pid_, &status_, WNOHANG) == 0;
+    if (running) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status_, 0);
+    }
+    pid_ = -1;
+    return running;
+  }
+  int wait() {
+    ::waitpid(pid_, &status_, 0);
+    pid_ = -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+  bool running() { return pid_ > 0 && ::waitpid(pid_, &status_, WNOHANG) == 0; }
+  std::string out() const { return readFile(out_); }
+  std::string err() const { return readFile(err_); }
+
+ private:
+  std::string out_, err_;
+  pid_t pid_ = -1;
+  int status_ = 0;
+};
+
+// Waits until the game has written its first-run record.
+bool waitForRecord(const std::string& store) {
+  for (int i = 0; i < 500; ++i) {
+    if (fs::exists(store) &&
+        engine::SettingsStore(store, engine::SettingsStore::Access::ReadOnly).find("share")) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::vector<std::string> asideFiles(const std::string& dataDir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dataDir, ec)) {
+    std::string n = e.path().filename().string();
+    if (n.find(".broken-") != std::string::npos) names.push_back(n);
+  }
+  return names;
+}
+
+void seed(const std::string& store, const std::string& crossNum) {
+  engine::SettingsStore s(store);
+  s.setBool("cross", true);
+  s.setString("crossNum", crossNum);
+  s.setString("missionScore", "40000,0,0,0");
+}
+
+// Holds SQLite's write lock on the store for a while, from another thread.
+class Holder {
+ public:
+  Holder(const std::string& path, int ms) {
+    sqlite3_open(path.c_str(), &db_);
+    sqlite3_busy_timeout(db_, 5000);
+    locked_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    thread_ = std::thread([this, ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    });
+  }
+  ~Holder() {
+    thread_.join();
+    sqlite3_close(db_);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool locked_ = false;
+  std::thread thread_;
+};
+
+class SavesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DUNVEL_BINARY"), nullptr);
+    dir = testkit::freshDir("saves");
+    store = dir + "/data/settings.db";
+  }
+  std::string dir, store;
+};
+
+// The cases that set a healthy save aside before: listing while a game runs
+// and writes, a second game, and a start while another program holds the
+// write lock.
+TEST_F(SavesTest, ALockedSaveIsNeverTakenForADamagedOne) {
+  fs::create_directories(dir + "/data");
+  seed(store, "13,13,13,13");
+  // A windowed game (SDL's dummy video driver) runs in real time until killed.
+  Game first(dir, {}, "first");
+  ASSERT_TRUE(waitForRecord(store) || first.running()) << first.err();
+
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    Holder lock(store, 300);  // as a game in the middle of a write would
+    ASSERT_TRUE(lock.locked());
+    Game list(dir, {"--print-settings"}, "list");
+    EXPECT_EQ(list.wait(), 0) << list.err();
+    EXPECT_NE(list.out().find("crossNum=13,13,13,13\n"), std::string::npos) << list.out();
+  }
+
+  Game second(dir, {}, "second");
+  EXPECT_EQ(second.wait(), 1);
+  EXPECT_NE(second.err().find("another game is already running on " + store), std::string::npos)
+      << second.err();
+  EXPECT_TRUE(first.running());
+  first.kill();
+
+  {
+    Holder lock(store, 1000);
+    ASSERT_TRUE(lock.locked());
+    std::ofstream(dir + "/quit.txt") << "wait 1\nquit\n";
+    Game third(dir, {"--headless", "--script", dir + "/quit.txt"}, "third");
+    EXPECT_EQ(third.wait(), 0) << third.err();
+  }
+  EXPECT_TRUE(asideFiles(dir + "/data").empty());
+  engine::SettingsStore after(store, engine::SettingsStore::Access::ReadOnly);
+  EXPECT_TRUE(after.problem().empty()) << after.problem();
+  EXPECT_EQ(after.getString("crossNum", ""), "13,13,13,13");
+  EXPECT_EQ(after.getString("missionScore", ""), "40000,0,0,0");
+}
+
+struct Progress {
+  std::vector<int> passed, scores, totals;
+};
+
+std::vector<int> numbers(const std::string& text) {
+  std::vector<int> out;
+  std::string cur;
+  for (char c : text + ",") {
+    if (c == ',' || c == '-') {
+      out.push_back(cur.empty() ? 0 : std::stoi(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  return out;
+}
+
+bool covers(const std::vector<int>& now, const std::vector<int>& before) {
+  if (before.empty()) return true;
+  if (now.size() != before.size()) return false;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (now[i] < before[i]) return false;
+  }
+  return true;
+}
+
+// SIGKILL at random moments of a campaign of wins (played by the recorded
+// solutions): after every kill the save opens, is not set aside, passes the
+// full integrity check, and holds every win committed before. Set
+// DUNVEL_KILLS for a longer run.
+TEST_F(SavesTest, KillsDuringACampaignLoseAtMostTheWinInFlight) {
+  const char* env = std::getenv("DUNVEL_KILLS");
+  const int wanted = env ? std::atoi(env) : 40;
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> delayMs(0, 600);
+  Progress last;
+  int kills = 0, rounds = 0;
+  bool finished = false;
+  while (kills < wanted && rounds < wanted * 4 && !finished) {
+    ++rounds;
+    std::vector<std::string> args{"--headless", "--autoplay"};
+    for (std::size_t m = 0; m < last.passed.size(); ++m) {
+      if (last.passed[m] < 13) {
+        args.push_back("--play");
+        args.push_back(std::to_string(m + 1) + "-" + std::to_string(last.passed[m] + 1));
+        break;
+      }
+    }
+    Game game(dir, args);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    if (game.kill()) ++kills;
+
+    SCOPED_TRACE("round " + std::to_string(rounds));
+    ASSERT_TRUE(asideFiles(dir + "/data").empty()) << game.err();
+    if (!fs::exists(store)) continue;  // killed before the first write
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);  // rolls back a torn write
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+      ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+      EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+      sqlite3_finalize(st);
+      sqlite3_close(db);
+    }
+    engine::SettingsStore save(store, engine::SettingsStore::Access::ReadOnly);
+    ASSERT_TRUE(save.problem().empty()) << save.problem();
+    if (!save.find("toolNum")) continue;  // the first run's record is not complete yet
+    Progress now{numbers(save.getString("crossNum", "")), numbers(save.getString("crossScore", "")),
+                 numbers(save.getString("missionScore", ""))};
+    ASSERT_EQ(now.passed.size(), 4u);
+    ASSERT_TRUE(covers(now.passed, last.passed));
+    ASSERT_TRUE(covers(now.scores, last.scores));
+    ASSERT_TRUE(covers(now.totals, last.totals));
+    last = now;
+    finished = now.passed == std::vector<int>(4, 13);
+  }
+  std::cout << "[ kills ] " << kills << " kills in " << rounds << " rounds, passed levels:";
+  for (int p : last.passed) std::cout << ' ' << p;
+  std::cout << '\n';
+  EXPECT_GE(kills, std::min(wanted, 10));
+  // The campaign moved on between the kills.
+  ASSERT_EQ(last.passed.size(), 4u);
+  EXPECT_GT(last.passed[0], 0);
+}
+
+}  // namespace
