@@ -277,14 +277,18 @@ void wrapParagraph(TTF_Font* font, std::string_view para, int width, std::size_t
       }
     }
     std::size_t end = best;
-    for (std::size_t p = best; p > start; --p) {
-      if (cps[p] == U' ' ||
-          ((breaksAnywhere(cps[p]) || breaksAnywhere(cps[p - 1])) && !closesLine(cps[p]))) {
-        end = p;
-        break;
+    // A last character wider than the box is a line of its own: there is
+    // nothing after it to break before.
+    if (best < n) {
+      for (std::size_t p = best; p > start; --p) {
+        if (cps[p] == U' ' ||
+            ((breaksAnywhere(cps[p]) || breaksAnywhere(cps[p - 1])) && !closesLine(cps[p]))) {
+          end = p;
+          break;
+        }
       }
+      if (end == best && closesLine(cps[end]) && end - 1 > start) --end;
     }
-    if (end == best && closesLine(cps[end]) && end - 1 > start) --end;
     std::string line = piece(start, end);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     lines.push_back(std::move(line));

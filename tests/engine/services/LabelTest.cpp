@@ -253,3 +253,16 @@ TEST_F(LabelPixels, AlignsTheTextInsideTheBox) {
     EXPECT_NEAR((ink.minY + ink.maxY) / 2, c.expectY, 10);
   }
 }
+
+// Boxes narrower than a single character: every character becomes a line of
+// its own, the last one included (it was read past the end of the text).
+TEST(Label, CharactersWiderThanTheBoxWrapOneALine) {
+  Assets::getInstance().setDirectory(assetsWithFontsConf());
+  const char* texts[] = {"\x04", "W", "WW", "a W", "提示", "提。", "W "};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    auto label = Label::create(text, "Hei", 20, {3, 30}, TextHAlign::Left, TextVAlign::Top);
+    EXPECT_EQ(label->getContentSize(), (Size{3, 30}));
+    EXPECT_FALSE(label->getString().empty());
+  }
+}
