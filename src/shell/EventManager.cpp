@@ -22,7 +22,15 @@ EventManager::EventManager() {
 }
 
 void EventManager::initArray() {
-  registrations.clear();
+  if (delivering == 0) {
+    registrations.clear();
+    return;
+  }
+  for (Registration& r : registrations) {
+    r.holder.reset();
+    r.receiver = nullptr;
+  }
+  hasRemoved = true;
 }
 
 void EventManager::addReg(std::string_view name, LayerContainer* receiver) {
@@ -36,11 +44,17 @@ void EventManager::addReg(std::string_view name, SpriteContainer* receiver) {
 }
 
 void EventManager::removeReg(std::string_view name, EventReceiver* receiver) {
+  if (!receiver) return;
   for (auto it = registrations.begin(); it != registrations.end(); ++it) {
-    if (it->receiver == receiver && it->name == name) {
+    if (it->receiver != receiver || it->name != name) continue;
+    if (delivering == 0) {
       registrations.erase(it);
-      return;
+    } else {
+      it->holder.reset();
+      it->receiver = nullptr;
+      hasRemoved = true;
     }
+    return;
   }
 }
 
@@ -48,20 +62,29 @@ void EventManager::send(std::string_view name, std::string_view text, int /*kind
   // The caller's name may live in a registration that a receiver removes.
   const std::string event(name);
   const std::string payload(text);
-  // The length is read again at every step: receivers add and remove
-  // registrations while the delivery runs.
-  for (std::size_t i = 0; i < registrations.size(); ++i) {
-    if (registrations[i].name != event) continue;
+  // Nothing is erased while a delivery runs and additions go to the end, so
+  // the first `count` entries are exactly the ones registered before this send.
+  const std::size_t count = registrations.size();
+  ++delivering;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Index, not reference: a receiver's addReg may move the list.
+    if (!registrations[i].receiver || registrations[i].name != event) continue;
     // Keeps the receiver alive through its own get() even if it drops its
     // registration and leaves the tree there.
     engine::Ref<engine::Node> keep = registrations[i].holder;
-    EventReceiver* receiver = registrations[i].receiver;
-    receiver->get(payload);
+    registrations[i].receiver->get(payload);
   }
+  if (--delivering == 0) compact();
+}
+
+void EventManager::compact() {
+  if (!hasRemoved) return;
+  hasRemoved = false;
+  std::erase_if(registrations, [](const Registration& r) { return r.receiver == nullptr; });
 }
 
 int EventManager::countRegistrations(std::string_view name) const {
   int n = 0;
-  for (const auto& r : registrations) n += r.name == name ? 1 : 0;
+  for (const auto& r : registrations) n += r.receiver && r.name == name ? 1 : 0;
   return n;
 }

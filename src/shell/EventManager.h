@@ -3,6 +3,11 @@
 // registration holds a counted reference to its receiver, and the receiver
 // is kept alive by the bus for the duration of its own get() call even when
 // it removes its registration (or itself) there.
+//
+// A delivery reaches the registrations that exist when send() is called and
+// are still there when their turn comes: one added during the delivery waits
+// for the next send, one removed during it is not called, and removing one
+// never makes the delivery skip another.
 
 #include <string>
 #include <string_view>
@@ -36,8 +41,14 @@ class EventManager {
   struct Registration {
     std::string name;
     engine::Ref<engine::Node> holder;  // keeps the receiver alive
-    EventReceiver* receiver;
+    EventReceiver* receiver;           // null once removed during a delivery
   };
+  // Removal during a delivery only clears the entry, so positions stay put
+  // for every delivery in progress; the outermost one compacts the list.
+  void compact();
+
   std::vector<Registration> registrations;
+  int delivering = 0;  // nesting depth of send()
+  bool hasRemoved = false;
   static EventManager* eventManagers;
 };

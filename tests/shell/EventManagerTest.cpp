@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ShellKit.h"
@@ -98,24 +100,92 @@ TEST_F(EventManagerTest, AReceiverMayRemoveItselfInsideGet) {
   EXPECT_EQ(log.size(), 1u);
 }
 
-class Adder : public SpriteContainer {
+// Runs a step of its own inside get(), after writing down what it got.
+class Actor : public SpriteContainer {
  public:
-  Adder(std::vector<std::string>* l, engine::Ref<LogSprite> late) : log(l), later(late) {}
+  Actor(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
   void get(const std::string& text) override {
-    log->push_back("adder:" + text);
-    if (later) EventManager::instance()->addReg("e", later.get());
-    later.reset();
+    log->push_back(name + ":" + text);
+    if (act) std::exchange(act, nullptr)();
   }
+  std::string name;
   std::vector<std::string>* log;
-  engine::Ref<LogSprite> later;
+  std::function<void()> act;  // runs once
 };
 
-TEST_F(EventManagerTest, ARegistrationAddedDuringDeliveryIsReached) {
-  auto late = engine::make<LogSprite>("late", &log);
-  auto adder = engine::make<Adder>(&log, late);
-  bus->addReg("e", adder.get());
-  bus->send("e", "3", 1);
-  EXPECT_EQ(log, (std::vector<std::string>{"adder:3", "late:3"}));
+TEST_F(EventManagerTest, ADeliveryReachesThoseRegisteredAtItsStartThatAreStillThere) {
+  // Four receivers under "e"; the first one changes the list while the
+  // delivery runs, and a second send shows what the list became.
+  struct Case {
+    const char* name;
+    std::function<void(EventManager*, Actor* const*)> change;  // receivers a b c d
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+  };
+  const Case cases[] = {
+      {"a removes itself: b is not skipped",
+       [](EventManager* bus, Actor* const* r) { bus->removeReg("e", r[0]); },
+       {"a:1", "b:1", "c:1", "d:1"},
+       {"b:2", "c:2", "d:2"}},
+      {"a removes c: c misses this one",
+       [](EventManager* bus, Actor* const* r) { bus->removeReg("e", r[2]); },
+       {"a:1", "b:1", "d:1"},
+       {"a:2", "b:2", "d:2"}},
+      {"a removes b and itself: c and d both come",
+       [](EventManager* bus, Actor* const* r) {
+         bus->removeReg("e", r[1]);
+         bus->removeReg("e", r[0]);
+       },
+       {"a:1", "c:1", "d:1"},
+       {"c:2", "d:2"}},
+      {"a adds b again: the new one waits for the next send, at the end",
+       [](EventManager* bus, Actor* const* r) { bus->addReg("e", r[1]); },
+       {"a:1", "b:1", "c:1", "d:1"},
+       {"a:2", "b:2", "c:2", "d:2", "b:2"}},
+      {"a removes d and adds it back: only the new one stays, for later",
+       [](EventManager* bus, Actor* const* r) {
+         bus->removeReg("e", r[3]);
+         bus->addReg("e", r[3]);
+       },
+       {"a:1", "b:1", "c:1"},
+       {"a:2", "b:2", "c:2", "d:2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    bus->initArray();
+    engine::Ref<Actor> actors[4];
+    Actor* raw[4];
+    for (int i = 0; i < 4; ++i) {
+      actors[i] = engine::make<Actor>(std::string(1, static_cast<char>('a' + i)), &log);
+      raw[i] = actors[i].get();
+      bus->addReg("e", raw[i]);
+    }
+    actors[0]->act = [this, &c, &raw] { c.change(bus, raw); };
+    bus->send("e", "1", 1);
+    EXPECT_EQ(log, c.first);
+    log.clear();
+    bus->send("e", "2", 1);
+    EXPECT_EQ(log, c.second);
+    EXPECT_EQ(bus->countRegistrations("e"), static_cast<int>(c.second.size()));
+  }
+}
+
+TEST_F(EventManagerTest, ANestedSendSeesRemovalsOfTheOuterOneAndKeepsItsOrder) {
+  // a's get sends "f"; f's receiver removes c from "e" while "e" is still
+  // being delivered: the outer delivery goes on to b and d, not c.
+  auto a = engine::make<Actor>("a", &log);
+  auto b = engine::make<Actor>("b", &log);
+  auto c = engine::make<Actor>("c", &log);
+  auto d = engine::make<Actor>("d", &log);
+  auto f = engine::make<Actor>("f", &log);
+  for (Actor* r : {a.get(), b.get(), c.get(), d.get()}) bus->addReg("e", r);
+  bus->addReg("f", f.get());
+  a->act = [this] { bus->send("f", "9", 1); };
+  f->act = [this, &c] { bus->removeReg("e", c.get()); };
+  bus->send("e", "1", 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a:1", "f:9", "b:1", "d:1"}));
+  EXPECT_EQ(bus->countRegistrations("e"), 3);
 }
 
 class Relay : public LayerContainer {
