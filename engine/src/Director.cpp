@@ -24,6 +24,7 @@ Size Director::getWinSize() const {
 
 void Director::runWithScene(Ref<Scene> scene) {
   if (scene_ == scene) return;
+  state_->touches.setBlocked(false);
   if (scene_) {
     state_->touches.cancelAll(scene_.get());
     Ref<Scene> old = std::move(scene_);
@@ -84,6 +85,14 @@ void Director::touchesEnded(const std::vector<std::pair<int, Vec2>>& touches) {
 
 void Director::touchesCancelled(const std::vector<std::pair<int, Vec2>>& touches) {
   state_->touches.cancelled(scene_.get(), touches);
+}
+
+void Director::setTouchesBlocked(bool blocked) {
+  state_->touches.setBlocked(blocked);
+}
+
+bool Director::areTouchesBlocked() const {
+  return state_->touches.isBlocked();
 }
 
 bool Director::saveScreenshot(const std::string& path) {

@@ -96,6 +96,8 @@ void TouchDispatch::began(Node* root, const Points& points) {
     }
   }
 
+  if (blocked_) return;
+
   Scratch& s = enter();
   for (const auto& [id, p] : points) {
     Record* r = freeRecord();
@@ -135,7 +137,9 @@ void TouchDispatch::follow(Node* root, Phase phase, Scratch& s) {
   for (Record* r : s.records) {
     if (!r->menu) continue;
     Ref<Menu> menu = r->menu;
-    switch (phase) {
+    // Checked per finger: the button released first may be the one that
+    // asked for the block.
+    switch (blocked_ && phase == Phase::Ended ? Phase::Cancelled : phase) {
       case Phase::Moved:
         menu->touchMoved(r->touch);
         break;
@@ -158,7 +162,7 @@ void TouchDispatch::follow(Node* root, Phase phase, Scratch& s) {
       if (std::find(r->layers.begin(), r->layers.end(), layer) != r->layers.end())
         s.touches.push_back(&r->touch);
     if (s.touches.empty() || !acceptsTouches(*layer)) continue;
-    switch (phase) {
+    switch (blocked_ && phase == Phase::Ended ? Phase::Cancelled : phase) {
       case Phase::Moved:
         layer->ccTouchesMoved(s.touches);
         break;
@@ -175,6 +179,7 @@ void TouchDispatch::follow(Node* root, Phase phase, Scratch& s) {
 }
 
 void TouchDispatch::moved(Node* root, const Points& points) {
+  if (blocked_) return;
   Scratch& s = enter();
   for (const auto& [id, p] : points) {
     if (Record* r = find(id)) {

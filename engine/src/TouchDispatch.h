@@ -23,6 +23,9 @@ class TouchDispatch {
   // Cancels every finger still down (the scene is being replaced).
   void cancelAll(Node* root);
   std::size_t activeTouches() const;
+  // See Director::setTouchesBlocked.
+  void setBlocked(bool blocked) { blocked_ = blocked; }
+  bool isBlocked() const { return blocked_; }
 
  private:
   struct Record {
@@ -51,6 +54,7 @@ class TouchDispatch {
   std::vector<std::unique_ptr<Record>> records_;
   std::vector<std::unique_ptr<Scratch>> scratch_;
   std::size_t depth_ = 0;
+  bool blocked_ = false;
 };
 
 // True when the node and every ancestor are visible.

@@ -92,6 +92,7 @@ Main::Main(RecordLoaded onRecordLoaded) : recordLoaded(std::move(onRecordLoaded)
         kLoadTimer, [this] { getData(); }, kLoadInterval);
   } else {
     firstRunInit();
+    recordComplete = true;
     setCurrentPart();
     if (recordLoaded) recordLoaded();
   }
@@ -117,10 +118,19 @@ void Main::firstRunInit() {
 void Main::get(const std::string& text) {
   loadingSprite->setVisible(true);
   nextPart = std::atoi(text.c_str());
+  // The outgoing screen has asked to go: a touch now would act on a screen
+  // that is leaving (or on the record the next one was asked for with).
+  engine::Director::getInstance().setTouchesBlocked(true);
   // A second request before the switch only moves the timer; the switch
-  // still runs once, to the last index asked for.
+  // still runs once, to the last index asked for. Every screen after the
+  // home screen reads or writes the record, so none is built before the
+  // staged load has filled it: the timer keeps ticking until then.
   schedule(
-      kSwitchTimer, [this] { setCurrentPart(); }, kSwitchDelay);
+      kSwitchTimer,
+      [this] {
+        if (recordComplete) setCurrentPart();
+      },
+      kSwitchDelay);
 }
 
 engine::Node* Main::getCurrentScreen() const {
@@ -201,6 +211,7 @@ void Main::setCurrentPart() {
 
   loadingSprite->setVisible(false);
   currentPart = nextPart;
+  engine::Director::getInstance().setTouchesBlocked(false);
 }
 
 void Main::getData() {
@@ -220,6 +231,7 @@ void Main::getData() {
       toolNumText = store.getString("toolNum", "");
       unschedule(kLoadTimer);
       State::initCross(crossNumText, crossScoreText, missionScoreText, toolNumText);
+      recordComplete = true;
       if (recordLoaded) recordLoaded();
       break;
     default:

@@ -1,8 +1,9 @@
 #pragma once
 // The root layer of the one scene: stretches the 800 x 480 design area over
 // the window, owns the screen on view and switches screens on "changeMain"
-// (loading picture at once, switch 0.1 s later), writes the first-run
-// defaults of the progress record or loads it in four steps 0.1 s apart.
+// (loading picture at once and touches swallowed, switch 0.1 s later but
+// never before the progress record is loaded), writes the first-run defaults
+// of the progress record or loads it in four steps 0.1 s apart.
 
 #include <functional>
 
@@ -46,6 +47,9 @@ class Main : public LayerContainer {
   int getCurrentPart() const { return currentPart; }
   int getNextPart() const { return nextPart; }
   int getLoadStep() const { return loadStep; }
+  // The progress record is loaded (at once on the first run, after the
+  // fourth staged step on later runs); no switch happens before.
+  bool isRecordComplete() const { return recordComplete; }
   engine::Node* getPartLayer() const { return partLayer.get(); }
   engine::Sprite* getLoadingSprite() const { return loadingSprite.get(); }
   // The screen on view, or null.
@@ -71,6 +75,7 @@ class Main : public LayerContainer {
   int nextPart = 0;
   int currentPart = -1;
   int loadStep = 0;
+  bool recordComplete = false;
   engine::Ref<SoundControl> soundControl;
   engine::Ref<engine::Sprite> loadingSprite;
   RecordLoaded recordLoaded;

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "ShellKit.h"
+#include "autoplay/LevelPlayer.h"
 #include "engine/Audio.h"
 #include "engine/Settings.h"
 #include "game/GameCR.h"
 #include "screens/HomeCR.h"
 #include "screens/MainMenuCR.h"
 #include "shell/SceneDump.h"
+#include "shop/SelectBottleCR.h"
 
 namespace {
 
@@ -231,6 +233,71 @@ TEST(MainTest, GoingToTheBackgroundPausesFramesAndMusicUntilItComesBack) {
   EXPECT_EQ(stage.root->getLoadStep(), 4);
   EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.5f);
   audio.setBackgroundMusicVolume(1.0f);
+}
+
+// A player of taps on whatever the root layer shows, one frame at a time.
+LevelPlayer tapper(RootStage& stage) {
+  return LevelPlayer([&stage] {
+    stage.frames(1);
+    return true;
+  });
+}
+
+bool switchDone(const RootStage& stage, int part) {
+  return stage.root->getCurrentPart() == part && !stage.root->getLoadingSprite()->isVisible();
+}
+
+TEST(MainTest, NoScreenButHomeIsBuiltBeforeTheSavedRecordIsLoaded) {
+  const std::string dir = testkit::freshDir("quick");
+  shellkit::seedStore(dir, "5,0,0,0", "60000,0,0,0", "0,0,0,0");
+  RootStage stage(dir);
+  bool early = false;  // a screen past home stood on an empty record
+  LevelPlayer player([&] {
+    stage.frames(1);
+    early = early || (stage.root->getCurrentPart() != 0 && State::crossArray.size() != 4);
+    return true;
+  });
+  // Three quick taps, each on the first frame its screen is in place: start,
+  // mission 1, and the pass screen's button that leads to the level menu.
+  const std::pair<int, const char*> road[] = {
+      {0, "btn_start.png"}, {3, "btn_mainmenu_item1.png"}, {5, "btn_mission_pass_go.png"}};
+  for (const auto& [part, button] : road) {
+    SCOPED_TRACE(button);
+    ASSERT_TRUE(player.runUntil([&, p = part] { return switchDone(stage, p); }, 2.0));
+    ASSERT_TRUE(player.tapButton(*stage.root, button));
+  }
+  ASSERT_TRUE(player.runUntil([&] { return switchDone(stage, 4); }, 2.0));
+  EXPECT_FALSE(early);
+  EXPECT_EQ(State::crossArray, (std::vector<int>{5, 0, 0, 0}));
+  // The level menu opens on the saved progress: a win of level 1 now keeps 5.
+  EXPECT_EQ(State::passCrossNum, 5);
+  EXPECT_NE(LevelPlayer::findButton(*stage.root, "btn_menu_cross_item6.png"), nullptr);
+  EXPECT_EQ(engine::SettingsStore::shared().getString("crossNum", ""), "5,0,0,0");
+}
+
+TEST(MainTest, TouchesFromASwitchRequestUntilTheNewScreenReachNoScreen) {
+  RootStage stage;
+  State::nowMissionNum = 1;
+  State::nowCrossNum = 1;
+  State::setPassCross();
+  EventManager::instance()->send("changeMain", "1", 0);
+  LevelPlayer player = tapper(stage);
+  ASSERT_TRUE(player.runUntil([&] { return switchDone(stage, 1); }, 1.0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(player.tapButton(*stage.root, "select_bottle_b1.png"));
+  ASSERT_EQ(State::selectedArray, (std::vector<int>{1, 1, 1}));
+
+  // "start", then "clear" before the switch: the game must get the bottles.
+  ASSERT_TRUE(player.tapButton(*stage.root, "btn_select_bottle_ok.png"));
+  EXPECT_EQ(stage.root->getCurrentPart(), 1);  // the switch is still pending
+  ASSERT_TRUE(player.tapButton(*stage.root, "btn_select_clear.png"));
+  ASSERT_TRUE(player.runUntil([&] { return switchDone(stage, 2); }, 1.0));
+  EXPECT_EQ(State::selectedArray, (std::vector<int>{1, 1, 1}));
+
+  // The new screen takes touches again.
+  EventManager::instance()->send("changeMain", "1", 0);
+  ASSERT_TRUE(player.runUntil([&] { return switchDone(stage, 1); }, 1.0));
+  ASSERT_TRUE(player.tapButton(*stage.root, "select_bottle_b1.png"));
+  EXPECT_EQ(State::selectedArray, (std::vector<int>{1, 0, 0}));
 }
 
 }  // namespace

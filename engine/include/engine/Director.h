@@ -65,6 +65,12 @@ class Director {
   // The platform took the fingers away (no release): pressed buttons do not
   // fire and layers get ccTouchesCancelled.
   void touchesCancelled(const std::vector<std::pair<int, Vec2>>& touches);
+  // While blocked, touches are swallowed: a new finger reaches nobody, moves
+  // are dropped, and a finger that was already down ends as cancelled, so no
+  // button fires. Meant for the span between asking for a new screen and the
+  // new screen being in place. A new scene starts unblocked.
+  void setTouchesBlocked(bool blocked);
+  bool areTouchesBlocked() const;
 
   // Writes the last drawn frame as a PNG. Returns false on failure.
   bool saveScreenshot(const std::string& path);

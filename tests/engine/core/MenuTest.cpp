@@ -46,6 +46,9 @@ class Pad : public Layer {
   void ccTouchesEnded(const std::vector<Touch*>& t) override {
     log_->push_back("layer ended " + std::to_string(t.size()));
   }
+  void ccTouchesCancelled(const std::vector<Touch*>& t) override {
+    log_->push_back("layer cancelled " + std::to_string(t.size()));
+  }
 
  private:
   Log* log_;
@@ -305,6 +308,45 @@ TEST_F(CoreTest, CancelledTouchFiresNoButtonAndTellsLayers) {
   EXPECT_FALSE(item->isSelected());
   d.touchesEnded({{1, {100, 100}}, {2, {500, 300}}});  // already gone
   EXPECT_EQ(log, (Log{"layer began 1", "layer cancelled 1"}));
+}
+
+TEST_F(CoreTest, BlockedTouchesReachNobodyAndFingersAlreadyDownFireNothing) {
+  Log log;
+  auto& d = Director::getInstance();
+  scene->addChild(make<Pad>(&log));
+  // "go" asks for the block the way a screen switch does, from its handler.
+  auto go = handled("go", {600, 240}, &log, [&d](MenuItem*) { d.setTouchesBlocked(true); });
+  auto clear = handled("clear", {200, 240}, &log);
+  scene->addChild(Menu::create(go));
+  scene->addChild(Menu::create(clear));
+
+  d.touchesBegan({{1, {200, 240}}});  // resting on "clear"
+  d.touchesBegan({{2, {400, 400}}});  // on the layer
+  tap(3, {600, 240});
+  EXPECT_TRUE(d.areTouchesBlocked());
+  d.touchesMoved({{2, {410, 400}}});
+  d.touchesEnded({{1, {200, 240}}});
+  EXPECT_FALSE(clear->isSelected());
+  d.touchesEnded({{2, {410, 400}}});
+  tap(4, {200, 240});
+  tap(5, {400, 400});
+  EXPECT_EQ(log, (Log{"layer began 1", "click go", "layer cancelled 1"}));
+
+  // Both buttons let go in one set: the one after the blocking one is not run.
+  d.setTouchesBlocked(false);
+  log.clear();
+  d.touchesBegan({{6, {600, 240}}, {7, {200, 240}}});
+  d.touchesEnded({{6, {600, 240}}, {7, {200, 240}}});
+  EXPECT_EQ(log, (Log{"click go"}));
+
+  // Lifted: everything works again, and a new scene starts lifted.
+  d.setTouchesBlocked(false);
+  log.clear();
+  tap(8, {200, 240});
+  d.setTouchesBlocked(true);
+  d.runWithScene(engine::Scene::create());
+  EXPECT_FALSE(d.areTouchesBlocked());
+  EXPECT_EQ(log, (Log{"click clear"}));
 }
 
 }  // namespace
