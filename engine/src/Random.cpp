@@ -1,5 +1,7 @@
 #include "engine/Random.h"
 
+#include <random>
+
 namespace engine {
 
 namespace {
@@ -27,6 +29,12 @@ void Random::seed(std::uint64_t s) {
   step(state_);
   state_ += s;
   step(state_);
+}
+
+std::uint64_t Random::entropySeed() {
+  std::random_device device;
+  const std::uint64_t high = device();
+  return (high << 32) ^ device();
 }
 
 int Random::next() {

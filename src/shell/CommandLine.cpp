@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/Random.h"
+
 namespace {
 
 // The whole text must be a decimal number in [lo, hi].
@@ -176,4 +178,10 @@ std::string defaultAssetDir(const EnvLookup& env, const std::string& executableD
 void resolveDefaults(Options& options, const EnvLookup& env, const std::string& executableDir) {
   if (options.dataDir.empty()) options.dataDir = defaultDataDir(env);
   if (options.assetDir.empty()) options.assetDir = defaultAssetDir(env, executableDir);
+}
+
+std::uint64_t seedRandom(const Options& options) {
+  const std::uint64_t seed = options.seed ? *options.seed : engine::Random::entropySeed();
+  engine::Random::getInstance().seed(seed);
+  return seed;
 }

@@ -48,3 +48,7 @@ std::string defaultDataDir(const EnvLookup& env);
 std::string defaultAssetDir(const EnvLookup& env, const std::string& executableDir);
 // Fills the folders left empty with their defaults.
 void resolveDefaults(Options& options, const EnvLookup& env, const std::string& executableDir);
+
+// Seeds the engine's generator: from --seed when given (the same draws every
+// run), else from the system's entropy. Returns the seed used.
+std::uint64_t seedRandom(const Options& options);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/Random.h"
 #include "shell/CommandLine.h"
 
 namespace {
@@ -139,6 +141,39 @@ TEST(CommandLineTest, DefaultFoldersFollowTheEnvironment) {
     EXPECT_EQ(given.dataDir, "/given");
     EXPECT_EQ(given.assetDir, "/given-assets");
   }
+}
+
+// The first draws of a session: the generator as a fresh process has it (one
+// fixed state), then the start-up seeding of the game binary. The first
+// draw picks the first bonus prize.
+std::vector<int> sessionDraws(const std::vector<std::string>& args) {
+  engine::Random::getInstance().seed(1);
+  ParsedCommandLine parsed = parseCommandLine(args);
+  EXPECT_EQ(parsed.action, Action::Run);
+  seedRandom(parsed.options);
+  std::vector<int> draws;
+  for (int i = 0; i < 4; ++i) draws.push_back(engine::Random::getInstance().next());
+  return draws;
+}
+
+TEST(CommandLineTest, EverySessionDrawsAfreshUnlessASeedIsGiven) {
+  std::set<std::vector<int>> sessions;
+  std::set<int> firstDraws;
+  for (int i = 0; i < 8; ++i) {
+    const std::vector<int> draws = sessionDraws({"--headless"});
+    sessions.insert(draws);
+    firstDraws.insert(draws.front() % 100 + 1);
+  }
+  EXPECT_EQ(sessions.size(), 8u);
+  // Eight sessions that all open on the same draw: a chance of 1 in 100^7.
+  EXPECT_GT(firstDraws.size(), 1u);
+
+  const std::vector<int> seeded = sessionDraws({"--seed", "42"});
+  EXPECT_EQ(sessionDraws({"--seed", "42"}), seeded);
+  EXPECT_NE(sessionDraws({"--seed", "43"}), seeded);
+  engine::Random::getInstance().seed(42);
+  EXPECT_EQ(engine::Random::getInstance().next(), seeded.front());
+  EXPECT_EQ(seedRandom(parseCommandLine({"--seed", "7"}).options), 7u);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ class Random {
  public:
   static Random& getInstance();
   void seed(std::uint64_t s);
+  // A seed from the system's entropy source, different in every call.
+  static std::uint64_t entropySeed();
   // A whole number from 0 to 2^31 - 1, like the C library's rand().
   int next();
 
