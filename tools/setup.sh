@@ -8,6 +8,7 @@ DUNVEL_PACKAGES=(
   libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libfontconfig-dev libtinyxml2-dev
   libcairo2-dev libpango1.0-dev librsvg2-dev libmp3lame-dev libjpeg-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  clang libclang-rt-14-dev
   fonts-wqy-microhei fonts-comfortaa fonts-dejavu-core
 )
 
@@ -49,6 +50,15 @@ dunvel_build() {
     cmake -S . -B "$dir" "$@" >/dev/null || return 1
   fi
   cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# dunvel_clang_tree DIR: a tree configured with another compiler than clang
+# is configured afresh (CMake cannot switch compilers in place).
+dunvel_clang_tree() {
+  local cache="$1/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$cache"; then
+    rm -rf "$cache" "$1/CMakeFiles"
+  fi
 }
 
 # Fails when a C++ source differs from the repository's clang-format style.
