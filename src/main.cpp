@@ -17,7 +17,7 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/Random.h"
+#include "engine/Host.h"
 #include "engine/Settings.h"
 #include "progress/State.h"
 #include "shell/CommandLine.h"
@@ -74,7 +74,8 @@ int runGame(const Options& options, ScriptDriver* script) {
               << engine::SettingsStore::shared().problem() << '\n';
   }
   if (!options.noticeUrl.empty()) Config::setNoticeUrl(options.noticeUrl);
-  if (options.seed) engine::Random::getInstance().seed(*options.seed);
+  seedRandom(options);
+  engine::HostShell::getInstance().setDataDir(options.dataDir);
 
   engine::AppConfig config;
   config.width = options.width;

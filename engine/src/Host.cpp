@@ -46,7 +46,7 @@ bool isWebAddress(std::string_view url) {
 
 // XDG_PICTURES_DIR from user-dirs.dirs: a quoted path, absolute or starting
 // with $HOME.
-std::string picturesDir() {
+std::string userPicturesDir() {
   const std::string home = homeDir();
   std::string configHome;
   if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c) {
@@ -77,6 +77,21 @@ std::string picturesDir() {
     return value;
   }
   return home + "/Pictures";
+}
+
+// Whether `program` would be found the way execlp looks for it.
+bool onSearchPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "/bin:/usr/bin";
+  for (;;) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view dir = rest.substr(0, colon);
+    const std::string file = (dir.empty() ? std::string(".") : std::string(dir)) + "/" + program;
+    std::error_code ec;
+    if (::access(file.c_str(), X_OK) == 0 && !fs::is_directory(file, ec)) return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
 }
 
 // Without a real video driver (the headless backend, tests) nothing may leave
@@ -112,6 +127,15 @@ bool HostShell::openURL(std::string_view url) {
     lastURL_ = std::move(address);
     return true;
   }
+#if defined(__linux__)
+  // SDL starts xdg-open from a forked child and reports success whether or
+  // not it could be started, so without it a link would do nothing, silently.
+  if (!onSearchPath("xdg-open")) {
+    logf("openURL: cannot open %s: no xdg-open on PATH to hand it to (package xdg-utils)",
+         address.c_str());
+    return false;
+  }
+#endif
   // SDL hands the address to the desktop's opener directly, not via a shell.
   if (SDL_OpenURL(address.c_str()) != 0) {
     logf("openURL: cannot open %s: %s", address.c_str(), SDL_GetError());
@@ -121,8 +145,20 @@ bool HostShell::openURL(std::string_view url) {
   return true;
 }
 
+std::string HostShell::picturesFolder() {
+  return userPicturesDir();
+}
+
 bool HostShell::saveScreen(std::string_view what) {
-  const std::string dir = picturesDir();
+  // A run nobody watches (tests, scripts, autoplay) must not fill the
+  // user's own pictures.
+  const bool unattended = headless_ || noDisplay();
+  if (unattended && dataDir_.empty()) {
+    logf("saveScreen(%.*s): no data folder to save into without a display",
+         static_cast<int>(what.size()), what.data());
+    return false;
+  }
+  const std::string dir = unattended ? dataDir_ : userPicturesDir();
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir, ec)) {

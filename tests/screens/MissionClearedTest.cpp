@@ -131,8 +131,9 @@ TEST(MissionCleared, ShareAndFollowButtonsOpenTheirAddresses) {
   EXPECT_EQ(host.lastOpenedURL(), Config::weiboAccountPage());
 }
 
-// Saving reports what happened: a pictures folder that can be made, or one
-// blocked by a file where its parent folder should be.
+// Saving reports what happened: a folder that can be made, or one blocked by
+// a file where its parent folder should be. Without a display the picture
+// goes into the data folder.
 struct SaveCase {
   bool writable;
   const char* message;
@@ -144,10 +145,7 @@ TEST_P(SavePicture, ToldOnlyWhenThePictureWasWritten) {
   const std::string dir = testkit::freshDir("save");
   std::ofstream(dir + "/blocker") << "x";
   const std::string pictures = GetParam().writable ? dir + "/pictures" : dir + "/blocker/pictures";
-  std::ofstream(dir + "/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures << "\"\n";
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = old ? old : "";
-  ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  engine::HostShell::getInstance().setDataDir(pictures);
 
   Stage stage(Record(), 1, 13);
   stage.show(engine::make<WinMission>());
@@ -159,10 +157,6 @@ TEST_P(SavePicture, ToldOnlyWhenThePictureWasWritten) {
   EXPECT_EQ(host.lastMessageTitle(), "提示");
   EXPECT_EQ(std::filesystem::is_directory(pictures) && !std::filesystem::is_empty(pictures),
             GetParam().writable);
-  if (old)
-    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else
-    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SavePicture,

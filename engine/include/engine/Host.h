@@ -20,9 +20,15 @@ class HostShell {
 
   bool canSaveScreen() const { return true; }
   // Writes a PNG of the last drawn frame into the user's pictures folder
-  // (XDG pictures dir, else ~/Pictures). Returns true when the file was written.
+  // (picturesFolder()); a run without a display writes into the data folder
+  // instead, and fails when none was set. Returns true when the file was
+  // written.
   bool saveScreen(std::string_view what);
   const std::string& lastSavedPath() const { return lastSaved_; }
+  // Where the game keeps its settings; headless pictures go there.
+  void setDataDir(std::string dir) { dataDir_ = std::move(dir); }
+  // XDG_PICTURES_DIR from user-dirs.dirs, else ~/Pictures.
+  static std::string picturesFolder();
 
   // A platform message box (a window dialog; headless: logged and recorded).
   void messageBox(std::string_view message, std::string_view title);
@@ -33,6 +39,7 @@ class HostShell {
 
  private:
   bool headless_ = false;
+  std::string dataDir_;
   std::string lastURL_;
   std::string lastSaved_;
   std::string lastMessage_;

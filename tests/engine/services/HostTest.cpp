@@ -1,14 +1,28 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "TestKit.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Host.h"
+#include "engine/Scene.h"
 
 namespace fs = std::filesystem;
 using engine::HostShell;
@@ -86,7 +100,7 @@ TEST(HostShell, HeadlessMessageBoxIsRecorded) {
   EXPECT_EQ(host.lastMessageTitle(), "提示");
 }
 
-TEST(HostShell, SavesTheScreenIntoThePicturesFolder) {
+TEST(HostShell, PicturesFolderFollowsTheUserDirs) {
   struct Case {
     const char* name;
     std::string userDirs;  // empty: no user-dirs.dirs
@@ -97,35 +111,188 @@ TEST(HostShell, SavesTheScreenIntoThePicturesFolder) {
       {"no user-dirs.dirs", "", "Pictures"},
       {"pictures dir equal to home means unset", "XDG_PICTURES_DIR=\"$HOME/\"\n", "Pictures"},
   };
-  testkit::HeadlessApp app(200, 120);
-  app.frames(1);
-  auto& host = HostShell::getInstance();
-  const std::regex name(R"(dunvel-\d{8}-\d{6}(-\d+)?\.png)");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeHome home;
     if (!c.userDirs.empty()) home.userDirs(c.userDirs);
-    ASSERT_TRUE(host.saveScreen("save"));
-    fs::path saved = host.lastSavedPath();
-    EXPECT_EQ(saved.parent_path(), fs::path(home.dir()) / c.folder);
-    EXPECT_TRUE(std::regex_match(saved.filename().string(), name)) << saved;
-    std::ifstream png(saved, std::ios::binary);
-    char magic[8] = {};
-    png.read(magic, 8);
-    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-
-    // A second picture in the same second gets its own name.
-    ASSERT_TRUE(host.saveScreen("save"));
-    EXPECT_NE(host.lastSavedPath(), saved.string());
-    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(fs::path(HostShell::picturesFolder()), fs::path(home.dir()) / c.folder);
   }
+}
+
+bool isPng(const fs::path& file) {
+  std::ifstream png(file, std::ios::binary);
+  char magic[8] = {};
+  png.read(magic, 8);
+  return std::string(magic + 1, 3) == "PNG";
+}
+
+TEST(HostShell, HeadlessSavesGoIntoTheDataFolderNeverThePicturesFolder) {
+  testkit::HeadlessApp app(200, 120);
+  app.frames(1);
+  auto& host = HostShell::getInstance();
+  FakeHome home;
+  home.userDirs("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  const std::string data = testkit::freshDir("data");
+  host.setDataDir(data);
+  const std::regex name(R"(dunvel-\d{8}-\d{6}(-\d+)?\.png)");
+  ASSERT_TRUE(host.saveScreen("save"));
+  const fs::path saved = host.lastSavedPath();
+  EXPECT_EQ(saved.parent_path(), fs::path(data));
+  EXPECT_TRUE(std::regex_match(saved.filename().string(), name)) << saved;
+  EXPECT_TRUE(isPng(saved));
+  // A second picture in the same second gets its own name.
+  ASSERT_TRUE(host.saveScreen("save"));
+  EXPECT_NE(host.lastSavedPath(), saved.string());
+  EXPECT_TRUE(fs::exists(saved));
+
+  // Without a data folder it fails rather than fall back on the user's.
+  host.setDataDir("");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(host.saveScreen("save"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no data folder"), std::string::npos);
+  EXPECT_FALSE(fs::exists(home.dir() + "/Bilder"));
+  EXPECT_FALSE(fs::exists(home.dir() + "/Pictures"));
 }
 
 TEST(HostShell, SaveScreenFailsWithoutAFrameToSave) {
   FakeHome home;
   auto& host = HostShell::getInstance();
+  host.setDataDir(testkit::freshDir("data"));
   const std::string before = host.lastSavedPath();
   ASSERT_EQ(engine::Director::getInstance().getRenderer(), nullptr);
   EXPECT_FALSE(host.saveScreen("save"));
   EXPECT_EQ(host.lastSavedPath(), before);
 }
+
+namespace {
+
+// An X server of our own (Xvfb) for the calls that only a run with a display
+// makes; the tests skip when none can be started.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
+                          "800x480x24", "-nolisten",  "tcp",      nullptr};
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ) !=
+        0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    // The server writes its display number once it takes connections.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (pid_ > 0 && ::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  const std::string& name() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Sets environment variables for one scope.
+class EnvScope {
+ public:
+  void set(const char* name, const std::string& value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvScope() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        ::setenv(it->first, it->second->c_str(), 1);
+      } else {
+        ::unsetenv(it->first);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// A windowed run on the virtual display.
+class WithADisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (display.name().empty()) GTEST_SKIP() << "no X server (Xvfb) could be started";
+    env.set("DISPLAY", display.name());
+    env.set("SDL_VIDEODRIVER", "x11");
+    engine::AppConfig config;
+    config.headless = false;
+    config.assetDir = testkit::assetDir();
+    app = std::make_unique<engine::Application>(config);
+    engine::Director::getInstance().runWithScene(engine::Scene::create());
+    app->frame();
+  }
+  void TearDown() override {
+    engine::Director::getInstance().runWithScene(nullptr);
+    app.reset();
+  }
+  VirtualDisplay display;
+  EnvScope env;
+  std::unique_ptr<engine::Application> app;
+};
+
+TEST_F(WithADisplay, SavesGoIntoThePicturesFolder) {
+  FakeHome home;
+  home.userDirs("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  auto& host = HostShell::getInstance();
+  host.setDataDir(testkit::freshDir("data"));
+  ASSERT_TRUE(host.saveScreen("save"));
+  EXPECT_EQ(fs::path(host.lastSavedPath()).parent_path(), fs::path(home.dir()) / "Bilder");
+  EXPECT_TRUE(isPng(host.lastSavedPath()));
+}
+
+TEST_F(WithADisplay, ALinkThatCannotBeHandedOverSaysWhy) {
+  auto& host = HostShell::getInstance();
+  const std::string url = "http://www.dunvel.example/Appdown-mobile.html";
+  const std::string bin = testkit::freshDir("bin");
+  EnvScope path;
+  path.set("PATH", bin);
+
+  // No opener at all: the link is refused with the reason.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(host.openURL(url));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("cannot open " + url), std::string::npos) << said;
+  EXPECT_NE(said.find("xdg-open"), std::string::npos) << said;
+
+  // An opener on the path gets the address.
+  const std::string opened = bin + "/opened";
+  {
+    std::ofstream script(bin + "/xdg-open");
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened << "'\n";
+  }
+  fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+  EXPECT_TRUE(host.openURL(url));
+  EXPECT_EQ(host.lastOpenedURL(), url);
+  // SDL starts the opener without waiting for it.
+  for (int i = 0; i < 200 && !fs::exists(opened); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::ifstream in(opened);
+  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, url);
+}
+
+}  // namespace
