@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -25,9 +26,10 @@ namespace {
 // slots and the mouse finger 0.
 constexpr int kPinchA = 1001;
 constexpr int kPinchB = 1002;
-constexpr float kPinchHalfGap = 30;   // fingers begin 60 px apart
-constexpr float kPinchNotchStep = 5;  // each finger moves 5 px: 10 px per notch
-constexpr int kPinchMaxNotches = 5;   // keeps the fingers from crossing
+constexpr float kPinchHalfGap = 30;       // fingers begin 60 px apart
+constexpr float kPinchNotchStep = 5;      // each finger moves 5 px: 10 px per notch
+constexpr int kPinchMaxNotches = 5;       // keeps the fingers from crossing
+constexpr float kPinchDoublingDrag = 60;  // ctrl + drag: pixels that double the gap
 constexpr int kFingerSlots = 10;
 constexpr int kFramesPerSecond = 60;
 
@@ -287,15 +289,15 @@ void Application::Impl::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID || (!mouseDown && !pinchDrag)) break;
       Vec2 p = fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-      touches.clear();
       if (pinchDrag) {
-        // The second finger mirrors the first around the press point.
-        Vec2 d = p - pressPoint;
-        pinchA = pressPoint + Vec2(kPinchHalfGap, 0) + d;
-        pinchB = pressPoint - Vec2(kPinchHalfGap, 0) - d;
-        touches.emplace_back(kPinchA, pinchA);
-        touches.emplace_back(kPinchB, pinchB);
+        // The fingers stay mirrored about the press point. A gap that moved
+        // with the cursor would close after kPinchHalfGap pixels to the left
+        // and open again as the fingers crossed; one that halves or doubles
+        // every kPinchDoublingDrag pixels never closes, so the way of the
+        // drag alone says the way of the zoom.
+        setPinch(pressPoint, kPinchHalfGap * std::exp2((p.x - pressPoint.x) / kPinchDoublingDrag));
       } else {
+        touches.clear();
         touches.emplace_back(0, p);
       }
       dispatch(TouchPhase::Moved);
@@ -362,6 +364,13 @@ Application::~Application() = default;
 bool Application::frame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->handle(e);
+  // A window in the background waits here for its return instead of running
+  // frames that stand still: a caller counting frames (the autoplay demo
+  // waits and taps by frame count) would otherwise see time pass that the
+  // game never saw, and play differently from a headless run.
+  if (impl_->window) {
+    while (impl_->inBackground && !impl_->quit && SDL_WaitEvent(&e)) impl_->handle(e);
+  }
   bool running = Director::getInstance().frame();
   return running && !impl_->quit;
 }

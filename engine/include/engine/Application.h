@@ -31,7 +31,9 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   // Polls platform events (window, mouse, touch, keys) and advances the
-  // director one frame. Returns false when the game should stop.
+  // director one frame, so every call is one step of the game. A window
+  // hidden or minimised blocks here until it comes back (or is closed).
+  // Returns false when the game should stop.
   bool frame();
   // Window backend: sleeps until the next 1/60 s slot so the game runs at 60
   // frames per second whatever the display's refresh rate. Headless: returns

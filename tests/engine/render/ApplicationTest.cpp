@@ -167,14 +167,42 @@ TEST_F(InputTest, WheelIsAPinchAroundTheCursor) {
 TEST_F(InputTest, CtrlDragIsAPinchMirroredAroundThePress) {
   SDL_SetModState(KMOD_LCTRL);
   push(mouseButton(SDL_MOUSEBUTTONDOWN, 400, 240));
-  push(mouseMotion(420, 230));
-  push(mouseButton(SDL_MOUSEBUTTONUP, 420, 230));
-  Sets expected{
-      {{'b', 1001, {430, 240}}, {'b', 1002, {370, 240}}},
-      {{'m', 1001, {450, 250}}, {'m', 1002, {350, 230}}},
-      {{'e', 1001, {450, 250}}, {'e', 1002, {350, 230}}},
+  Sets sets = run();
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0], (std::vector<Seen>{{'b', 1001, {430, 240}}, {'b', 1002, {370, 240}}}));
+
+  // Far to the left and back, then far to the right (vertical wobble on the
+  // way): the gap shrinks at every step left and grows at every step right,
+  // the fingers never meet or cross, and they stay mirrored about the press.
+  struct Leg {
+    int toX;
+    float direction;  // -1: the gap must shrink at every step
   };
-  EXPECT_EQ(run(), expected);
+  float gap = 60;
+  int x = 400;
+  for (Leg leg : {Leg{100, -1}, Leg{400, 1}, Leg{700, 1}}) {
+    const int step = leg.toX > x ? 10 : -10;
+    for (; x != leg.toX; x += step) {
+      push(mouseMotion(x + step, 240 + (x / 10) % 7));
+      sets = run();
+      ASSERT_EQ(sets.size(), 1u);
+      const auto& set = sets[0];
+      ASSERT_EQ(set.size(), 2u);
+      EXPECT_EQ(set[0].phase, 'm');
+      EXPECT_GT(set[0].at.x, set[1].at.x) << x;
+      const Vec2 middle = (set[0].at + set[1].at) / 2;
+      EXPECT_NEAR(middle.x, 400, 1e-3) << x;
+      EXPECT_EQ(middle.y, 240) << x;
+      const float now = set[0].at.distance(set[1].at);
+      EXPECT_GT(now * leg.direction, gap * leg.direction) << "drag at " << x + step;
+      gap = now;
+    }
+  }
+  // Back at the press point the gap is the starting one.
+  push(mouseMotion(400, 240));
+  push(mouseButton(SDL_MOUSEBUTTONUP, 400, 240));
+  EXPECT_EQ(run(), (Sets{{{'m', 1001, {430, 240}}, {'m', 1002, {370, 240}}},
+                         {{'e', 1001, {430, 240}}, {'e', 1002, {370, 240}}}}));
   // Without ctrl the next press is a plain finger again.
   SDL_SetModState(KMOD_NONE);
   push(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
