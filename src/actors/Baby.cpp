@@ -13,7 +13,7 @@ constexpr std::array<engine::Vec2, Baby::kHandCount> kHandsPicturePositions = {
 
 // The arm picture hangs 50 points below its holder; the tip is 35 further.
 constexpr engine::Vec2 kArmPictureOffset{0, -50};
-constexpr engine::Vec2 kArmTip{0, -85};
+constexpr engine::Vec2 kArmTip{0, -Baby::kArmLength};
 
 std::string handPicture(int k) {
   char name[32];
@@ -86,6 +86,13 @@ void Baby::updateHand() {
 engine::Vec2 Baby::getPoint(const engine::Node* node) const {
   if (handArray.size() <= kArm) return {};
   engine::Vec2 world = handArray[kArm]->convertToWorldSpace(kArmTip);
+  return node ? node->convertToNodeSpace(world) : world;
+}
+
+engine::Vec2 Baby::getShoulder(const engine::Node* node) const {
+  if (handArray.size() <= kArm) return {};
+  const engine::Node& holder = *handArray[kArm];
+  engine::Vec2 world = convertToWorldSpace(holder.getPosition());
   return node ? node->convertToNodeSpace(world) : world;
 }
 

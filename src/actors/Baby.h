@@ -24,6 +24,8 @@ class Baby : public engine::Sprite {
   virtual void setHandScale(float s);
   // The arm's tip, in the coordinate space of `node`.
   virtual engine::Vec2 getPoint(const engine::Node* node) const;
+  // The point the arm turns about, in the coordinate space of `node`.
+  virtual engine::Vec2 getShoulder(const engine::Node* node) const;
   virtual void setHand(int k);
   virtual void changeHand();
   virtual b2Vec2 toMeters(engine::Vec2 point) const;
@@ -36,4 +38,6 @@ class Baby : public engine::Sprite {
 
   static constexpr int kHandCount = 7;
   static constexpr int kArm = 1;
+  // From the shoulder to the tip at a stretch of 1.
+  static constexpr float kArmLength = 85;
 };

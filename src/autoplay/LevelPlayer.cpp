@@ -26,6 +26,7 @@ constexpr int kFinger = 1;
 // Longer than any flight the settle check lets run; a throw still going
 // after this is reported instead of hanging the caller.
 constexpr double kFlightLimit = 30;
+constexpr int kPullSteps = 4;
 
 void touch(void (engine::Director::*phase)(const std::vector<std::pair<int, engine::Vec2>>&),
            engine::Vec2 window) {
@@ -178,16 +179,21 @@ LevelPlayer::Outcome LevelPlayer::play(const SolutionThrow& t, bool* tapped) {
   if (g->isOver) return Outcome::Decided;
   if (g->isFlying || !g->bulletsCR->currentBody) return Outcome::NotGrabbed;
 
-  // The view keeps gliding, so every point is converted at the moment its
-  // touch happens, as the player's eye would.
+  // The finger goes down on the bottle where the player sees it and moves by
+  // the recorded pull in a few steps, as a hand would.
   const engine::Vec2 bottle = PieceFactory::spriteOf(g->bulletsCR->currentBody)->getPosition();
-  touch(&engine::Director::touchesBegan, g->worldLayer->convertToWorldSpace(bottle));
+  const engine::Vec2 down = g->worldLayer->convertToWorldSpace(bottle);
+  const Main* stretch = root();
+  const engine::Vec2 pull =
+      stretch ? stretch->convertToWorldSpace(t.pull) - stretch->convertToWorldSpace({}) : t.pull;
+  touch(&engine::Director::touchesBegan, down);
   if (!frames(1)) return Outcome::Stopped;
   if (!g->isAiming) return Outcome::NotGrabbed;
-  touch(&engine::Director::touchesMoved, g->worldLayer->convertToWorldSpace(t.aim));
-  // The release measures the pull from where the frame put the bottle's picture.
-  if (!frames(1)) return Outcome::Stopped;
-  touch(&engine::Director::touchesEnded, g->worldLayer->convertToWorldSpace(t.aim));
+  for (int step = 1; step <= kPullSteps; ++step) {
+    touch(&engine::Director::touchesMoved, down + pull * (static_cast<float>(step) / kPullSteps));
+    if (!frames(1)) return Outcome::Stopped;
+  }
+  touch(&engine::Director::touchesEnded, down + pull);
   if (!g->isFlying) return Outcome::NotThrown;
   if (!frames(1)) return Outcome::Stopped;
 

@@ -1,6 +1,7 @@
 #include "autoplay/Solution.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -25,9 +26,24 @@ std::vector<std::string_view> words(std::string_view line) {
   return out;
 }
 
-bool inAimBox(engine::Vec2 p) {
-  return p.x >= kAimMinX && p.x <= kAimMaxX && p.y >= kAimMinY && p.y <= kAimMaxY;
+// A whole number in range; anything else (1e30, 2.5, nan) is refused
+// before it is converted.
+bool readWhole(std::string_view word, long lo, long hi, int& out) {
+  double v = 0;
+  if (!readNumber(word, v) || !(v >= static_cast<double>(lo) && v <= static_cast<double>(hi)) ||
+      v != static_cast<double>(static_cast<long>(v)))
+    return false;
+  out = static_cast<int>(v);
+  return true;
 }
+
+bool pullAllowed(engine::Vec2 p) {
+  const float length = p.length();
+  return length >= kPullMin && length <= kPullMax;
+}
+
+// Longer than any level lasts.
+constexpr double kMaxSeconds = 600;
 
 }  // namespace
 
@@ -97,35 +113,37 @@ bool Solution::parse(std::string_view text, Solution& out, std::string& error) {
     } else if (w[0] == "bottles") {
       if (w.size() != 4) return fail("expected three bottle kinds");
       for (std::size_t i = 1; i < 4; ++i) {
-        double k = 0;
-        if (!readNumber(w[i], k)) return fail("bad bottle kind");
-        out.bottles.push_back(static_cast<int>(k));
+        int k = 0;
+        if (!readWhole(w[i], 1, 4, k)) return fail("bad bottle kind");
+        out.bottles.push_back(k);
       }
       haveBottles = true;
     } else if (w[0] == "throw") {
-      if (w.size() != 4 && w.size() != 8) return fail("expected: throw WAIT X Y [tap T X Y]");
+      if (w.size() != 4 && w.size() != 8) return fail("expected: throw WAIT DX DY [tap T X Y]");
       SolutionThrow t;
       double x = 0, y = 0;
       if (!readNumber(w[1], t.wait) || !readNumber(w[2], x) || !readNumber(w[3], y))
         return fail("bad number");
-      t.aim = {static_cast<float>(x), static_cast<float>(y)};
-      if (t.wait < 0) return fail("negative wait");
-      if (!inAimBox(t.aim)) return fail("aim outside the box 130..170 x 300..360");
+      if (!(t.wait >= 0 && t.wait <= kMaxSeconds)) return fail("wait out of range");
+      if (!(std::abs(x) <= kPullMax && std::abs(y) <= kPullMax)) return fail("pull out of range");
+      t.pull = {static_cast<float>(x), static_cast<float>(y)};
+      if (!pullAllowed(t.pull)) return fail("a pull is 4 to 400 points long");
       if (w.size() == 8) {
         SolutionTap tap;
         if (w[4] != "tap") return fail("expected: tap T X Y");
         if (!readNumber(w[5], tap.after) || !readNumber(w[6], x) || !readNumber(w[7], y))
           return fail("bad number");
-        if (tap.after <= 0) return fail("a tap comes after the release");
+        if (!(tap.after > 0 && tap.after <= kMaxSeconds))
+          return fail("a tap comes after the release");
+        if (!(std::abs(x) <= 10000 && std::abs(y) <= 10000)) return fail("tap out of range");
         tap.at = {static_cast<float>(x), static_cast<float>(y)};
         t.tap = tap;
       }
       if (out.throws.size() == kMaxThrows) return fail("more than three throws");
       out.throws.push_back(t);
     } else if (w[0] == "score") {
-      double s = 0;
-      if (w.size() != 2 || !readNumber(w[1], s)) return fail("expected: score N");
-      out.score = static_cast<int>(s);
+      if (w.size() != 2 || !readWhole(w[1], -2147483647L, 2147483647L, out.score))
+        return fail("expected: score N");
       haveScore = true;
     } else {
       return fail("unknown command '" + std::string(w[0]) + "'");
@@ -158,7 +176,7 @@ std::string Solution::format() const {
   for (const SolutionThrow& t : throws) {
     // Values are written exactly (the solver only uses eighths of a point and
     // whole frames), so a replay reads back the very numbers that were tried.
-    std::snprintf(buf, sizeof buf, "throw %.4f %.3f %.3f", t.wait, t.aim.x, t.aim.y);
+    std::snprintf(buf, sizeof buf, "throw %.4f %.3f %.3f", t.wait, t.pull.x, t.pull.y);
     out << buf;
     if (t.tap) {
       std::snprintf(buf, sizeof buf, " tap %.4f %.1f %.1f", t.tap->after, t.tap->at.x, t.tap->at.y);

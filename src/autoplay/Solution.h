@@ -1,20 +1,21 @@
 #pragma once
 // A recorded way to win one level: the bottles chosen on the selection screen
-// and, per throw, how long the player waits, where the finger aims and when
-// (and where) it taps during the flight. Kept as a small text file per level
+// and, per throw, how long the player waits, how far the finger pulls and
+// when (and where) it taps during the flight. Kept as a small text file per level
 // so a change in the game that breaks a replay shows up as a readable diff.
 //
 //   # free text
 //   level 1-01
 //   bottles 1 1 1
-//   throw 1.60 150.0 330.0
-//   throw 1.10 140.0 312.5 tap 0.80 400 240
+//   throw 1.60 -62.5 -40.0
+//   throw 1.10 -80.0 -12.5 tap 0.80 400 240
 //   score 31999
 //
-// "throw WAIT X Y": WAIT seconds after the level opened (first throw) or
-// after the previous throw ended; X Y the finger in play-field points, inside
-// the aim box. "tap T X Y": T seconds after the release, a tap at the screen
-// point X Y (design points). "score": the level score the win shows.
+// "throw WAIT DX DY": WAIT seconds after the level opened (first throw) or
+// after the previous throw ended; DX DY how far the finger moves from where
+// it went down on the bottle to where it lets go, in design points. "tap T X Y": T seconds after
+// the release, a tap at the screen point X Y (design points). "score": the level score the win
+// shows.
 
 #include <optional>
 #include <string>
@@ -30,7 +31,7 @@ struct SolutionTap {
 
 struct SolutionThrow {
   double wait = 0;
-  engine::Vec2 aim;
+  engine::Vec2 pull;
   std::optional<SolutionTap> tap;
 };
 
@@ -56,5 +57,7 @@ struct Solution {
 // kinds the mission offers, the limited kinds once each.
 bool bottlesAllowed(int mission, const std::vector<int>& bottles);
 
-// The aim box the finger is clamped to, in play-field points.
+// The aim box the arm's aim point is clamped to, in play-field points.
 inline constexpr float kAimMinX = 130, kAimMaxX = 170, kAimMinY = 300, kAimMaxY = 360;
+// A recorded pull is longer than a tap and stays on the screen.
+inline constexpr float kPullMin = 4, kPullMax = 400;

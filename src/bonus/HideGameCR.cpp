@@ -4,6 +4,7 @@
 
 #include "bonus/HideGameBoards.h"
 #include "bonus/HideGameResult.h"
+#include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
 
@@ -20,6 +21,17 @@ void HideGameCR::get(const std::string& text) {
 void HideGameCR::showHideGame() {
   auto board = createHideGame(boardNumberFor(State::nowMissionNum, State::nowCrossNum));
   if (!board) return;
+  if (!catcher) {
+    const engine::Vec2 centre(static_cast<float>(State::sWidth / 2),
+                              static_cast<float>(State::sHeight / 2));
+    auto item = engine::MenuItem::create("help_bg.png", "help_bg.png", [](engine::MenuItem*) {});
+    item->setOpacity(0);
+    item->setPosition(centre);
+    auto menu = engine::Menu::create(item);
+    menu->setPosition(0, 0);
+    catcher = menu;
+    addChild(menu);
+  }
   board->setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
   addChild(board);
 }
@@ -32,6 +44,13 @@ void HideGameCR::showResult(int prize) {
   addChild(result);
 }
 
+void HideGameCR::closeHideGame() {
+  if (!catcher) return;
+  catcher->removeFromParent(true);
+  catcher = nullptr;
+}
+
 void HideGameCR::clear() {
   eventManager->removeReg("showHideResult", this);
+  closeHideGame();
 }

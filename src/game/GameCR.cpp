@@ -34,6 +34,8 @@ constexpr float kReturnAfterThrow = 1.0f;
 constexpr float kFailDelay = 5.0f;
 constexpr int kStartScore = 10000;
 constexpr double kSettleDistance = 0.2;
+// A bottle past this (60 m) has left the level.
+constexpr float kLevelRight = 1920;
 
 bool isToolLevelNumber(int cross) {
   return cross == 3 || cross == 5 || cross == 6 || cross == 8 || cross == 9;
@@ -68,6 +70,20 @@ void giveBox(b2Body& body, const engine::Sprite& sprite) {
   fixture.friction = 0.2f;
   fixture.restitution = 0;
   body.CreateFixture(&fixture);
+}
+
+// Half the offset across the flight (to the left of `heading`, degrees) that
+// separates two upright boxes of `size` whose centres are 1 m ahead along
+// headings 10 degrees apart, plus a point of air.
+b2Vec2 splitSideStep(engine::Size size, float heading) {
+  const float a = heading * b2_pi / 180;
+  const b2Vec2 across(-std::sin(a), std::cos(a));
+  const float spread = std::sin(10 * b2_pi / 180);  // each half's own drift, metres
+  const float w = size.width / 32, h = size.height / 32;
+  const float sx = std::abs(across.x), sy = std::abs(across.y);
+  const float need = std::min(sx > 1e-4f ? w / (2 * sx) : 1e9f, sy > 1e-4f ? h / (2 * sy) : 1e9f);
+  const float step = std::max(0.0f, need - spread) + 1.0f / 32;
+  return step * across;
 }
 
 }  // namespace
@@ -142,6 +158,17 @@ void GameCR::initBg() {
   worldLayer = engine::Sprite::create();
   worldLayer->setPosition(static_cast<float>(-State::sWidth), 0);
   worldLayer->addChild(background);
+  painted = background->getBoundingBox();
+  // The sky goes on above the picture as high as a strong lob climbs.
+  auto sky = engine::Sprite::create(engine::format("mission%i_sky.png", State::nowMissionNum));
+  const engine::Size skySize = sky->getContentSize();
+  if (skySize.width > 0 && skySize.height > 0 && painted.size.width > 0) {
+    sky->setScaleX(painted.size.width / skySize.width);
+    sky->setScaleY(kSkyHeight / skySize.height);
+    sky->setPosition(painted.getMidX(), painted.getMaxY() + kSkyHeight / 2);
+    worldLayer->addChild(sky);
+    painted.size.height += kSkyHeight;
+  }
   scrollContent = engine::Sprite::create();
   scrollContent->addChild(worldLayer);
   scrollLayer = PageScrollLayer::create();
@@ -150,6 +177,18 @@ void GameCR::initBg() {
   scrollLayer->restX = State::sWidth / 2;
   scrollContent->setPosition(static_cast<float>(State::sWidth / 2), 0);
   scrollLayer->setPosition(static_cast<float>(State::sWidth / 2), 0);
+}
+
+void GameCR::keepViewOnPicture() {
+  if (painted.size.width <= 0) return;
+  // A world point W is drawn at (viewX - w/2 + s W.x, viewY + s W.y); keep
+  // every screen edge over the painted world.
+  const float w = static_cast<float>(State::sWidth), h = static_cast<float>(State::sHeight);
+  const float s = viewScale;
+  const float left = w / 2 - s * painted.getMinX(), right = 1.5f * w - s * painted.getMaxX();
+  const float bottom = -s * painted.getMinY(), top = h - s * painted.getMaxY();
+  viewX = right <= left ? std::clamp(viewX, right, left) : (left + right) / 2;
+  viewY = top <= bottom ? std::clamp(viewY, top, bottom) : (top + bottom) / 2;
 }
 
 void GameCR::initPhysics() {
@@ -204,6 +243,64 @@ engine::Sprite* GameCR::bottleSprite() const {
 
 engine::Vec2 GameCR::clampAim(engine::Vec2 p) const {
   return {std::clamp(p.x, kClampMinX, kClampMaxX), std::clamp(p.y, kClampMinY, kClampMaxY)};
+}
+
+engine::Vec2 GameCR::aimForPull(engine::Vec2 pull) const {
+  const float length = pull.length();
+  if (length <= 0 || !baby) return clampAim(kAimCentre);
+  const float reach = std::max(0.0f, (length - kPullStart) / (kPullFull - kPullStart));
+  const engine::Vec2 held =
+      kReleaseCentre + pull / length * (kHoldNear + (kHoldFar - kHoldNear) * reach);
+  // The aiming formulas turn the arm toward the aim point and stretch it by
+  // the aim point's distance from the aim centre; undo both.
+  const engine::Vec2 arm = baby->getShoulder(worldLayer.get()) - held;
+  const float r = arm.length();
+  if (r <= 0) return clampAim(kAimCentre);
+  const float stretch = std::max(0.0f, r / Baby::kArmLength - 0.6f) * 2.6f * 32;
+  return clampAim(kAimCentre - arm / r * stretch);
+}
+
+engine::Vec2 GameCR::tipForAim(engine::Vec2 aim) const {
+  if (!baby) return aim;
+  const float a =
+      (90 - std::atan2(kAimCentre.y - aim.y, kAimCentre.x - aim.x) * 180 / b2_pi) * b2_pi / 180;
+  const float reach = Baby::kArmLength * ((kAimCentre / 32).distance(aim / 32) / 2.6f + 0.6f);
+  // The arm hangs down from the shoulder and turns clockwise.
+  return baby->getShoulder(worldLayer.get()) - engine::Vec2(std::sin(a), std::cos(a)) * reach;
+}
+
+engine::Vec2 GameCR::pullForAim(engine::Vec2 aim) const {
+  const engine::Vec2 held = tipForAim(aim) - kReleaseCentre;
+  const float length = held.length();
+  if (length <= 0) return {};
+  const float reach = std::max(0.0f, (length - kHoldNear) / (kHoldFar - kHoldNear));
+  return held / length * (kPullStart + (kPullFull - kPullStart) * reach);
+}
+
+void GameCR::aimAt(engine::Vec2 p) {
+  b2Body* body = bulletsCR->currentBody;
+  if (!body) return;
+  bulletsCR->throwPoint = p;
+  const float angle = 90 - std::atan2(kAimCentre.y - p.y, kAimCentre.x - p.x) * 180 / b2_pi;
+  const float stretch = (kAimCentre / 32).distance(p / 32);
+  baby->setHandRotation(angle);
+  baby->setHandScale(stretch / 2.6f + 0.6f);
+  const engine::Vec2 tip = baby->getPoint(worldLayer.get());
+  body->SetTransform(toMeters(tip), (90 - angle) * b2_pi / 180);
+  // The release reads the sprite, so it must not lag a frame behind the arm.
+  if (engine::Sprite* bottle = bottleSprite()) bottle->setPosition(tip);
+}
+
+void GameCR::restBottle() {
+  isAiming = false;
+  isPulling = false;
+  bulletsCR->throwPoint = kRestPoint;
+  baby->first();
+  if (b2Body* body = bulletsCR->currentBody) body->SetTransform(toMeters(kRestPoint), 0);
+  if (engine::Sprite* bottle = bottleSprite()) {
+    bottle->setPosition(kRestPoint);
+    bottle->setRotation(0);
+  }
 }
 
 bool GameCR::isPaoPresent() const {
@@ -280,7 +377,10 @@ void GameCR::get(const std::string& text) {
       resetGame();
       break;
     case 1:
+      continues();
+      break;
     case 5:
+      hideGameCR->closeHideGame();
       continues();
       break;
     case 2:
@@ -359,6 +459,11 @@ void GameCR::update(float /*dt*/) {
       case 101:
         if (p.x < -60 || p.y < -100) destroyPiece(body);
         break;
+      case 331:
+      case 332:
+        // Split halves leave the level as bottles do.
+        if (p.x > kLevelRight || p.y < 0) destroyPiece(body);
+        break;
       case 100:
         if (removePaoPending) {
           removePaoPending = false;
@@ -408,8 +513,10 @@ void GameCR::update(float /*dt*/) {
     if (hasApex && apexPoint.x > 200) {
       targetScale = targetScale >= 1 ? 1 : targetScale + zoomStep;
       targetY = targetY <= -200 ? -200 : targetY - liftStep;
+      // Past the structure side the bottle is kept in the middle of the
+      // screen at the zoom the view is heading for.
       if (b.x > apexPoint.x) {
-        targetX = std::min(static_cast<float>(State::sWidth) - b.x,
+        targetX = std::min(static_cast<float>(State::sWidth) - targetScale * b.x,
                            (1600 - 1600 * targetScale) - static_cast<float>(State::sWidth / 2));
       }
     }
@@ -419,6 +526,12 @@ void GameCR::update(float /*dt*/) {
   viewX += (targetX - viewX) / 10;
   viewY += (targetY - viewY) / 10;
   viewScale += (targetScale - viewScale) / 10;
+  // A lob climbing past the top of the view lifts it, so its apex is seen.
+  if (isFlying && bottle) {
+    const float highest = static_cast<float>(State::sHeight) - kTopMargin;
+    viewY = std::min(viewY, highest - viewScale * bottle->getPosition().y);
+  }
+  keepViewOnPicture();
   scrollLayer->setPosition(viewX, viewY);
   worldLayer->setScale(viewScale);
 
@@ -484,6 +597,7 @@ void GameCR::checkMove() {
 
 void GameCR::win(int bonus) {
   isOver = true;
+  setHeadUpEnabled(false);
   isWinPending = false;
   score += bonus;
   State::setCrossScore(score);
@@ -523,6 +637,7 @@ void GameCR::checkResult() {
       if (!isFailing) {
         isOver = true;
         isFailing = true;
+        setHeadUpEnabled(false);
         scheduleOnce(
             "goFail", [this] { goFail(); }, kFailDelay);
       }
@@ -558,13 +673,23 @@ void GameCR::addScore(engine::Vec2 point, int n) {
 }
 
 void GameCR::pause() {
-  if (isOver || isPaused) return;
+  if (!holdLevel()) return;
+  gameUpSprite->showPause();
+}
+
+bool GameCR::holdLevel() {
+  if (isOver || isPaused) return false;
   isPaused = true;
   unscheduleUpdate();
   if (isFlying) stopSettleChecks();
   setInput(false);
   if (isPaoPresent()) targetCR->pao->pause();
-  gameUpSprite->showPause();
+  return true;
+}
+
+void GameCR::setHeadUpEnabled(bool on) {
+  stopMenu->setEnabled(on);
+  if (toolMenu) toolMenu->setEnabled(on);
 }
 
 void GameCR::continues() {
@@ -574,14 +699,17 @@ void GameCR::continues() {
   if (isFlying) startSettleChecks();
   setInput(true);
   if (isFlying) bulletsCR->continueShowLine();
-  // The cannon stays silent until the next bottle is made ready.
-  if (isPaoPresent()) targetCR->pao->pause();
+  // The cannon fires again as play goes on, unless the tool bottle that
+  // silenced it is still in the air.
+  if (isPaoPresent() && !isToolFlying) targetCR->pao->continues();
 }
 
 void GameCR::showHideGame() {
-  if (isHideGameShown) return;
+  // A decided level keeps its result screen in front.
+  if (isHideGameShown || isOver) return;
   isHideGameShown = true;
-  pause();
+  // The board stands over the held level by itself: no pause screen under it.
+  if (!holdLevel()) return;
   hideGameCR->showHideGame();
 }
 
@@ -638,6 +766,8 @@ void GameCR::resetGame() {
   isSetUp = false;
 
   scoreShow->reset();
+  hideGameCR->closeHideGame();
+  setHeadUpEnabled(true);
   targetCR->initTarget(world.get(), playField.get());
   scrollLayer->moveToFirst();
   setInput(true);
@@ -700,6 +830,9 @@ void GameCR::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
       if (grab.containsPoint(p)) {
         isAiming = true;
         touchMode = 1;
+        touchDownPoint = convertToNodeSpace(l);
+        touchDownScale = viewScale > 0 ? viewScale : 1;
+        isPulling = false;
         return;
       }
     }
@@ -741,20 +874,14 @@ void GameCR::ccTouchesMoved(const std::vector<engine::Touch*>& touches) {
     return;
   }
   if (touches.size() != 1 || touchMode != 1 || !isAiming) return;
-  b2Body* body = bulletsCR->currentBody;
-  if (!body) return;
+  if (!bulletsCR->currentBody) return;
+  const engine::Vec2 pull = convertToNodeSpace(touches[0]->getLocation()) - touchDownPoint;
+  // Until the finger leaves a tap's slop the bottle stays in the resting hand.
+  if (!isPulling && pull.length() <= kTapSlop) return;
+  isPulling = true;
   targetScale = 0.5f;
   targetY = 0;
-  const engine::Vec2 p = clampAim(worldLayer->convertToNodeSpace(touches[0]->getLocation()));
-  bulletsCR->throwPoint = p;
-  const float angle = 90 - std::atan2(kAimCentre.y - p.y, kAimCentre.x - p.x) * 180 / b2_pi;
-  const float stretch = (kAimCentre / 32).distance(p / 32);
-  baby->setHandRotation(angle);
-  baby->setHandScale(stretch / 2.6f + 0.6f);
-  const engine::Vec2 tip = baby->getPoint(worldLayer.get());
-  body->SetTransform(toMeters(tip), (90 - angle) * b2_pi / 180);
-  // The release reads the sprite, so it must not lag a frame behind the arm.
-  if (engine::Sprite* bottle = bottleSprite()) bottle->setPosition(tip);
+  aimAt(aimForPull(pull / touchDownScale));
 }
 
 void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {
@@ -780,6 +907,13 @@ void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {
   b2Body* body = bulletsCR->currentBody;
   engine::Sprite* bottle = bottleSprite();
   if (!body || !bottle) return;
+  const engine::Vec2 finger = convertToNodeSpace(l) - touchDownPoint;
+  // A tap, or a finger brought back to where it went down, throws nothing.
+  if (finger.length() <= kTapSlop) {
+    restBottle();
+    return;
+  }
+  aimAt(aimForPull(finger / touchDownScale));
   hasThrown = true;
   contactListener->isHitWood = false;
   const engine::Vec2 pull = kReleaseCentre - bottle->getPosition();
@@ -802,7 +936,7 @@ void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {
   canGoPoint = kind == 31;
   body->SetEnabled(true);
   body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
-  bulletsCR->throwPoint = {176, 312};
+  bulletsCR->throwPoint = kRestPoint;
   contactListener->hitBodies.clear();
   isAiming = false;
   isFlying = true;
@@ -843,6 +977,10 @@ void GameCR::bottleSeparate() {
     def.angle = 0;
     def.position = bottle->GetPosition();
     if (vi.Length() > 0) def.position += (1.0f / vi.Length()) * vi;
+    // Each half moves off to its own side of the flight far enough that the
+    // two upright boxes do not overlap (Box2D would push them apart and
+    // turn them).
+    def.position += (i == 0 ? -1.0f : 1.0f) * splitSideStep(sprite->getContentSize(), heading);
     b2Body* extra = PieceFactory::create(*world, *playField, sprite, def);
     giveBox(*extra, *sprite);
     extra->SetLinearVelocity(vi);
@@ -875,18 +1013,23 @@ void GameCR::shot() {
   for (b2Body* body = world->GetBodyList(); body && !cannon; body = body->GetNext())
     if (PieceFactory::kindOf(body) == 100) cannon = PieceFactory::spriteOf(body);
   if (!cannon) return;
-  const engine::Vec2 c = cannon->getPosition();
+  launchStone(*world, *playField, cannon->getPosition());
+}
+
+b2Body* GameCR::launchStone(b2World& world, engine::Node& playField, engine::Vec2 cannon) {
   auto sprite = engine::Sprite::create("pao_stone.png");
   sprite->setTag(101);
   b2BodyDef def;
   def.type = b2_dynamicBody;
-  def.position.Set((c.x - 100) / 32, (c.y + 30) / 32);
+  def.position.Set((cannon.x - 100) / 32, (cannon.y + 30) / 32);
   def.angle = 0;
-  b2Body* stone = PieceFactory::create(*world, *playField, sprite, def);
+  b2Body* stone = PieceFactory::create(world, playField, sprite, def);
   giveBox(*stone, *sprite);
-  const engine::Vec2 aim = engine::Vec2(c.x - 300, c.y + 95) - engine::Vec2(c.x - 100, c.y + 30);
+  const engine::Vec2 aim =
+      engine::Vec2(cannon.x - 300, cannon.y + 95) - engine::Vec2(cannon.x - 100, cannon.y + 30);
   const float length = aim.length();
   const engine::Vec2 force = aim / length * (length / 125 * 1300);
   stone->SetEnabled(true);
   stone->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+  return stone;
 }

@@ -108,6 +108,13 @@ class GameCR : public LayerContainer {
   bool isHideGameShown = false;
   bool isPaoHit = false;
   bool isWinPending = false;
+  // Where the finger holding the bottle went down and the view's scale then:
+  // the pull is measured from there, so the zoom-out under a still finger
+  // cannot move the aim.
+  engine::Vec2 touchDownPoint;
+  float touchDownScale = 1;
+  // The finger has moved beyond a tap's slop since it went down.
+  bool isPulling = false;
 
   // The fixed aiming geometry, in play-field points.
   static constexpr engine::Vec2 kAimCentre{186, 342};
@@ -115,6 +122,28 @@ class GameCR : public LayerContainer {
   static constexpr float kClampMinX = 130, kClampMaxX = 170;
   static constexpr float kClampMinY = 300, kClampMaxY = 360;
   static constexpr float kStep = 0.016f;
+  static constexpr engine::Vec2 kRestPoint{176, 312};
+  // A finger that moved no further than this since touch-down is a tap.
+  static constexpr float kTapSlop = 3;
+  // Pulls of 20 to 150 points span the arm's reach: the bottle is held from
+  // 40 to 100 points beyond the release centre, opposite to the throw; longer
+  // pulls push the aim point to the edge of the box.
+  static constexpr float kPullStart = 20, kPullFull = 150;
+  static constexpr float kHoldNear = 40, kHoldFar = 100;
+
+  // The aim point, in the clamp box, for a pull of the finger in play-field
+  // points: the bottle goes the way the finger went, farther for a longer
+  // pull, and the arm pose that holds it there is read back into an aim point.
+  engine::Vec2 aimForPull(engine::Vec2 pull) const;
+  // The other way round: the pull whose aim point is `aim` (exact inside the
+  // arm's reach), for tools that search the aim box.
+  engine::Vec2 pullForAim(engine::Vec2 aim) const;
+  // Where the arm's tip holds the bottle for aim point `aim`.
+  engine::Vec2 tipForAim(engine::Vec2 aim) const;
+
+  // The cannon's stone from beside a cannon at `cannon` (play-field points),
+  // with its one push toward the thrower. Shared with the level checker.
+  static b2Body* launchStone(b2World& world, engine::Node& playField, engine::Vec2 cannon);
 
   engine::Menu* getStopMenu() const { return stopMenu.get(); }
 
@@ -134,8 +163,24 @@ class GameCR : public LayerContainer {
   void enablePiecesExcept(std::initializer_list<int> kept, bool enabled);
   engine::Sprite* bottleSprite() const;
   engine::Vec2 clampAim(engine::Vec2 p) const;
+  // Stops the level where it stands (the pause without its screen); false
+  // when it is decided or already held.
+  bool holdLevel();
+  // The stop and tool buttons; off once the level is decided.
+  void setHeadUpEnabled(bool on);
+  // Moves the shown view so that no screen edge goes past the painted world.
+  void keepViewOnPicture();
+  // Turns and stretches the arm for aim point `p` and puts the bottle at its tip.
+  void aimAt(engine::Vec2 p);
+  // Puts the bottle back in the resting hand, as before the touch.
+  void restBottle();
 
   engine::Ref<engine::Menu> stopMenu;
+  // The painted world (background and sky) in worldLayer points.
+  engine::Rect painted;
+  // The sky above the background, and the room a lob keeps below the top edge.
+  static constexpr float kSkyHeight = 960;
+  static constexpr float kTopMargin = 40;
   // Reused every frame so the frame loop does not allocate.
   std::vector<b2Body*> struck;
 };

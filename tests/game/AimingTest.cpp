@@ -28,32 +28,107 @@ TEST(GameAiming, OpensOnTheStructureAndGlidesToTheThrower) {
   EXPECT_NEAR(corner.y, 0, 1);
 }
 
-TEST(GameAiming, ArmAndBottleFollowTheClampedFinger) {
+// The arm holds the bottle at its tip for the aim point it was given, as the
+// aiming formulas say, whatever the pull.
+void expectArmHoldsBottle(const GameCR& game) {
+  const engine::Vec2 aim = game.bulletsCR->throwPoint;
+  EXPECT_GE(aim.x, 130);
+  EXPECT_LE(aim.x, 170);
+  EXPECT_GE(aim.y, 300);
+  EXPECT_LE(aim.y, 360);
+  const double a = 90 - std::atan2(342 - aim.y, 186 - aim.x) * 180 / kPi;
+  const double d = std::hypot(186 - aim.x, 342 - aim.y) / 32;
+  engine::Node& arm = *game.baby->handArray[1];
+  EXPECT_NEAR(arm.getRotation(), a, 1e-3);
+  EXPECT_NEAR(arm.getScaleY(), d / 2.6 + 0.6, 1e-5);
+  const engine::Vec2 tip = game.baby->getPoint(game.worldLayer.get());
+  b2Body* body = game.bulletsCR->currentBody;
+  EXPECT_NEAR(body->GetPosition().x * 32, tip.x, 1e-3);
+  EXPECT_NEAR(body->GetPosition().y * 32, tip.y, 1e-3);
+  EXPECT_NEAR(body->GetAngle(), (90 - a) * kPi / 180, 1e-5);
+}
+
+TEST(GameAiming, TheBottleGoesTheWayTheFingerPulls) {
   struct Case {
-    engine::Vec2 finger, clamped;
+    engine::Vec2 pull;
+    float held;  // the bottle's distance from the release centre
   };
-  const Case cases[] = {
-      {{100, 250}, {130, 300}}, {{150, 330}, {150, 330}}, {{500, 500}, {170, 360}}};
+  // Within the arm's reach the bottle sits exactly along the pull, 40 points
+  // out for a 20-point pull and 100 for a 150-point one.
+  const Case cases[] = {{{-60, -40}, 40 + 60 * (72.11f - 20) / 130},
+                        {{-50, -50}, 40 + 60 * (70.71f - 20) / 130},
+                        {{-100, -20}, 40 + 60 * (101.98f - 20) / 130},
+                        {{-80, 20}, 40 + 60 * (82.46f - 20) / 130}};
   for (const Case& c : cases) {
     Level level;
     level.waitForThrower();
-    level.grab();
-    ASSERT_TRUE(level.game->isAiming);
-    level.pullTo(c.finger);
+    level.drag(c.pull, false);
     GameCR& game = *level.game;
-    EXPECT_EQ(game.bulletsCR->throwPoint, c.clamped);
-    const double a = 90 - std::atan2(342 - c.clamped.y, 186 - c.clamped.x) * 180 / kPi;
-    const double d = std::hypot(186 - c.clamped.x, 342 - c.clamped.y) / 32;
-    engine::Node& arm = *game.baby->handArray[1];
-    EXPECT_NEAR(arm.getRotation(), a, 1e-3);
-    EXPECT_NEAR(arm.getScaleY(), d / 2.6 + 0.6, 1e-5);
-    const engine::Vec2 tip = game.baby->getPoint(game.worldLayer.get());
-    b2Body* body = game.bulletsCR->currentBody;
-    EXPECT_NEAR(body->GetPosition().x * 32, tip.x, 1e-3);
-    EXPECT_NEAR(body->GetPosition().y * 32, tip.y, 1e-3);
-    EXPECT_NEAR(body->GetAngle(), (90 - a) * kPi / 180, 1e-5);
+    ASSERT_TRUE(game.isAiming);
+    expectArmHoldsBottle(game);
+    const engine::Vec2 off = level.bottle()->getPosition() - GameCR::kReleaseCentre;
+    EXPECT_NEAR(off.length(), c.held, 0.5) << c.pull.x << "," << c.pull.y;
+    const float cross = off.x * c.pull.y - off.y * c.pull.x;
+    EXPECT_NEAR(cross / off.length() / c.pull.length(), 0, 0.01) << "along the pull";
+    EXPECT_GT(off.x * c.pull.x + off.y * c.pull.y, 0);
     EXPECT_FLOAT_EQ(game.targetScale, 0.5f);
     EXPECT_FLOAT_EQ(game.targetY, 0);
+  }
+  // Out of reach (straight down, or far), the aim stays in the box.
+  for (engine::Vec2 pull : {engine::Vec2(0, -20), engine::Vec2(-400, -300), engine::Vec2(60, 0)}) {
+    Level level;
+    level.waitForThrower();
+    level.drag(pull, false);
+    expectArmHoldsBottle(*level.game);
+  }
+}
+
+TEST(GameAiming, AStillFingerKeepsItsAimWhileTheViewZoomsOut) {
+  Level level;
+  level.waitForThrower();
+  const engine::Vec2 down = level.drag({-70, -45}, false);
+  GameCR& game = *level.game;
+  const engine::Vec2 aim = game.bulletsCR->throwPoint;
+  const engine::Vec2 held = level.bottle()->getPosition();
+  const float scaleBefore = game.viewScale;
+  // A finger on glass reports moves even when it holds still.
+  for (int i = 0; i < 60; ++i) {
+    playkit::touchMove(down + engine::Vec2(-70, -45));
+    level.stage.frames(1);
+  }
+  ASSERT_LT(game.viewScale, scaleBefore - 0.3f) << "the view zoomed out under the finger";
+  EXPECT_NEAR(game.bulletsCR->throwPoint.x, aim.x, 1e-3);
+  EXPECT_NEAR(game.bulletsCR->throwPoint.y, aim.y, 1e-3);
+  EXPECT_NEAR(level.bottle()->getPosition().x, held.x, 1e-3);
+  EXPECT_NEAR(level.bottle()->getPosition().y, held.y, 1e-3);
+}
+
+TEST(GameAiming, LongerPullsThrowHarderAndFlatterPullsThrowFlatter) {
+  auto launch = [](engine::Vec2 pull) {
+    Level level;
+    level.waitForThrower();
+    level.drag(pull);
+    b2Body* body = level.game->bulletsCR->currentBody;
+    EXPECT_TRUE(level.game->isFlying);
+    level.stage.frames(1);
+    return body->GetLinearVelocity();
+  };
+  // Along one direction, 35 degrees below level.
+  const float c = std::cos(35 * kPi / 180), sn = std::sin(35 * kPi / 180);
+  float last = 0;
+  for (float length : {20.0f, 50.0f, 80.0f, 110.0f, 140.0f}) {
+    const float speed = launch({-length * c, -length * sn}).Length();
+    EXPECT_GT(speed, last + 1) << length;
+    last = speed;
+  }
+  // At one length, from nearly level to steeply down: the throw rises more.
+  float lastAngle = -90;
+  for (float degrees : {5.0f, 25.0f, 45.0f, 60.0f}) {
+    const float a = degrees * kPi / 180;
+    const b2Vec2 v = launch({-90 * std::cos(a), -90 * std::sin(a)});
+    const float angle = std::atan2(v.y, v.x) * 180 / kPi;
+    EXPECT_GT(angle, lastAngle + 5) << degrees;
+    lastAngle = angle;
   }
 }
 
@@ -80,21 +155,33 @@ TEST(GameAiming, GrabAreaReachesTwentyPointsLeftAndDownOnly) {
   EXPECT_FLOAT_EQ(level.game->targetX, 400);
 }
 
-TEST(GameAiming, ShortPullThrowsNothingAndTheBottleCanBeGrabbedAgain) {
+TEST(GameAiming, ATapOrAFingerBroughtBackThrowsNothing) {
   Level level;
   level.waitForThrower();
-  level.grab();
   b2Body* body = level.game->bulletsCR->currentBody;
-  // Where the arm cannot put it: within 3 points of the release centre.
-  level.bottle()->setPosition(182, 341);
-  level.release({182, 341});
-  EXPECT_FALSE(level.game->isFlying);
-  EXPECT_FALSE(body->IsEnabled());
-  EXPECT_NEAR(body->GetPosition().x * 32, 176, 1e-3);
-  EXPECT_NEAR(body->GetPosition().y * 32, 312, 1e-3);
-  EXPECT_FLOAT_EQ(body->GetAngle(), 0);
+  const engine::Vec2 rest = level.bottle()->getPosition();
+  auto expectInHand = [&] {
+    EXPECT_FALSE(level.game->isFlying);
+    EXPECT_FALSE(level.game->isAiming);
+    EXPECT_FALSE(body->IsEnabled());
+    EXPECT_NEAR(body->GetPosition().x * 32, rest.x, 1e-3);
+    EXPECT_NEAR(body->GetPosition().y * 32, rest.y, 1e-3);
+  };
+  // A plain tap on the bottle.
+  const engine::Vec2 down = level.bottleOnScreen();
+  playkit::touchDown(down);
+  playkit::touchUp(down + engine::Vec2(2, -2));
+  expectInHand();
+  // A pull taken back to within three points of where it began.
   level.stage.frames(2);
-  level.throwToGround();
+  level.drag({-80, -40}, false);
+  playkit::touchMove(down + engine::Vec2(-1, 1));
+  playkit::touchUp(down + engine::Vec2(-1, 1));
+  expectInHand();
+  EXPECT_FALSE(level.game->hasThrown);
+  // The bottle can be grabbed again and thrown.
+  level.stage.frames(2);
+  level.drag({-80, -40});
   EXPECT_TRUE(level.game->isFlying);
   EXPECT_TRUE(body->IsEnabled());
 }

@@ -49,3 +49,50 @@ TEST(GameCannon, CannonOnTheGroundIsRemovedAfterTheStep) {
 }
 
 }  // namespace
+
+namespace {
+
+int shotsWithin(playkit::Level& level, double seconds) {
+  playkit::EventLog log({"paoShot"});
+  level.stage.seconds(seconds);
+  return static_cast<int>(log.entries().size());
+}
+
+TEST(GameCannon, FiresAgainWhenPlayGoesOnAfterAPauseOrTheBonusBoard) {
+  {
+    playkit::Level level(1, 10);
+    level.game->pause();
+    EXPECT_EQ(shotsWithin(level, 4.5), 0) << "silent while paused";
+    EventManager::instance()->send("gameContinue", "1", 0);
+    EXPECT_GE(shotsWithin(level, 4.5), 2);
+  }
+  {
+    playkit::Level level(1, 10);  // also a bonus level
+    EventManager::instance()->send("readyShowHide", "2", 0);
+    ASSERT_TRUE(level.game->isPaused);
+    EXPECT_EQ(shotsWithin(level, 3.0), 0);
+    EventManager::instance()->send("closeHideGame", "5", 0);
+    EXPECT_GE(shotsWithin(level, 4.5), 2);
+  }
+}
+
+TEST(GameCannon, StoneIsDrawnWhereItIsAndCrossesTheBottlesBand) {
+  playkit::Level level(1, 10);
+  level.stage.frames(1);  // the cannon's picture follows its body from the first frame
+  EventManager::instance()->send("paoShot", "100", 0);
+  b2Body* stone = level.bodiesOfKind({101}).at(0);
+  const engine::Vec2 drawn = PieceFactory::spriteOf(stone)->getPosition();
+  EXPECT_NEAR(drawn.x, stone->GetPosition().x * 32, 1e-3) << "placed before its first frame";
+  EXPECT_NEAR(drawn.y, stone->GetPosition().y * 32, 1e-3);
+  // Where a thrown bottle flies: x 200 to 600, y 250 to 650.
+  bool crossed = false;
+  for (int f = 0; f < 300 && !crossed; ++f) {
+    level.stage.frames(1);
+    if (level.bodiesOfKind({101}).empty()) break;
+    const engine::Vec2 p = PieceFactory::spriteOf(stone)->getPosition();
+    crossed = p.x >= 200 && p.x <= 600 && p.y >= 250 && p.y <= 650;
+  }
+  EXPECT_TRUE(crossed);
+}
+
+}  // namespace

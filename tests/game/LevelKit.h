@@ -48,6 +48,18 @@ class Level {
     pullTo(field);
     release(field);
   }
+  // Puts a finger on the bottle and moves it by `by` (design points) in a few
+  // steps, one frame apart, as a hand would; `release` lets go there.
+  engine::Vec2 drag(engine::Vec2 by, bool letGo = true) {
+    const engine::Vec2 down = bottleOnScreen();
+    touchDown(down);
+    for (int i = 1; i <= 4; ++i) {
+      touchMove(down + by * (static_cast<float>(i) / 4));
+      stage.frames(1);
+    }
+    if (letGo) touchUp(down + by);
+    return down;
+  }
   // Down and to the right: the bottle lands on the ground board beside the
   // thrower, touching nothing else.
   void throwToGround() { throwAt({400, 500}); }

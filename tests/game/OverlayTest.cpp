@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelKit.h"
+#include "bonus/HideGameCR.h"
 #include "engine/Audio.h"
 #include "engine/Host.h"
 #include "game/PauseCR.h"
@@ -141,6 +142,81 @@ TEST_F(PauseScreen, LinksOpenTheMakersPagesAndKeepThePauseScreen) {
     press(*buttonNamed(*pause, button));
     EXPECT_EQ(host.lastOpenedURL(), url) << button;
     EXPECT_EQ(level.overlay<PauseCR>(), pause);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Everything an overlay's buttons can say to the level or the root layer.
+const std::initializer_list<const char*> kLeaveOrResume = {"gameContinue", "gameRestart",
+                                                           "changeMain", "closeHideGame"};
+
+TEST(BonusBoard, HoldsTheLevelWithoutThePauseScreenAndTakesEveryMissedTap) {
+  Level level(2, 7);
+  level.waitForThrower();
+  GameCR& game = *level.game;
+  const engine::Vec2 before =
+      PieceFactory::spriteOf(level.bodiesOfKind({1, 2}).front())->getPosition();
+  EventManager::instance()->send("readyShowHide", "2", 0);
+  ASSERT_TRUE(game.isPaused);
+  EXPECT_EQ(game.gameUpSprite->getChildrenCount(), 0u) << "no pause screen under the board";
+  playkit::EventLog log(kLeaveOrResume);
+  // Where the pause screen's backdrop, its buttons and the stop button were.
+  for (engine::Vec2 at : {engine::Vec2(700, 40), engine::Vec2(214, 202), engine::Vec2(55, 425),
+                          engine::Vec2(400, 240)}) {
+    playkit::tap(at);
+    level.stage.frames(3);
+  }
+  EXPECT_TRUE(log.entries().empty()) << log.entries().front();
+  EXPECT_TRUE(game.isPaused);
+  EXPECT_EQ(game.gameUpSprite->getChildrenCount(), 0u);
+  EXPECT_EQ(PieceFactory::spriteOf(level.bodiesOfKind({1, 2}).front())->getPosition(), before)
+      << "nothing moves under the board";
+  // Its result closes it and the level goes on; the level's buttons answer again.
+  EventManager::instance()->send("closeHideGame", "5", 0);
+  EXPECT_FALSE(game.isPaused);
+  EXPECT_FALSE(game.hideGameCR->isOpen());
+  playkit::tap({55, 425});
+  EXPECT_NE(level.overlay<PauseCR>(), nullptr);
+}
+
+TEST(DecidedLevel, NothingUnderItsOverlayAnswers) {
+  for (const bool won : {true, false}) {
+    State::toolArray = {0, 0, 0, 0};
+    Level level(1, 3);  // a tool level
+    level.waitForThrower();
+    GameCR& game = *level.game;
+    if (won) {
+      level.throwToGround();
+      level.strikeEveryCow();
+      ASSERT_TRUE(level.runUntil([&] { return game.isOver; }, 8));
+      ASSERT_NE(level.overlay<WinCross>(), nullptr);
+    } else {
+      for (int i = 0; i < 3; ++i) {
+        level.throwToGround();
+        ASSERT_TRUE(level.waitForThrowEnd());
+        level.stage.seconds(1.2);
+      }
+      ASSERT_TRUE(game.isFailing);
+    }
+    playkit::EventLog log(kLeaveOrResume);
+    playkit::tap({150, 430});  // the tool button
+    playkit::tap({55, 425});   // the stop button
+    if (!won) level.stage.seconds(5.5);
+    EXPECT_EQ(level.overlay<ToolExchangeCR>(), nullptr) << won;
+    EXPECT_EQ(level.overlay<PauseCR>(), nullptr) << won;
+    if (won) {
+      EXPECT_NE(level.overlay<WinCross>(), nullptr);
+    } else {
+      EXPECT_NE(level.overlay<FailCR>(), nullptr);
+    }
+    EXPECT_TRUE(log.entries().empty());
+    // A new attempt gives the buttons back.
+    game.resetGame();
+    EXPECT_TRUE(game.getStopMenu()->isEnabled());
+    EXPECT_TRUE(game.toolMenu->isEnabled());
   }
 }
 

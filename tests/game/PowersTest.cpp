@@ -39,11 +39,49 @@ TEST(GamePowers, SplitAddsTwoBottlesTenDegreesApartOnce) {
   EXPECT_NEAR(angleOf(ones[0]->GetLinearVelocity()), angleOf(v) - 10, 1e-3);
   EXPECT_NEAR(angleOf(twos[0]->GetLinearVelocity()), angleOf(v) + 10, 1e-3);
   EXPECT_NEAR(ones[0]->GetLinearVelocity().Length(), v.Length(), 1e-3);
-  // One metre ahead of the bottle along its own direction.
-  EXPECT_NEAR((ones[0]->GetPosition() - bottle->GetPosition()).Length(), 1.0f, 1e-4);
   EXPECT_EQ(bottle->GetLinearVelocity(), v) << "the tapped bottle flies on unchanged";
+  // Ahead of the bottle, one to each side of its flight, the two upright
+  // boxes clear of each other.
+  const b2Vec2 ahead = (1.0f / v.Length()) * v;
+  for (b2Body* half : {ones[0], twos[0]}) {
+    const b2Vec2 off = half->GetPosition() - bottle->GetPosition();
+    EXPECT_NEAR(b2Dot(off, ahead), 1.0f, 0.05f);
+    EXPECT_FLOAT_EQ(half->GetAngle(), 0);
+  }
+  const b2Vec2 gap = twos[0]->GetPosition() - ones[0]->GetPosition();
+  EXPECT_GT(b2Cross(ahead, gap), 0) << "the second half on the left of the flight";
+  const engine::Size size = PieceFactory::spriteOf(ones[0])->getContentSize();
+  EXPECT_TRUE(std::abs(gap.x) * 32 >= size.width || std::abs(gap.y) * 32 >= size.height)
+      << "the boxes overlap";
+  // Drawn where they are from the first frame.
+  const engine::Vec2 drawn = PieceFactory::spriteOf(ones[0])->getPosition();
+  EXPECT_NEAR(drawn.x, ones[0]->GetPosition().x * 32, 1e-3);
+  EXPECT_NEAR(drawn.y, ones[0]->GetPosition().y * 32, 1e-3);
+  // Nothing pushes them: after a step each still flies its own way.
+  level.stage.frames(1);
+  EXPECT_NEAR(ones[0]->GetAngle(), 0, 1e-4);
+  EXPECT_NEAR(twos[0]->GetAngle(), 0, 1e-4);
   playkit::tap({700, 300});
   EXPECT_EQ(level.bodiesOfKind({331, 332}).size(), 2u);
+}
+
+TEST(GamePowers, SplitHalvesThatLeaveTheLevelAreRemovedInEveryMission) {
+  for (int mission : {1, 2, 3}) {
+    Level level(mission, 1, {4, 1, 1});
+    level.waitForThrower();
+    flyHigh(level);
+    playkit::tap({700, 300});
+    ASSERT_EQ(level.bodiesOfKind({331, 332}).size(), 2u);
+    // Send both off the right of the level, past anything to land on.
+    for (b2Body* half : level.bodiesOfKind({331, 332})) {
+      half->SetTransform(b2Vec2(62, 20), 0);
+      half->SetLinearVelocity(b2Vec2(30, 0));
+    }
+    level.stage.frames(2);
+    EXPECT_TRUE(level.bodiesOfKind({331, 332}).empty()) << "mission " << mission;
+    EXPECT_EQ(level.game->bulletsCR->separateBody1, nullptr);
+    EXPECT_EQ(level.game->bulletsCR->separateBody2, nullptr);
+  }
 }
 
 TEST(GamePowers, SpeedUpDoublesTheVelocityOnce) {

@@ -33,8 +33,8 @@ TEST(Solution, WritesAndReadsBackTheExactThrows) {
   s.mission = 3;
   s.level = 7;
   s.bottles = {1, 4, 1};
-  s.throws = {{97 / 60.0, {150.125f, 330.875f}, std::nullopt},
-              {66 / 60.0, {130, 360}, SolutionTap{0.9, {400, 240}}}};
+  s.throws = {{97 / 60.0, {-62.125f, -40.875f}, std::nullopt},
+              {66 / 60.0, {-130, 12}, SolutionTap{0.9, {400, 240}}}};
   s.score = 21998;
   s.note = "two lines\nof note";
   Solution back;
@@ -46,7 +46,8 @@ TEST(Solution, WritesAndReadsBackTheExactThrows) {
   EXPECT_EQ(back.score, 21998);
   EXPECT_EQ(back.note, s.note);
   ASSERT_EQ(back.throws.size(), 2u);
-  EXPECT_EQ(back.throws[0].aim, s.throws[0].aim);
+  EXPECT_EQ(back.throws[0].pull, s.throws[0].pull);
+  EXPECT_EQ(back.throws[1].pull, s.throws[1].pull);
   EXPECT_FALSE(back.throws[0].tap);
   // Waits are whole frames; the text keeps them so.
   EXPECT_EQ(std::lround(back.throws[0].wait * 60), 97);
@@ -63,16 +64,23 @@ TEST(Solution, RejectsWhatNoPlayerCouldDo) {
     std::string text, why;
   };
   const Case cases[] = {
-      {head + "throw 1.6 150 330\n", "no score line"},
+      {head + "throw 1.6 -60 -40\n", "no score line"},
       {head + "score 1\n", "no throw"},
-      {"level 2-05\nbottles 1 2 1\nthrow 1.6 150 330\nscore 1\n", "bottles not offered"},
-      {head + "throw 1.6 171 330\nscore 1\n", "aim outside"},
-      {head + "throw 1.6 150 299.9\nscore 1\n", "aim outside"},
-      {head + "throw -1 150 330\nscore 1\n", "negative wait"},
-      {head + "throw 1.6 150 330 tap 0 400 240\nscore 1\n", "after the release"},
-      {head + "throw 1 150 330\nthrow 1 150 330\nthrow 1 150 330\nthrow 1 150 330\nscore 1\n",
+      {"level 2-05\nbottles 1 2 1\nthrow 1.6 -60 -40\nscore 1\n", "bottles not offered"},
+      // A pull within a tap's slop throws nothing; one longer than the screen cannot be made.
+      {head + "throw 1.6 -2 -2\nscore 1\n", "4 to 400 points"},
+      {head + "throw 1.6 -300 -300\nscore 1\n", "4 to 400 points"},
+      {head + "throw 1.6 -1e30 0\nscore 1\n", "pull out of range"},
+      {head + "throw -1 -60 -40\nscore 1\n", "wait out of range"},
+      {head + "throw nan -60 -40\nscore 1\n", "wait out of range"},
+      {head + "throw 1.6 -60 -40 tap 0 400 240\nscore 1\n", "after the release"},
+      {head + "throw 1 -60 -40\nthrow 1 -60 -40\nthrow 1 -60 -40\nthrow 1 -60 -40\nscore 1\n",
        "more than three"},
-      {head + "throw 1.6 150 330x\nscore 1\n", "bad number"},
+      {head + "throw 1.6 -60 -40x\nscore 1\n", "bad number"},
+      // Numbers are checked before they become whole numbers.
+      {"level 2-05\nbottles 1e30 1 1\nthrow 1.6 -60 -40\nscore 1\n", "bad bottle kind"},
+      {"level 2-05\nbottles 1.5 1 1\nthrow 1.6 -60 -40\nscore 1\n", "bad bottle kind"},
+      {head + "throw 1.6 -60 -40\nscore 1e30\n", "expected: score N"},
       {head + "jump 1\n", "unknown command"},
       {"level 2-14\nbottles 1 1 1\n", "level M-LL"},
   };

@@ -138,6 +138,7 @@ std::vector<std::string> expectedNames() {
   const std::vector<std::pair<const char*, std::pair<int, int>>> ranges = {
       {"help%i.jpg", {1, 6}},
       {"mission%i_bg.jpg", {1, 4}},
+      {"mission%i_sky.png", {1, 4}},
       {"mission_pass%i.jpg", {1, 5}},
       {"tool%i.png", {1, 4}},
       {"tool_big%i.png", {1, 4}},

@@ -57,6 +57,15 @@ void missionField(const std::string& out, int m) {
     cairo_fill(cr);
   }
   c.saveJpg(out + "/mission" + std::to_string(m) + "_bg.jpg", 88);
+
+  // The sky above the field, for lobs that climb past its top: a gradient
+  // that the game stretches, deepening upward from the field's top colour.
+  const Season& se = season(m);
+  Canvas sky(8, 256);
+  cairo_rectangle(sky.cr(), 0, 0, 8, 256);
+  setVGradient(sky.cr(), 0, 256, darker(se.skyTop, 0.12), se.skyTop);
+  cairo_fill(sky.cr());
+  sky.savePng(out + "/mission" + std::to_string(m) + "_sky.png");
 }
 
 void homeScreen(const std::string& out) {

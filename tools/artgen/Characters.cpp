@@ -196,10 +196,25 @@ void makeBottles(const std::string& out) {
   ellipsePath(dot.cr(), 3, 3, 2.3, 2.3);
   fillShape(dot.cr(), 0, 6, hex(0xffffff), hex(0xe0e8f0), 1.2);
   dot.savePng(out + "/point.png");
-  Canvas stone(22, 22);
-  blobPath(stone.cr(), {{11, 2}, {19, 6}, {20, 15}, {12, 20}, {3, 16}, {2, 7}});
-  fillShape(stone.cr(), 2, 20, hex(0xb0a8a0), hex(0x6a625c), 2.5);
+  // The stone's size is its mass: at 48 x 48 the cannon's fixed push sends it
+  // across the band where the bottles fly (the level checker measures it).
+  Canvas stone(48, 48);
+  cairo_scale(stone.cr(), 48.0 / 22, 48.0 / 22);
+  blobPath(stone.cr(), {{11, 1.5}, {19.5, 5.5}, {20.5, 15}, {12, 20.5}, {2.5, 16.5}, {1.5, 7}});
+  fillShape(stone.cr(), 1.5, 20.5, hex(0xb0a8a0), hex(0x6a625c), 1.6);
   highlight(stone.cr(), 8, 7, 3.5, 2, 0.5);
+  // A few cracks and pits so it reads as rock at this size.
+  cairo_set_line_width(stone.cr(), 0.7);
+  cairo_set_source_rgba(stone.cr(), 0.25, 0.22, 0.2, 0.55);
+  cairo_move_to(stone.cr(), 13, 11);
+  cairo_line_to(stone.cr(), 15.5, 13.5);
+  cairo_line_to(stone.cr(), 15, 16.5);
+  cairo_move_to(stone.cr(), 6, 13);
+  cairo_line_to(stone.cr(), 8.5, 14.5);
+  cairo_stroke(stone.cr());
+  ellipsePath(stone.cr(), 16.5, 8.5, 1.1, 0.9);
+  ellipsePath(stone.cr(), 9.5, 17, 0.9, 0.7);
+  cairo_fill(stone.cr());
   stone.savePng(out + "/pao_stone.png");
 }
 

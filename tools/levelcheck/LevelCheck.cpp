@@ -21,6 +21,8 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "game/GameCR.h"
+#include "game/PieceFactory.h"
 #include "level/GameState.h"
 #include "level/TargetCR.h"
 #include "progress/State.h"
@@ -400,6 +402,43 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
   return out;
 }
 
+StoneFlight flyStone(engine::Vec2 cannon) {
+  StoneFlight f;
+  b2World world(b2Vec2(0.0f, -8.0f));
+  auto field = engine::Sprite::create();
+  b2Body* stone = GameCR::launchStone(world, *field, cannon);
+  // Ten seconds is far longer than any stone takes to pass the thrower.
+  for (int i = 0; i < 625; ++i) {
+    world.Step(GameCR::kStep, 8, 1);
+    const b2Vec2 p = 32.0f * stone->GetPosition();
+    if (p.x >= kBandMinX && p.x <= kBandMaxX && p.y >= kBandMinY && p.y <= kBandMaxY)
+      f.crosses = true;
+    if (p.x <= 400 && f.atThrower < -1e8) f.atThrower = p.y;
+    if (p.x < kBandMinX || p.y < 0) break;
+  }
+  PieceFactory::destroyAll(world);
+  return f;
+}
+
+std::vector<Problem> checkStones() {
+  std::vector<Problem> out;
+  for (int m = 1; m <= 4; ++m) {
+    for (int l = 1; l <= 13; ++l) {
+      for (const auto& text : split(GameState::crosstFor(m, l), '?')) {
+        const Entry e = parse(text);
+        if (!e.wellFormed || e.kind != 100) continue;
+        const engine::Vec2 cannon(static_cast<float>(e.x - 280), static_cast<float>(e.y - 100));
+        const StoneFlight f = flyStone(cannon);
+        if (!f.crosses)
+          out.push_back({levelName(m, l), "stones",
+                         engine::format("the stone misses the bottles' band (y %.0f at x 400)",
+                                        f.atThrower)});
+      }
+    }
+  }
+  return out;
+}
+
 std::vector<Problem> checkSheets(const std::string& levelDir) {
   std::vector<Problem> out;
   for (int m = 1; m <= 4; ++m) {
@@ -707,10 +746,15 @@ int run(int argc, char** argv) {
   config.drawEveryFrame = false;
   config.assetDir = assetDir;
   engine::Application app(config);
-  const auto sheetProblems = checkSheets(levelDir);
+  auto sheetProblems = checkSheets(levelDir);
   std::printf("check %-14s %s\n", "sheets", sheetProblems.empty() ? "ok" : "FAILED");
   for (const auto& p : sheetProblems)
     std::printf("  %s %s: %s\n", p.where.c_str(), p.check.c_str(), p.detail.c_str());
+  const auto stoneProblems = checkStones();
+  std::printf("check %-14s %s\n", "stones", stoneProblems.empty() ? "ok" : "FAILED");
+  for (const auto& p : stoneProblems)
+    std::printf("  %s %s: %s\n", p.where.c_str(), p.check.c_str(), p.detail.c_str());
+  sheetProblems.insert(sheetProblems.end(), stoneProblems.begin(), stoneProblems.end());
   std::printf(
       "\nlevel  entries bodies drift(pt) cow-load health-load fell  door-throw    result\n");
   int failed = 0;

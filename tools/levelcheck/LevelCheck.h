@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Geometry.h"
+
 namespace levelcheck {
 
 struct Problem {
@@ -64,6 +66,22 @@ struct Throw {
 // Looks for a single throw of a plain bottle from the thrower that touches a
 // piece of `kind` in the freshly built level (used for the door pieces).
 Throw findThrowTo(int mission, int level, int kind);
+
+// Where the bottles fly, in play-field points: every cannon's stone must
+// pass through this band on its way to the thrower.
+inline constexpr float kBandMinX = 200, kBandMaxX = 600, kBandMinY = 250, kBandMaxY = 650;
+
+struct StoneFlight {
+  bool crosses = false;     // the stone passed through the band
+  double atThrower = -1e9;  // its height when it passed x 400
+};
+
+// One stone from a cannon at `cannon` (play-field points) through empty air
+// (the engine must be running with the game's assets).
+StoneFlight flyStone(engine::Vec2 cannon);
+
+// Every cannon's stone against the band (check "stones").
+std::vector<Problem> checkStones();
 
 // The 52 compiled texts in table order, one per line.
 std::vector<std::string> dumpLines();

@@ -132,6 +132,19 @@ std::vector<float> axis(float lo, float hi, int n, float offset) {
   return out;
 }
 
+// The pull a player makes for an aim point of the box, as the game on view
+// reads it back; snapped so the file holds the very numbers that were tried.
+engine::Vec2 pullFor(engine::Vec2 aim) {
+  const GameCR* g = LevelPlayer::game();
+  const engine::Vec2 p = g ? g->pullForAim(aim) : engine::Vec2(-60, -40);
+  return {snap(p.x), snap(p.y)};
+}
+
+engine::Vec2 nudged(engine::Vec2 pull, float dx, float dy) {
+  const engine::Vec2 p(snap(pull.x + dx), snap(pull.y + dy));
+  return p.length() >= kPullMin ? p : pull;
+}
+
 // Tap variants by bottle kind: what the power does decides which times and
 // points are worth trying.
 std::vector<std::optional<SolutionTap>> tapsFor(int kind) {
@@ -277,7 +290,7 @@ std::vector<std::size_t> ranked(const std::vector<Scored>& all) {
 }
 
 bool sameThrow(const SolutionThrow& a, const SolutionThrow& b) {
-  return a.wait == b.wait && a.aim == b.aim && a.tap.has_value() == b.tap.has_value() &&
+  return a.wait == b.wait && a.pull == b.pull && a.tap.has_value() == b.tap.has_value() &&
          (!a.tap || (a.tap->after == b.tap->after && a.tap->at == b.tap->at));
 }
 
@@ -299,12 +312,12 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
   for (double wait : waitsFor(done, hasCannon)) {
     for (float x : axis(kAimMinX, kAimMaxX, 17, shift))
       for (float y : axis(kAimMinY, kAimMaxY, 25, shift))
-        coarse.push_back({wait, {x, y}, std::nullopt});
+        coarse.push_back({wait, pullFor({x, y}), std::nullopt});
     const auto taps = tapsFor(kind);
     for (std::size_t i = 1; i < taps.size(); ++i)
       for (float x : axis(kAimMinX, kAimMaxX, 5, shift))
         for (float y : axis(kAimMinY, kAimMaxY, 7, shift))
-          coarse.push_back({wait, {x, y}, taps[i]});
+          coarse.push_back({wait, pullFor({x, y}), taps[i]});
   }
   std::vector<Scored> all;
   addAll(all, coarse, runTrials(config, coarse, after));
@@ -324,8 +337,7 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
         for (int dy = -2; dy <= 2; ++dy) {
           if (dx == 0 && dy == 0) continue;
           SolutionThrow t = c;
-          t.aim = {snap(std::clamp(c.aim.x + 1.25f * dx, kAimMinX, kAimMaxX)),
-                   snap(std::clamp(c.aim.y + 1.25f * dy, kAimMinY, kAimMaxY))};
+          t.pull = nudged(c.pull, 2.0f * dx, 2.0f * dy);
           fine.push_back(t);
         }
     }
@@ -337,17 +349,16 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
 
   const auto order = ranked(all);
   if (winners() > 0) {
-    // Physics in stacks is chaotic: prefer the winner whose neighbours half a
+    // Physics in stacks is chaotic: prefer the winner whose neighbours a
     // point away win too, so a replay survives small changes in the game.
     std::vector<SolutionThrow> probes;
     std::vector<std::size_t> owners;
     const std::size_t tops = std::min<std::size_t>(6, winners());
     for (std::size_t k = 0; k < tops; ++k) {
       const SolutionThrow& c = all[order[k]].t;
-      for (auto [dx, dy] : {std::pair{0.5f, 0.f}, {-0.5f, 0.f}, {0.f, 0.5f}, {0.f, -0.5f}}) {
+      for (auto [dx, dy] : {std::pair{1.f, 0.f}, {-1.f, 0.f}, {0.f, 1.f}, {0.f, -1.f}}) {
         SolutionThrow t = c;
-        t.aim = {std::clamp(c.aim.x + dx, kAimMinX, kAimMaxX),
-                 std::clamp(c.aim.y + dy, kAimMinY, kAimMaxY)};
+        t.pull = nudged(c.pull, dx, dy);
         probes.push_back(t);
         owners.push_back(k);
       }
@@ -372,8 +383,8 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
       continue;
     tried.push_back(s.t);
     if (config.verbose)
-      std::fprintf(stderr, "  throw %d: going on from aim %.3f %.3f (%d cows)\n", done + 1,
-                   s.t.aim.x, s.t.aim.y, s.r.cows);
+      std::fprintf(stderr, "  throw %d: going on from pull %.3f %.3f (%d cows)\n", done + 1,
+                   s.t.pull.x, s.t.pull.y, s.r.cows);
     const std::string found = inChild([&]() -> std::string {
       useOwnStore(config);
       LevelPlayer p = player();
@@ -499,9 +510,14 @@ GridShare gridShare(const Config& config, int mission, int level, int columns, i
     if (!startLevel(config, mission, level, bottles)) return {};
     const int cows = LevelPlayer::cowsTotal();
     std::vector<SolutionThrow> throws;
-    for (float x : axis(kAimMinX, kAimMaxX, columns, 0))
-      for (float y : axis(kAimMinY, kAimMaxY, rows, 0))
-        throws.push_back({waitFor(0), {x, y}, std::nullopt});
+    // What players do: pulls of every length the arm answers to, from
+    // straight down to a little above level.
+    for (float length : axis(GameCR::kPullStart, GameCR::kPullFull, columns, 0))
+      for (float degrees : axis(-30, 90, rows, 0)) {
+        const float a = degrees * b2_pi / 180;
+        throws.push_back(
+            {waitFor(0), {snap(-length * std::cos(a)), snap(-length * std::sin(a))}, std::nullopt});
+      }
     // Watched as long as a one-throw replay is: cows freed by a late
     // collapse count.
     const auto trials = runTrials(config, throws, 8.0);
