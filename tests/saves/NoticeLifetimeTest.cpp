@@ -42,7 +42,7 @@ class TrickleServer {
   ~TrickleServer() {
     stop_ = true;
     thread_.join();
-    for (int c : clients_) ::close(c);
+    for (const Client& c : clients_) ::close(c.fd);
     ::close(fd_);
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/pushinfo.asp"; }
@@ -52,21 +52,22 @@ class TrickleServer {
   void serve() {
     const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
     auto next = Clock::now();
-    std::size_t sent = 0;
     while (!stop_) {
       pollfd p{fd_, POLLIN, 0};
       if (::poll(&p, 1, 10) > 0) {
         int c = ::accept(fd_, nullptr, nullptr);
         if (c >= 0) {
-          clients_.push_back(c);
+          clients_.push_back({c, 0});
           ++accepted_;
         }
       }
       if (Clock::now() >= next) {
         next += 200ms;
-        char byte = sent < reply.size() ? reply[sent] : 'x';
-        ++sent;
-        for (int c : clients_) ::send(c, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        // Each connection gets the answer from its first byte on.
+        for (Client& c : clients_) {
+          char byte = c.sent < reply.size() ? reply[c.sent] : 'x';
+          if (::send(c.fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) ++c.sent;
+        }
       }
     }
   }
@@ -75,7 +76,11 @@ class TrickleServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> accepted_{0};
-  std::vector<int> clients_;
+  struct Client {
+    int fd;
+    std::size_t sent;
+  };
+  std::vector<Client> clients_;
   std::thread thread_;
 };
 

@@ -213,19 +213,20 @@ bool covers(const std::vector<int>& now, const std::vector<int>& before) {
   return true;
 }
 
-// SIGKILL at random moments of a campaign of wins (played by the recorded
-// solutions): after every kill the save opens, is not set aside, passes the
-// full integrity check, and holds every win committed before. Set
-// DUNVEL_KILLS for a longer run.
+// SIGKILL at random moments of campaigns of wins (played by the recorded
+// solutions, each round from the first level not yet passed): after every
+// kill the save opens, is not set aside, passes the full integrity check, and
+// holds every win committed before. A finished campaign starts again in a
+// fresh folder. Set DUNVEL_KILLS for a longer run.
 TEST_F(SavesTest, KillsDuringACampaignLoseAtMostTheWinInFlight) {
   const char* env = std::getenv("DUNVEL_KILLS");
   const int wanted = env ? std::atoi(env) : 40;
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delayMs(0, 600);
+  std::uniform_int_distribution<int> delayMs(0, 300);
   Progress last;
-  int kills = 0, rounds = 0;
-  bool finished = false;
-  while (kills < wanted && rounds < wanted * 4 && !finished) {
+  int kills = 0, rounds = 0, campaigns = 0, wins = 0;
+  std::string data = dir;
+  while (kills < wanted && rounds < wanted * 4) {
     ++rounds;
     std::vector<std::string> args{"--headless", "--autoplay"};
     for (std::size_t m = 0; m < last.passed.size(); ++m) {
@@ -235,16 +236,17 @@ TEST_F(SavesTest, KillsDuringACampaignLoseAtMostTheWinInFlight) {
         break;
       }
     }
-    Game game(dir, args);
+    Game game(data, args);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
     if (game.kill()) ++kills;
 
     SCOPED_TRACE("round " + std::to_string(rounds));
-    ASSERT_TRUE(asideFiles(dir + "/data").empty()) << game.err();
-    if (!fs::exists(store)) continue;  // killed before the first write
+    const std::string file = data + "/data/settings.db";
+    ASSERT_TRUE(asideFiles(data + "/data").empty()) << game.err();
+    if (!fs::exists(file)) continue;  // killed before the first write
     {
       sqlite3* db = nullptr;
-      ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);  // rolls back a torn write
+      ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);  // rolls back a torn write
       sqlite3_stmt* st = nullptr;
       sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
       ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
@@ -252,7 +254,7 @@ TEST_F(SavesTest, KillsDuringACampaignLoseAtMostTheWinInFlight) {
       sqlite3_finalize(st);
       sqlite3_close(db);
     }
-    engine::SettingsStore save(store, engine::SettingsStore::Access::ReadOnly);
+    engine::SettingsStore save(file, engine::SettingsStore::Access::ReadOnly);
     ASSERT_TRUE(save.problem().empty()) << save.problem();
     if (!save.find("toolNum")) continue;  // the first run's record is not complete yet
     Progress now{numbers(save.getString("crossNum", "")), numbers(save.getString("crossScore", "")),
@@ -261,16 +263,21 @@ TEST_F(SavesTest, KillsDuringACampaignLoseAtMostTheWinInFlight) {
     ASSERT_TRUE(covers(now.passed, last.passed));
     ASSERT_TRUE(covers(now.scores, last.scores));
     ASSERT_TRUE(covers(now.totals, last.totals));
+    for (std::size_t m = 0; m < 4; ++m) {
+      wins += now.passed[m] - (last.passed.empty() ? 0 : last.passed[m]);
+    }
     last = now;
-    finished = now.passed == std::vector<int>(4, 13);
+    if (now.passed == std::vector<int>(4, 13)) {
+      ++campaigns;
+      last = {};
+      data = dir + "/campaign" + std::to_string(campaigns);
+      fs::create_directories(data);
+    }
   }
-  std::cout << "[ kills ] " << kills << " kills in " << rounds << " rounds, passed levels:";
-  for (int p : last.passed) std::cout << ' ' << p;
-  std::cout << '\n';
+  std::cout << "[ kills ] " << kills << " kills in " << rounds << " rounds, " << wins
+            << " wins saved, " << campaigns << " campaigns finished\n";
   EXPECT_GE(kills, std::min(wanted, 10));
-  // The campaign moved on between the kills.
-  ASSERT_EQ(last.passed.size(), 4u);
-  EXPECT_GT(last.passed[0], 0);
+  EXPECT_GT(wins, 0);  // the campaign moved on between the kills
 }
 
 }  // namespace

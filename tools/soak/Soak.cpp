@@ -50,10 +50,10 @@ struct Options {
 };
 
 bool parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (!v) return false;
+  if (argc % 2 == 0) return false;  // every option takes a value
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    const char* v = argv[i + 1];
     if (a == "--minutes") {
       o.seconds = 60 * std::atof(v);
     } else if (a == "--seconds") {
@@ -67,7 +67,6 @@ bool parse(int argc, char** argv, Options& o) {
     } else {
       return false;
     }
-    ++i;
   }
   return o.seconds > 0;
 }
