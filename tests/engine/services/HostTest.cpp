@@ -237,6 +237,10 @@ class WithADisplay : public ::testing::Test {
     if (display.name().empty()) GTEST_SKIP() << "no X server (Xvfb) could be started";
     env.set("DISPLAY", display.name());
     env.set("SDL_VIDEODRIVER", "x11");
+    // No GL driver: what it keeps for the process would be reported as a
+    // leak once SDL unloads it.
+    env.set("SDL_RENDER_DRIVER", "software");
+    env.set("SDL_FRAMEBUFFER_ACCELERATION", "0");
     engine::AppConfig config;
     config.headless = false;
     config.assetDir = testkit::assetDir();
