@@ -9,7 +9,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
-// Animation holds frames by value-semantics references, so their type must be complete.
+// Animation holds its frames by Ref, whose inline destructor needs the whole type.
 #include "engine/Texture.h"
 
 namespace engine {
