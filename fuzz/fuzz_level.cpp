@@ -11,16 +11,24 @@
 
 namespace {
 
-// The level sources write positions as whole numbers ("1193-319"); an
-// exponent such as "1e529" would reach Box2D as infinity and trip its
-// assertion, so the entries fed here keep to that format.
+// The level sources write positions as whole numbers of a few digits
+// ("1193-319"). strtod would take "1e529" or forty digits to infinity, which
+// trips Box2D's assertion on the body's position, so the entries fed here
+// keep to that format.
 bool wholePosition(std::string_view entry) {
   auto comma = entry.find(',');
   if (comma == std::string_view::npos) return true;
   std::string_view rest = entry.substr(comma + 1);
   std::string_view where = rest.substr(0, rest.find(','));
+  int digits = 0;
   for (char c : where) {
-    if ((c < '0' || c > '9') && c != '-' && c != ' ') return false;
+    if (c >= '0' && c <= '9') {
+      if (++digits > 6) return false;
+    } else if (c == '-' || c == ' ') {
+      digits = 0;
+    } else {
+      return false;
+    }
   }
   return true;
 }
