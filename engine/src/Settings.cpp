@@ -494,8 +494,12 @@ StoreLock::StoreLock(const std::string& storePath) {
   if (!parent.empty()) fs::create_directories(parent, ec);
   int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
-    // No place for a lock is no place for a store either; the store says so.
+    // A folder where nothing can be written (read-only, full) still lets the
+    // game play on with its settings in memory, and nobody's progress can be
+    // run over there.
     error_ = "cannot create " + lockPath + ": " + std::strerror(errno);
+    logf("settings: %s; playing without the one-game lock", error_.c_str());
+    unguarded_ = true;
     return;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

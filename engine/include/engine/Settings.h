@@ -89,12 +89,15 @@ class StoreLock {
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
 
-  bool held() const { return fd_ >= 0; }
+  // This game may use the store: it holds the lock, or no lock file can be
+  // made there at all (a folder that takes no writes).
+  bool held() const { return fd_ >= 0 || unguarded_; }
   // Why the lock was not taken (another game, with its process id if known).
   const std::string& error() const { return error_; }
 
  private:
   int fd_ = -1;
+  bool unguarded_ = false;
   std::string error_;
 };
 

@@ -479,4 +479,11 @@ TEST(StoreLock, OneHolderAtATimeAndDeathReleasesIt) {
   EXPECT_TRUE(engine::StoreLock(path).held());
   ::close(ready[0]);
   ::close(ready[1]);
+
+  // Where no lock file can exist, the game still plays (on a store in memory).
+  auto dir = testkit::freshDir("settings-lock-blocked");
+  writeFile(dir + "/file", "x");
+  engine::StoreLock nowhere(dir + "/file/settings.db");
+  EXPECT_TRUE(nowhere.held());
+  EXPECT_FALSE(nowhere.error().empty());
 }
