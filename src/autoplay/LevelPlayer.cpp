@@ -186,6 +186,10 @@ LevelPlayer::Outcome LevelPlayer::play(const SolutionThrow& t, bool* tapped) {
   const Main* stretch = root();
   const engine::Vec2 pull =
       stretch ? stretch->convertToWorldSpace(t.pull) - stretch->convertToWorldSpace({}) : t.pull;
+  // Only a bottle the player can see can be grabbed.
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  if (down.x < 0 || down.y < 0 || down.x > win.width || down.y > win.height)
+    return Outcome::NotGrabbed;
   touch(&engine::Director::touchesBegan, down);
   if (!frames(1)) return Outcome::Stopped;
   if (!g->isAiming) return Outcome::NotGrabbed;

@@ -62,11 +62,11 @@ void EventManager::send(std::string_view name, std::string_view text, int /*kind
   // The caller's name may live in a registration that a receiver removes.
   const std::string event(name);
   const std::string payload(text);
-  // Nothing is erased while a delivery runs and additions go to the end, so
-  // the first `count` entries are exactly the ones registered before this send.
-  const std::size_t count = registrations.size();
+  // Nothing is erased while a delivery runs, so no receiver is skipped when
+  // another leaves; additions go to the end and this delivery reaches them
+  // too (the length is read again at every step).
   ++delivering;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < registrations.size(); ++i) {
     // Index, not reference: a receiver's addReg may move the list.
     if (!registrations[i].receiver || registrations[i].name != event) continue;
     // Keeps the receiver alive through its own get() even if it drops its

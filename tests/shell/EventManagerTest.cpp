@@ -113,7 +113,7 @@ class Actor : public SpriteContainer {
   std::function<void()> act;  // runs once
 };
 
-TEST_F(EventManagerTest, ADeliveryReachesThoseRegisteredAtItsStartThatAreStillThere) {
+TEST_F(EventManagerTest, ADeliveryReachesEveryRegistrationStillThereAtItsTurn) {
   // Four receivers under "e"; the first one changes the list while the
   // delivery runs, and a second send shows what the list became.
   struct Case {
@@ -124,30 +124,30 @@ TEST_F(EventManagerTest, ADeliveryReachesThoseRegisteredAtItsStartThatAreStillTh
   };
   const Case cases[] = {
       {"a removes itself: b is not skipped",
-       [](EventManager* bus, Actor* const* r) { bus->removeReg("e", r[0]); },
+       [](EventManager* m, Actor* const* r) { m->removeReg("e", r[0]); },
        {"a:1", "b:1", "c:1", "d:1"},
        {"b:2", "c:2", "d:2"}},
       {"a removes c: c misses this one",
-       [](EventManager* bus, Actor* const* r) { bus->removeReg("e", r[2]); },
+       [](EventManager* m, Actor* const* r) { m->removeReg("e", r[2]); },
        {"a:1", "b:1", "d:1"},
        {"a:2", "b:2", "d:2"}},
       {"a removes b and itself: c and d both come",
-       [](EventManager* bus, Actor* const* r) {
-         bus->removeReg("e", r[1]);
-         bus->removeReg("e", r[0]);
+       [](EventManager* m, Actor* const* r) {
+         m->removeReg("e", r[1]);
+         m->removeReg("e", r[0]);
        },
        {"a:1", "c:1", "d:1"},
        {"c:2", "d:2"}},
-      {"a adds b again: the new one waits for the next send, at the end",
-       [](EventManager* bus, Actor* const* r) { bus->addReg("e", r[1]); },
-       {"a:1", "b:1", "c:1", "d:1"},
+      {"a adds b again: the new registration is reached by this send too, at the end",
+       [](EventManager* m, Actor* const* r) { m->addReg("e", r[1]); },
+       {"a:1", "b:1", "c:1", "d:1", "b:1"},
        {"a:2", "b:2", "c:2", "d:2", "b:2"}},
-      {"a removes d and adds it back: only the new one stays, for later",
-       [](EventManager* bus, Actor* const* r) {
-         bus->removeReg("e", r[3]);
-         bus->addReg("e", r[3]);
+      {"a removes d and adds it back: the new one comes at the end",
+       [](EventManager* m, Actor* const* r) {
+         m->removeReg("e", r[3]);
+         m->addReg("e", r[3]);
        },
-       {"a:1", "b:1", "c:1"},
+       {"a:1", "b:1", "c:1", "d:1"},
        {"a:2", "b:2", "c:2", "d:2"}},
   };
   for (const Case& c : cases) {

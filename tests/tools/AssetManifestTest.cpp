@@ -228,7 +228,7 @@ TEST(AssetManifest, PicturesHaveTheSizesTheLayoutNeeds) {
       {"guai12.png", {60, 60}},
       {"part1_health4.png", {40, 40}},
       {"point.png", {6, 6}},
-      {"pao_stone.png", {22, 22}},
+      {"pao_stone.png", {48, 48}},
       {"pao1s.png", {240, 150}},
       {"baby_body.png", {150, 230}},
       {"btn_menu_cross_item13.png", {70, 72}}};

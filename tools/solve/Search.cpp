@@ -162,8 +162,10 @@ std::vector<std::optional<SolutionTap>> tapsFor(int kind) {
   return taps;
 }
 
+// A player throws once the view has come back to the thrower: it glides
+// there from 1.5 s after the level opens, and from 1.0 s after a throw ends.
 double waitFor(int done) {
-  return done == 0 ? 97 / 60.0 : 66 / 60.0;
+  return done == 0 ? 157 / 60.0 : 126 / 60.0;
 }
 
 std::vector<double> waitsFor(int done, bool hasCannon) {
