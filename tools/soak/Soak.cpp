@@ -46,7 +46,7 @@ struct Options {
   double seconds = 60;
   unsigned seed = 1;
   std::string assets;
-  double maxGrowthMb = 64;
+  double maxGrowthMb = 32;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -272,22 +272,29 @@ int main(int argc, char** argv) {
     Soak soak(app, options.seed);
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration<double>(options.seconds);
-    const auto warm = start + std::chrono::duration<double>(options.seconds * 0.25);
-    double baseline = -1, peakAfterWarmUp = 0;
+    // Screen switches drop and reload every picture, so resident memory swings
+    // by tens of megabytes; a leak shows as a rising floor. Compare the lowest
+    // reading of the second quarter of the run with that of the last.
+    double early = 1e12, late = 1e12;
+    std::vector<double> samples;  // at each tenth of the run, for the log
     bool running = true;
     while (running && Clock::now() < end) {
       running = soak.episode();
-      if (Clock::now() >= warm) {
-        const double rss = residentMb();
-        if (baseline < 0) baseline = rss;
-        peakAfterWarmUp = std::max(peakAfterWarmUp, rss);
-      }
+      const double part =
+          std::chrono::duration<double>(Clock::now() - start).count() / options.seconds;
+      const double rss = residentMb();
+      if (part * 10 >= static_cast<double>(samples.size())) samples.push_back(rss);
+      if (part >= 0.25 && part < 0.5) early = std::min(early, rss);
+      if (part >= 0.75) late = std::min(late, rss);
     }
     const double minutes = std::chrono::duration<double>(Clock::now() - start).count() / 60.0;
-    const double growth = baseline < 0 ? 0 : peakAfterWarmUp - baseline;
+    const double growth = early < 1e12 && late < 1e12 ? late - early : 0;
     std::printf(
-        "soak: %.1f min, %d episodes, %ld frames, memory %.0f MB after warm-up, %+.0f MB since\n",
-        minutes, soak.episodes(), soak.frames(), baseline, growth);
+        "soak: %.1f min, %d episodes, %ld frames, memory floor %.0f MB, %+.0f MB by the end\n",
+        minutes, soak.episodes(), soak.frames(), early < 1e12 ? early : 0, growth);
+    std::printf("soak: memory (MB) by tenths of the run:");
+    for (double mb : samples) std::printf(" %.0f", mb);
+    std::printf("\n");
     for (const auto& [what, n] : soak.seen()) std::printf("soak:   %-16s %d\n", what.c_str(), n);
     if (!running) {
       std::printf("soak: the game ended by itself\n");
