@@ -173,7 +173,7 @@ std::vector<double> waitsFor(int done, bool hasCannon) {
   // The cannon fires every 2 s: when the bottle leaves decides whether a
   // stone meets it.
   if (hasCannon)
-    for (int extra : {30, 60, 90}) waits.push_back(waitFor(done) + extra / 60.0);
+    for (int extra : {20, 40, 60, 80, 100}) waits.push_back(waitFor(done) + extra / 60.0);
   return waits;
 }
 
