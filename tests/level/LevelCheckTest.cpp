@@ -167,6 +167,48 @@ TEST(LevelCheck, StandStillSeesDriftLoadsAndFalls) {
   }
 }
 
+TEST(LevelCheck, NoPieceOfAnyLevelFloats) {
+  testkit::HeadlessApp app;
+  const auto problems = levelcheck::checkResting();
+  EXPECT_TRUE(problems.empty()) << describe(problems);
+}
+
+struct Hanging {
+  const char* what;
+  const char* entries;    // after the ground board
+  int floating;           // how many pieces float
+  double gapMin, gapMax;  // of the first floating piece
+};
+
+// The ground's top is at 340 and wood1_1_2 is a 150 x 18 beam, so it rests
+// on the ground at 349 and on a second beam at 367.
+TEST(LevelCheck, FloatingPiecesAreFoundWithTheirGap) {
+  testkit::HeadlessApp app;
+  const std::string ground = "ban.jpg,1193-319,0,1,-1,0,0";
+  const Hanging cases[] = {
+      {"a beam on the ground", "wood1_1_2.png,1400-349,0,0,0,0,0", 0, 0, 0},
+      {"a beam a point up", "wood1_1_2.png,1400-350,0,0,0,0,0", 0, 0, 0},
+      {"a beam four points up", "wood1_1_2.png,1400-353,0,0,0,0,0", 1, 3, 4},
+      {"a static beam high up", "wood1_1_2.png,1400-449,0,1,0,0,0", 1, 99, 100},
+      {"a beam on a beam", "wood1_1_2.png,1400-349,0,0,0,0,0?wood1_1_2.png,1460-367,0,0,0,0,0", 0,
+       0, 0},
+      {"a beam above a beam", "wood1_1_2.png,1400-349,0,0,0,0,0?wood1_1_2.png,1460-387,0,0,0,0,0",
+       1, 19, 20},
+      {"a cow beside, not under", "wood1_1_2.png,1400-349,0,0,0,0,0?cow3.png,1560-404,0,0,2,0,10",
+       1, 20, 22},
+      {"monsters hang in the air", "guai1.png,872-600,0,1,20,0,0", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto found = levelcheck::floatingPiecesOf(ground + "?" + c.entries, 1, 1);
+    ASSERT_EQ(static_cast<int>(found.size()), c.floating);
+    if (c.floating) {
+      EXPECT_GE(found[0].gap, c.gapMin) << found[0].piece;
+      EXPECT_LE(found[0].gap, c.gapMax) << found[0].piece;
+    }
+  }
+}
+
 TEST(LevelCheck, EveryDoorPieceCanBeHitByOneThrow) {
   testkit::HeadlessApp app;
   for (int m = 1; m <= 4; ++m) {

@@ -628,6 +628,84 @@ StandResult standStillEntries(std::string_view entries, int mission, int level, 
 
 namespace {
 
+// Whether body `a`, lowered by `drop` metres, touches any other enabled body.
+bool touchesWhenLowered(b2World& world, b2Body* a, float drop) {
+  b2Transform xa = a->GetTransform();
+  xa.p.y -= drop;
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    if (b == a || !b->IsEnabled()) continue;
+    for (const b2Fixture* fa = a->GetFixtureList(); fa; fa = fa->GetNext()) {
+      for (const b2Fixture* fb = b->GetFixtureList(); fb; fb = fb->GetNext()) {
+        for (int ib = 0; ib < fb->GetShape()->GetChildCount(); ++ib)
+          if (b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), ib, xa, b->GetTransform()))
+            return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<Float> measureFloating(std::string_view entries, int mission, int level) {
+  State::nowMissionNum = mission;
+  State::nowCrossNum = level;
+  GameState::initVertices();
+  engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+  b2World world(b2Vec2(0.0f, -8.0f));
+  auto playField = engine::Sprite::create();
+  auto target = engine::make<TargetCR>();
+  target->initCache();
+  if (entries.empty()) {
+    target->initTarget(&world, playField.get());
+  } else {
+    for (const auto& entry : split(entries, '?'))
+      target->createFromEntry(&world, playField.get(), entry);
+  }
+  std::vector<Float> out;
+  constexpr float kPoint = 1.0f / 32.0f;
+  for (b2Body* a = world.GetBodyList(); a; a = a->GetNext()) {
+    const int kind = kindOf(a);
+    if (kind == -1 || kind == 20 || !a->IsEnabled()) continue;
+    // Lowered in half points up to the allowed gap; only a floating piece is
+    // followed further down, to say how far it hangs.
+    float drop = 0;
+    while (drop <= float(kMaxRestGap) * kPoint && !touchesWhenLowered(world, a, drop))
+      drop += 0.5f * kPoint;
+    if (drop <= float(kMaxRestGap) * kPoint) continue;
+    while (drop < 600.0f * kPoint && !touchesWhenLowered(world, a, drop)) drop += kPoint;
+    const auto* sprite = reinterpret_cast<engine::Sprite*>(a->GetUserData().pointer);
+    out.push_back(
+        {engine::format("%s at (%.0f, %.0f)", sprite->getImageName().c_str(),
+                        a->GetPosition().x * 32.0 + 280.0, a->GetPosition().y * 32.0 + 100.0),
+         drop * 32.0});
+  }
+  target->clear();
+  playField->removeAllChildren(true);
+  return out;
+}
+
+}  // namespace
+
+std::vector<Float> floatingPieces(int mission, int level) {
+  return measureFloating({}, mission, level);
+}
+
+std::vector<Float> floatingPiecesOf(std::string_view entries, int mission, int level) {
+  return measureFloating(entries, mission, level);
+}
+
+std::vector<Problem> checkResting() {
+  std::vector<Problem> out;
+  for (int m = 1; m <= 4; ++m)
+    for (int l = 1; l <= 13; ++l)
+      for (const Float& f : floatingPieces(m, l))
+        out.push_back({levelName(m, l), "resting",
+                       engine::format("%s floats %.1f points up", f.piece.c_str(), f.gap)});
+  engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+  return out;
+}
+
+namespace {
+
 // Notes the first contact between the bottle and a piece of the given kind.
 class HitWatch : public b2ContactListener {
  public:
@@ -754,7 +832,12 @@ int run(int argc, char** argv) {
   std::printf("check %-14s %s\n", "stones", stoneProblems.empty() ? "ok" : "FAILED");
   for (const auto& p : stoneProblems)
     std::printf("  %s %s: %s\n", p.where.c_str(), p.check.c_str(), p.detail.c_str());
+  const auto restProblems = checkResting();
+  std::printf("check %-14s %s\n", "resting", restProblems.empty() ? "ok" : "FAILED");
+  for (const auto& p : restProblems)
+    std::printf("  %s %s: %s\n", p.where.c_str(), p.check.c_str(), p.detail.c_str());
   sheetProblems.insert(sheetProblems.end(), stoneProblems.begin(), stoneProblems.end());
+  sheetProblems.insert(sheetProblems.end(), restProblems.begin(), restProblems.end());
   std::printf(
       "\nlevel  entries bodies drift(pt) cow-load health-load fell  door-throw    result\n");
   int failed = 0;

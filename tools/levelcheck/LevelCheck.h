@@ -57,6 +57,26 @@ StandResult standStill(int mission, int level, double seconds = 10.0,
 StandResult standStillEntries(std::string_view entries, int mission, int level,
                               double seconds = 10.0, const std::string& picturePath = "");
 
+// A piece with nothing under it: its lowest point more than kMaxRestGap
+// above the ground or any other piece, measured in the level as built
+// (before a single physics step, so statics and dynamics alike).
+struct Float {
+  std::string piece;  // picture and place in level coordinates
+  double gap = 0;     // points it would drop before touching anything
+};
+
+inline constexpr double kMaxRestGap = 2.0;
+
+// Every floating piece of one level (flying monsters hang by design and the
+// ground board is the floor); the engine must be running with the assets.
+std::vector<Float> floatingPieces(int mission, int level);
+
+// The same for pieces given as table entries joined by '?'.
+std::vector<Float> floatingPiecesOf(std::string_view entries, int mission, int level);
+
+// floatingPieces over the 52 levels (check "resting").
+std::vector<Problem> checkResting();
+
 struct Throw {
   bool found = false;
   int pull = 0;   // points

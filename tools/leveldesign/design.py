@@ -260,6 +260,10 @@ class Level:
                 b = bs[j]
                 if a[5].get("angle") or b[5].get("angle"):
                     continue
+                # The rock's top slopes below its box, so what rests on it
+                # overlaps the box; levelcheck measures the real outlines.
+                if a[5].get("outline") == 1 or b[5].get("outline") == 1:
+                    continue
                 ox = min(a[3], b[3]) - max(a[1], b[1])
                 oy = min(a[4], b[4]) - max(a[2], b[2])
                 if ox > 0.5 and oy > 0.5:

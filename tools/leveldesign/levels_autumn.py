@@ -64,12 +64,12 @@ def l5(v):
     for i, (x, y) in enumerate(((600, 640), (740, 520), (890, 720), (1040, 600))):
         v.guai(12, x, y)
     # The cannon fort stands before a rock shelf that hides a treasure.
-    v.wood(212, 344, 1700, cy=402, static=True, outline=1, num=7)
+    v.shaped(1, 1700, G, 7)
     t = fort(v, 1470, 2)
     v.wood(190, 20, 1470, t)
     v.pao(1425, t + 20)
     fort(v, 1290, 3)
-    v.health(1, 1690, 574)
+    v.health(1, 1690, 493)
 
 def l6(v):
     for i, (x, y) in enumerate(((640, 700), (780, 540), (930, 660), (1080, 500))):

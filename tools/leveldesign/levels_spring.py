@@ -32,12 +32,12 @@ def l3(v):
     # A rock shelf at the back; four little monsters guard the air.
     for x, y in ((700, 520), (820, 650), (950, 560), (1070, 700)):
         v.guai(1, x, y)
-    v.wood(212, 344, 1713, cy=402, static=True, outline=1, num=6)
+    v.shaped(1, 1713, G, 6)
     v.cell(1420, G, 92, 120)
     v.cow(1, 1420, G, boxed=True)
     t = v.cell(1575, G, 92, 120)
     v.cow(1, 1575, G, boxed=True)
-    v.health(3, 1700, 574)
+    v.health(3, 1700, 493)
     v.pad(1420, 480, 120)
     v.pad(1575, t, 120)
 
@@ -124,10 +124,10 @@ def l10(v):
 
 
 def l11(v):
-    # A great rock shelf shelters a small cow; its treasure sits on top.
-    v.wood(212, 344, 1600, cy=430, static=True, outline=1, num=1)
+    # A small cow in the lee of a great rock; its treasure sits on top.
+    v.shaped(1, 1700, G, 1)
     v.cow(3, 1600, G)
-    v.health(3, 1575, 430 + 172)
+    v.health(3, 1675, 492)
     v.pen(1430, G, 1, floors=[(92, 100, ("cow", 2))])
     v.pad(1300, G, 60)
 

@@ -133,7 +133,8 @@ def l9(v):
 
 
 def l10(v):
-    v.wood(60, 60, 1280, G + 40, static=True, angle=-135)
+    # Turned on a corner, the block's lowest point is 42 below its centre.
+    v.wood(60, 60, 1280, cy=G + 43, static=True, angle=-135)
     v.wood(40, 80, 1360, G, kind=50)
     t = bunker(v, 1500, 3, solid=True)
     v.wood(190, 20, 1500, t)
