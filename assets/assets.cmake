@@ -67,4 +67,14 @@ if(NOT DUNVEL_ASSETS_DIR)
       DEPENDS assets dunvel_contactsheet
       VERBATIM)
   endif()
+  # Review: `ninja montages` draws every level standing at rest, zoomed out,
+  # and lays each mission's thirteen on one sheet in <build>/montages/.
+  if(TARGET dunvel_montage AND TARGET levelcheck)
+    add_custom_target(montages
+      COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+              $<TARGET_FILE:levelcheck> --pictures "${CMAKE_BINARY_DIR}/montages/levels"
+      COMMAND dunvel_montage "${CMAKE_BINARY_DIR}/montages/levels" "${CMAKE_BINARY_DIR}/montages"
+      DEPENDS assets levelcheck dunvel_montage
+      VERBATIM)
+  endif()
 endif()
