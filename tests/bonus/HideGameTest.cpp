@@ -43,7 +43,8 @@ TEST_P(BoardChoice, HostOpensTheBoardOfTheMissionAndLevel) {
     ASSERT_EQ(boards.size(), 1u);
     const std::string expectedClass = "HideGame" + std::to_string(c.board);
     // The mangled name of a class at global scope: its length, then the name.
-    EXPECT_EQ(std::string(typeid(*boards[0]).name()),
+    const HideGame& board = *boards[0];
+    EXPECT_EQ(std::string(typeid(board).name()),
               std::to_string(expectedClass.size()) + expectedClass);
     EXPECT_EQ(spritesNamed(*boards[0], c.background).size(), 1u);
     expectNear(worldOf(*boards[0]), {400, 240}, "board at the screen centre");

@@ -71,7 +71,10 @@ float firstDigitY(const engine::Node& overlay) {
 
 std::string joined(const std::vector<int>& values) {
   std::string out;
-  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + std::to_string(values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(values[i]);
+  }
   return out;
 }
 
