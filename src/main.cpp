@@ -93,6 +93,7 @@ int runGame(const Options& options, ScriptDriver* script) {
     return 1;
   }
   engine::Audio::getInstance().open();
+  if (options.stats) app->enableStats();
 
   Main::launch(*app, options.autoplay ? Main::RecordLoaded{} : playHook(options));
 
@@ -109,6 +110,8 @@ int runGame(const Options& options, ScriptDriver* script) {
     code = ScriptDriver::runUntilEnd(*app);
   }
 
+  if (const engine::FrameStats* stats = app->stats())
+    std::cerr << "dunvel: " << stats->report() << '\n';
   // The tree and the bus's references go while the renderer still exists.
   engine::Director::getInstance().runWithScene(nullptr);
   EventManager::instance()->initArray();

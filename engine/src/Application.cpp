@@ -4,9 +4,12 @@
 #include <SDL_image.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,6 +65,7 @@ struct Application::Impl {
   Uint64 clockFrequency = 1;
   Uint64 clockStart = 0;
   Uint64 framesSinceStart = 0;
+  std::unique_ptr<FrameStats> stats;
 
   ~Impl();
   void start();
@@ -172,6 +176,7 @@ void Application::Impl::refreshOutputSize() {
   if (SDL_GetRendererOutputSize(sdl, &w, &h) == 0 && w > 0 && h > 0) {
     renderer->setOutputSize(Size{static_cast<float>(w), static_cast<float>(h)});
   }
+  Director::getInstance().markSceneChanged();
 }
 
 // Window points (y down) to output pixels (y up).
@@ -258,9 +263,15 @@ void Application::Impl::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
           enterForeground();
+          Director::getInstance().markSceneChanged();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           refreshOutputSize();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // The window system lost what was shown; an idle screen has to
+          // draw it again.
+          Director::getInstance().markSceneChanged();
           break;
         default:
           break;
@@ -362,6 +373,7 @@ Application::Application(const AppConfig& config) : impl_(std::make_unique<Impl>
 Application::~Application() = default;
 
 bool Application::frame() {
+  const Uint64 begin = impl_->stats ? SDL_GetPerformanceCounter() : 0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->handle(e);
   // A window in the background waits here for its return instead of running
@@ -372,6 +384,10 @@ bool Application::frame() {
     while (impl_->inBackground && !impl_->quit && SDL_WaitEvent(&e)) impl_->handle(e);
   }
   bool running = Director::getInstance().frame();
+  if (impl_->stats) {
+    impl_->stats->addFrame(static_cast<double>(SDL_GetPerformanceCounter() - begin) /
+                           static_cast<double>(impl_->clockFrequency));
+  }
   return running && !impl_->quit;
 }
 
@@ -393,16 +409,25 @@ void Application::waitForNextFrame() {
     s.framesSinceStart = 0;
     return;
   }
-  while (now < deadline) {
-    Uint64 ms = (deadline - now) * 1000 / f;
-    // Sleep most of the wait; the last millisecond is spun for accuracy.
-    SDL_Delay(ms > 1 ? static_cast<Uint32>(ms - 1) : 0);
-    now = SDL_GetPerformanceCounter();
+  // One sleep to the deadline, to the nanosecond: spinning the last
+  // millisecond would cost an idle screen 6 % of a core.
+  if (now < deadline) {
+    const auto ns = static_cast<std::int64_t>((deadline - now) * 1'000'000'000ULL / f);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
   }
 }
 
 void Application::run() {
   while (frame()) waitForNextFrame();
+}
+
+void Application::enableStats() {
+  if (!impl_->stats) impl_->stats = std::make_unique<FrameStats>();
+}
+
+const FrameStats* Application::stats() const {
+  if (impl_->stats) impl_->stats->setFramesDrawn(impl_->renderer->framesRendered());
+  return impl_->stats.get();
 }
 
 bool Application::isHeadless() const {

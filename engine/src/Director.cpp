@@ -35,6 +35,7 @@ void Director::runWithScene(Ref<Scene> scene) {
     old->cleanup();
   }
   scene_ = std::move(scene);
+  markSceneChanged();
   if (scene_) scene_->onEnter();
 }
 
@@ -54,7 +55,12 @@ bool Director::frame() {
     state_->draining.clear();
   }
   state_->scheduler.sweep();
-  if (renderer_ && scene_ && drawEveryFrame_) renderer_->renderFrame(*scene_);
+  if (renderer_ && scene_ && drawEveryFrame_ && sceneChanged_) {
+    // Cleared first: drawing must not change the tree, and a change it made
+    // anyway is drawn next frame rather than lost.
+    sceneChanged_ = false;
+    renderer_->renderFrame(*scene_);
+  }
   return !ended_;
 }
 

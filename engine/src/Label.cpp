@@ -348,6 +348,8 @@ void Label::setString(std::string_view text) {
 }
 
 void Label::rebuild() {
+  // A boxed label keeps its size whatever the text, so say so here.
+  markDrawnStateChanged();
   impl_->texture.reset();
   impl_->pending.reset();
   impl_->textureSize = {};

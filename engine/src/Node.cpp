@@ -69,6 +69,7 @@ void Node::addChild(Ref<Node> child, int localZ, int tag) {
                              [](int z, const Ref<Node>& c) { return z < c->localZ_; });
   Node* raw = child.get();
   children_.insert(at, std::move(child));
+  markDrawnStateChanged();
   if (running_) raw->enterTree();
 }
 
@@ -95,6 +96,7 @@ void Node::removeChild(Node* child, bool cleanupToo) {
   auto it = std::find(children_.begin(), children_.end(), keep);
   child->parent_ = nullptr;
   if (it != children_.end()) children_.erase(it);
+  markDrawnStateChanged();
 }
 
 void Node::removeChildByTag(int tag, bool cleanupToo) {
@@ -104,6 +106,7 @@ void Node::removeChildByTag(int tag, bool cleanupToo) {
 void Node::removeAllChildren(bool cleanupToo) {
   std::vector<Ref<Node>> gone;
   gone.swap(children_);
+  if (!gone.empty()) markDrawnStateChanged();
   for (auto& c : gone) {
     if (c->running_) c->exitTree();
     if (cleanupToo) c->cleanup();
@@ -119,43 +122,75 @@ Node* Node::getChildByTag(int tag) const {
 
 // ---- properties ----
 
-void Node::markTransformDirty() {
-  transformDirty_ = true;
+void Node::markDrawnStateChanged() {
+  Director::getInstance().markSceneChanged();
 }
 
+void Node::markTransformDirty() {
+  transformDirty_ = true;
+  markDrawnStateChanged();
+}
+
+// Setting a value a node already has changes nothing on screen; actions and
+// per-frame updates do that all the time (a camera resting on its target).
 void Node::setPosition(Vec2 p) {
+  if (p == position_) return;
   position_ = p;
   markTransformDirty();
 }
 
 void Node::setAnchorPoint(Vec2 a) {
+  if (a == anchor_) return;
   anchor_ = a;
   markTransformDirty();
 }
 
 void Node::setScale(float s) {
+  if (s == scaleX_ && s == scaleY_) return;
   scaleX_ = scaleY_ = s;
   markTransformDirty();
 }
 
 void Node::setScaleX(float s) {
+  if (s == scaleX_) return;
   scaleX_ = s;
   markTransformDirty();
 }
 
 void Node::setScaleY(float s) {
+  if (s == scaleY_) return;
   scaleY_ = s;
   markTransformDirty();
 }
 
 void Node::setRotation(float degreesClockwise) {
+  if (degreesClockwise == rotation_) return;
   rotation_ = degreesClockwise;
   markTransformDirty();
 }
 
 void Node::setContentSize(Size s) {
+  if (s == contentSize_) return;
   contentSize_ = s;
   markTransformDirty();
+}
+
+void Node::setVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  markDrawnStateChanged();
+}
+
+void Node::setOpacity(std::uint8_t o) {
+  if (o == opacity_) return;
+  opacity_ = o;
+  markDrawnStateChanged();
+}
+
+void Node::setColor(Color3 c) {
+  if (c == color_) return;
+  color_ = c;
+  markDrawnStateChanged();
 }
 
 Affine Node::nodeToParentTransform() const {

@@ -1,5 +1,7 @@
 #include "engine/RenderContext.h"
 
+#include <algorithm>
+
 #include "Renderer.h"
 
 namespace engine {
@@ -42,13 +44,22 @@ void RenderContext::drawTexture(const Texture& texture, Rect rectInTexture, bool
 
   const SDL_Color c{color.r, color.g, color.b, opacity};
   SDL_Vertex v[4];
+  float minX = 0, maxX = 0, minY = 0, maxY = 0;
   for (int i = 0; i < 4; ++i) {
     Vec2 p = toWorld.apply(corners[i]);
     v[i].position = SDL_FPoint{p.x, h - p.y};
     v[i].color = c;
     v[i].tex_coord = SDL_FPoint{uv[i].x / texSize.width, uv[i].y / texSize.height};
+    minX = i == 0 ? p.x : std::min(minX, p.x);
+    maxX = i == 0 ? p.x : std::max(maxX, p.x);
+    minY = i == 0 ? p.y : std::min(minY, p.y);
+    maxY = i == 0 ? p.y : std::max(maxY, p.y);
   }
-  renderer_.queueQuad(impl->texture, v);
+  // Wholly off the output (a level's far end, a panel slid away): it would
+  // only cost a batch slot and the backend's clipping.
+  const Size out = renderer_.outputSize();
+  if (maxX <= 0 || maxY <= 0 || minX >= out.width || minY >= out.height) return;
+  renderer_.queueQuad(impl->texture, !impl->opaque || opacity < 255, v);
 }
 
 }  // namespace engine

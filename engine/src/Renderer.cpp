@@ -27,7 +27,6 @@ Renderer::Renderer(SDL_Renderer* sdl, int widthPixels, int heightPixels)
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   vertices_.reserve(kBatchQuads * 4);
   indices_.reserve(kBatchQuads * 6);
-  order_.reserve(512);
 }
 
 Renderer::~Renderer() {
@@ -66,6 +65,34 @@ void Renderer::unlink(Texture::Impl* impl) {
   impl->owner = nullptr;
 }
 
+namespace {
+
+// Formats without alpha (JPEGs) are opaque at once; others are opaque when
+// every pixel's alpha is full.
+bool isOpaque(SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (!f || f->palette) return false;
+  if (f->Amask == 0) return true;
+  if (f->BytesPerPixel != 4) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                        static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] & f->Amask) != f->Amask) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
+}
+
+}  // namespace
+
 Ref<Texture> Renderer::createTexture(std::string name, SDL_Surface* surface) {
   if (!surface) return nullptr;
   SDL_Texture* sdlTexture = SDL_CreateTextureFromSurface(sdl_, surface);
@@ -73,10 +100,12 @@ Ref<Texture> Renderer::createTexture(std::string name, SDL_Surface* surface) {
     logf("cannot upload texture %s: %s", name.c_str(), SDL_GetError());
     return nullptr;
   }
-  // Opacity is vertex alpha, which only blending honours (JPEGs too).
+  // Opacity is vertex alpha, which only blending honours (JPEGs too); the
+  // mode is chosen again for each batch.
   SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
   auto impl = std::make_unique<Texture::Impl>();
   impl->texture = sdlTexture;
+  impl->opaque = isOpaque(surface);
   link(impl.get());
   Size size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
   return make<Texture>(std::move(name), size, std::move(impl));
@@ -94,18 +123,23 @@ Ref<Texture> Renderer::loadTexture(const std::string& fileName) {
   return texture;
 }
 
-void Renderer::queueQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
+void Renderer::queueQuad(SDL_Texture* texture, bool blend, const SDL_Vertex (&corners)[4]) {
+  const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
   if (software_) {
-    queueSoftwareQuad(texture, corners);
+    queueSoftwareQuad(texture, mode, corners);
   } else {
-    appendQuad(texture, corners);
+    appendQuad(texture, mode, corners);
   }
 }
 
-void Renderer::appendQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
-  if (texture != batchTexture_ || vertices_.size() + 4 > kBatchQuads * 4) {
+void Renderer::appendQuad(SDL_Texture* texture, SDL_BlendMode mode,
+                          const SDL_Vertex (&corners)[4]) {
+  if (texture != batchTexture_ || mode != batchMode_ || vertices_.size() + 4 > kBatchQuads * 4) {
     flush();
     batchTexture_ = texture;
+    batchMode_ = mode;
+    // SDL takes the texture's mode when the geometry is queued.
+    SDL_SetTextureBlendMode(texture, mode);
   }
   int base = static_cast<int>(vertices_.size());
   vertices_.insert(vertices_.end(), corners, corners + 4);
@@ -142,7 +176,8 @@ constexpr float kSoftwarePiece = 256;
 // else is cut into small pieces; a quarter-turned rectangle is moved off the
 // axis by an invisible amount so it stays on the triangle path. The quad is a
 // parallelogram (an affine image of a box), so the pieces are exact.
-void Renderer::queueSoftwareQuad(SDL_Texture* texture, const SDL_Vertex (&c)[4]) {
+void Renderer::queueSoftwareQuad(SDL_Texture* texture, SDL_BlendMode mode,
+                                 const SDL_Vertex (&c)[4]) {
   const SDL_FPoint p[4] = {c[0].position, c[1].position, c[2].position, c[3].position};
   const SDL_FPoint uv[4] = {c[0].tex_coord, c[1].tex_coord, c[2].tex_coord, c[3].tex_coord};
   const bool straight = axisAligned(p[0], p[1], p[2], p[3]);
@@ -162,6 +197,8 @@ void Renderer::queueSoftwareQuad(SDL_Texture* texture, const SDL_Vertex (&c)[4])
     int flip = SDL_FLIP_NONE;
     if ((p[2].x - p[0].x) * (uv[2].x - uv[0].x) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((p[2].y - p[0].y) * (uv[2].y - uv[0].y) < 0) flip |= SDL_FLIP_VERTICAL;
+    batchTexture_ = nullptr;
+    SDL_SetTextureBlendMode(texture, mode);
     SDL_SetTextureColorMod(texture, c[0].color.r, c[0].color.g, c[0].color.b);
     SDL_SetTextureAlphaMod(texture, c[0].color.a);
     SDL_RenderCopyExF(sdl_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -193,7 +230,7 @@ void Renderer::queueSoftwareQuad(SDL_Texture* texture, const SDL_Vertex (&c)[4])
         piece[k].tex_coord = lerp2(uv[0], uv[1], uv[3], st[k][0], st[k][1]);
       }
       if (straight && turned) piece[3].position.x += 1.0f / 256;
-      appendQuad(texture, piece);
+      appendQuad(texture, mode, piece);
     }
   }
 }
@@ -218,7 +255,6 @@ void Renderer::drawTree(Node& root) {
   SDL_SetRenderDrawColor(sdl_, 24, 24, 28, 255);
   SDL_RenderClear(sdl_);
   batchTexture_ = nullptr;
-  order_.clear();
   RenderContext ctx(*this);
   drawNode(root, Affine{}, ctx);
   flush();
@@ -232,23 +268,15 @@ void Renderer::drawNode(Node& node, const Affine& parentToWorld, RenderContext& 
     node.draw(ctx, toWorld);
     return;
   }
-  // The children's draw order goes onto the shared stack; indices stay valid
-  // while deeper levels push above them.
-  const std::size_t begin = order_.size();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    order_.push_back(Entry{children[i]->getLocalZOrder(), i, children[i].get()});
+  // Children are kept in drawing order (z, then insertion) as they are
+  // added, and a z never changes afterwards: nothing to sort here. Those
+  // with a negative z sit behind their parent's own picture.
+  std::size_t i = 0;
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+    drawNode(*children[i], toWorld, ctx);
   }
-  const std::size_t end = order_.size();
-  std::sort(order_.begin() + static_cast<std::ptrdiff_t>(begin),
-            order_.begin() + static_cast<std::ptrdiff_t>(end), [](const Entry& a, const Entry& b) {
-              return a.z != b.z ? a.z < b.z : a.index < b.index;
-            });
-  // Children with a negative z sit behind their parent's own picture.
-  std::size_t i = begin;
-  for (; i < end && order_[i].z < 0; ++i) drawNode(*order_[i].node, toWorld, ctx);
   node.draw(ctx, toWorld);
-  for (; i < end; ++i) drawNode(*order_[i].node, toWorld, ctx);
-  order_.resize(begin);
+  for (; i < children.size(); ++i) drawNode(*children[i], toWorld, ctx);
 }
 
 bool Renderer::savePNG(const std::string& path) {

@@ -22,6 +22,9 @@ class Renderer;
 // Texture kept by a sprite after the renderer went away is then harmless.
 struct Texture::Impl {
   SDL_Texture* texture = nullptr;  // owned; null once the renderer is gone
+  // No pixel lets anything through: drawn at full opacity it needs no
+  // blending, which saves a read of every covered pixel.
+  bool opaque = false;
   Renderer* owner = nullptr;
   Impl* prev = nullptr;
   Impl* next = nullptr;
@@ -59,24 +62,19 @@ class Renderer {
   std::uint64_t framesRendered() const { return frames_; }
 
   // Queues one textured quad (corners bl, br, tr, tl, already in SDL's
-  // y-down pixels). Quads of the same texture are drawn in one call.
-  void queueQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
+  // y-down pixels). Consecutive quads of the same texture and blending are
+  // drawn in one call; `blend` false copies the texels as they are.
+  void queueQuad(SDL_Texture* texture, bool blend, const SDL_Vertex (&corners)[4]);
   void flush();
 
  private:
   friend struct Texture::Impl;
   void link(Texture::Impl* impl);
   void unlink(Texture::Impl* impl);
-  void appendQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
-  void queueSoftwareQuad(SDL_Texture* texture, const SDL_Vertex (&corners)[4]);
+  void appendQuad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex (&corners)[4]);
+  void queueSoftwareQuad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex (&corners)[4]);
   void drawTree(Node& root);
   void drawNode(Node& node, const Affine& parentToWorld, class RenderContext& ctx);
-
-  struct Entry {
-    int z;
-    std::size_t index;
-    Node* node;
-  };
 
   SDL_Renderer* sdl_;
   Size size_;
@@ -85,11 +83,9 @@ class Renderer {
   std::uint64_t frames_ = 0;
   Texture::Impl* live_ = nullptr;
   SDL_Texture* batchTexture_ = nullptr;
+  SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
-  // Children of every node on the current path, sorted for drawing; one
-  // buffer reused across frames.
-  std::vector<Entry> order_;
 };
 
 }  // namespace engine

@@ -64,6 +64,9 @@ bool Sprite::initWithSpriteFrame(Ref<SpriteFrame> frame) {
 }
 
 void Sprite::setSpriteFrame(Ref<SpriteFrame> frame) {
+  // Animation frames often share one size, so the size change alone does not
+  // say the picture changed.
+  if (frame != frame_) markDrawnStateChanged();
   frame_ = std::move(frame);
   setContentSize(frame_ ? frame_->getOriginalSize() : Size{});
 }

@@ -62,7 +62,7 @@ std::string usageText() {
   return "usage: dunvel [--window WxH] [--fullscreen] [--data-dir DIR] [--assets DIR]\n"
          "              [--notice-url URL] [--seed N] [--headless] [--script FILE]\n"
          "              [--play M-L] [--bottles a,b,c] [--autoplay] [--print-settings]\n"
-         "              [--help] [--version]\n"
+         "              [--stats] [--help] [--version]\n"
          "  --window WxH      window size in pixels (default 800x480)\n"
          "  --fullscreen      fill the screen\n"
          "  --data-dir DIR    where settings.db is kept\n"
@@ -76,6 +76,7 @@ std::string usageText() {
          "  --bottles a,b,c   the three bottles for --play, each 1-4 (default 1,1,1)\n"
          "  --autoplay        play the recorded solutions level after level (from --play's level)\n"
          "  --print-settings  print the stored settings as key=value and exit\n"
+         "  --stats           on exit, print frame time p50/p95/max and CPU use\n"
          "  --help            print this text and exit\n"
          "  --version         print the version and exit\n";
 }
@@ -148,6 +149,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       o.printSettings = true;
     } else if (flag == "--autoplay") {
       o.autoplay = true;
+    } else if (flag == "--stats") {
+      o.stats = true;
     } else {
       return fail("unknown option '" + flag + "'");
     }

@@ -23,6 +23,8 @@ struct Options {
   bool printSettings = false;
   // Plays the recorded solutions through the screens, from --play's level.
   bool autoplay = false;
+  // Prints frame-time percentiles and CPU use on exit.
+  bool stats = false;
 };
 
 struct ParsedCommandLine {

@@ -4,7 +4,8 @@ set(render_tests
   render_texture_test render/TextureTest.cpp
   render_sheet_test render/SpriteSheetTest.cpp
   render_draw_test render/DrawTest.cpp
-  render_app_test render/ApplicationTest.cpp)
+  render_app_test render/ApplicationTest.cpp
+  render_stats_test render/FrameStatsTest.cpp)
 while(render_tests)
   list(POP_FRONT render_tests name src)
   dunvel_add_engine_test(${name} ${src})

@@ -52,6 +52,9 @@ TEST(CommandLineTest, AcceptedLines) {
                 o.noticeUrl == "https://h/pushinfo.asp";
        }},
       {{"--print-settings"}, Action::Run, [](const Options& o) { return o.printSettings; }},
+      {{"--stats", "--headless"},
+       Action::Run,
+       [](const Options& o) { return o.stats && o.headless; }},
       {{"--autoplay", "--play", "2-5"},
        Action::Run,
        [](const Options& o) { return o.autoplay && o.playMission == 2 && o.playLevel == 5; }},

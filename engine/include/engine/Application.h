@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/FrameStats.h"
 #include "engine/Geometry.h"
 
 namespace engine {
@@ -41,6 +42,11 @@ class Application {
   void waitForNextFrame();
   // The window loop: frame() + waitForNextFrame() until frame() is false.
   void run();
+
+  // Starts timing every frame() from now on (the --stats readout).
+  void enableStats();
+  // Null until enableStats(); the drawn-frame count is brought up to date.
+  const FrameStats* stats() const;
 
   bool isHeadless() const;
   Size getWindowSize() const;

@@ -72,11 +72,21 @@ class Director {
   void setTouchesBlocked(bool blocked);
   bool areTouchesBlocked() const;
 
+  // Something drawn changed (a node's setters call this; so do a new scene
+  // and a window that was uncovered or resized): the next frame is drawn.
+  // Frames in which nothing changed are neither drawn nor presented, which is
+  // what keeps an idle screen from costing anything.
+  void markSceneChanged() { sceneChanged_ = true; }
+  bool hasSceneChanged() const { return sceneChanged_; }
+
   // Writes the last drawn frame as a PNG. Returns false on failure.
   bool saveScreenshot(const std::string& path);
 
   // Set by the Application.
-  void setRenderer(Renderer* r) { renderer_ = r; }
+  void setRenderer(Renderer* r) {
+    renderer_ = r;
+    sceneChanged_ = true;
+  }
   void setDrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
   Renderer* getRenderer() const { return renderer_; }
 
@@ -95,6 +105,7 @@ class Director {
   bool paused_ = false;
   bool ended_ = false;
   bool drawEveryFrame_ = true;
+  bool sceneChanged_ = true;
   std::unique_ptr<State> state_;
 };
 

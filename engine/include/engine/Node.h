@@ -72,11 +72,11 @@ class Node : public RefCounted {
   float getScaleY() const { return scaleY_; }
   void setRotation(float degreesClockwise);
   float getRotation() const { return rotation_; }
-  virtual void setVisible(bool v) { visible_ = v; }
+  virtual void setVisible(bool v);
   bool isVisible() const { return visible_; }
-  virtual void setOpacity(std::uint8_t o) { opacity_ = o; }
+  virtual void setOpacity(std::uint8_t o);
   std::uint8_t getOpacity() const { return opacity_; }
-  virtual void setColor(Color3 c) { color_ = c; }
+  virtual void setColor(Color3 c);
   Color3 getColor() const { return color_; }
   void setTag(int t) { tag_ = t; }
   int getTag() const { return tag_; }
@@ -139,6 +139,10 @@ class Node : public RefCounted {
  protected:
   // Notifies subclasses (labels, sprites) that the transform is no longer cached.
   void markTransformDirty();
+  // Whatever a node draws changed in a way the setters here cannot see (a new
+  // picture of the same size): the next frame is drawn again. Every setter
+  // of this class that changes a value calls it already.
+  static void markDrawnStateChanged();
 
  private:
   friend class Scheduler;

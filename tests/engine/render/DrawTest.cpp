@@ -7,7 +7,9 @@
 #include <numbers>
 
 #include "RenderKit.h"
+#include "Renderer.h"
 #include "TestKit.h"
+#include "engine/Action.h"
 #include "engine/Assets.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -267,6 +269,130 @@ TEST_P(DrawTest, ScreenshotIsTheLastDrawnFrame) {
   f = grab(dir_);
   EXPECT_EQ(f.at(100.5f, 100.5f), kRed);
   EXPECT_FALSE(engine::Director::getInstance().saveScreenshot(dir_ + "/no/such/dir/x.png"));
+}
+
+// A frame is drawn when something drawn changed, and only then; what it
+// shows is the same as if every frame were drawn.
+TEST_P(DrawTest, OnlyFramesWithAChangeAreDrawn) {
+  auto s = add("red.png", {100, 100});
+  auto other = add("blue.png", {300, 100});
+  auto drawn = [] { return engine::Director::getInstance().getRenderer()->framesRendered(); };
+  app_->frames(1);
+  const auto first = drawn();
+  app_->frames(5);
+  EXPECT_EQ(drawn(), first) << "an unchanged scene was drawn again";
+
+  auto blueFrame = engine::SpriteFrame::createWithTexture(
+      engine::TextureCache::getInstance().addImage("blue.png"));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool redraws;
+  };
+  const Case cases[] = {
+      {"the same position",
+       [&] {
+         s->setPosition({100, 100});
+       },
+       false},
+      {"the same opacity, colour and scale",
+       [&] {
+         s->setOpacity(255);
+         s->setColor({255, 255, 255});
+         s->setScale(1);
+         s->setVisible(true);
+       },
+       false},
+      {"a move",
+       [&] {
+         s->setPosition({120, 100});
+       },
+       true},
+      {"a turn", [&] { s->setRotation(45); }, true},
+      {"a scale", [&] { s->setScaleY(2); }, true},
+      {"hidden", [&] { other->setVisible(false); }, true},
+      {"shown", [&] { other->setVisible(true); }, true},
+      {"faded", [&] { s->setOpacity(100); }, true},
+      {"tinted",
+       [&] {
+         s->setColor({0, 255, 0});
+       },
+       true},
+      {"a picture of the same size", [&] { s->setSpriteFrame(blueFrame); }, true},
+      {"a child added",
+       [&] {
+         add("white.png", {500, 100});
+       },
+       true},
+      {"a child removed", [&] { other->removeFromParent(); }, true},
+      {"the running scene again", [&] { engine::Director::getInstance().runWithScene(scene_); },
+       false},
+  };
+  for (const Case& c : cases) {
+    const auto before = drawn();
+    c.change();
+    app_->frames(1);
+    EXPECT_EQ(drawn() - before, c.redraws ? 1u : 0u) << c.what;
+    app_->frames(2);
+    EXPECT_EQ(drawn() - before, c.redraws ? 1u : 0u) << c.what << ", frames after";
+  }
+  // The skipped frames left the last drawn picture in place.
+  Frame f = grab(dir_);
+  EXPECT_EQ(f.at(300.5f, 100.5f), kBackground);
+  EXPECT_EQ(f.at(500.5f, 100.5f), kWhite);
+
+  // An action draws every frame it runs, and nothing after it ended.
+  s->runAction(engine::MoveTo::create(0.1f, {200, 200}));
+  const auto before = drawn();
+  app_->frames(30);
+  EXPECT_GE(drawn() - before, 5u);
+  EXPECT_LE(drawn() - before, 8u);
+}
+
+// Opaque pictures are drawn without blending; that must neither show
+// through a faded one nor hide a single clear pixel.
+TEST_P(DrawTest, OpaquePicturesStillFadeAndClearPixelsStayClear) {
+  writeSolid(dir_ + "/solid.jpg", 10, 10, kWhite);
+  writePicture(dir_ + "/one_clear.png", 10, 10,
+               [](int x, int y) { return x == 4 && y == 4 ? kClear : kRed; });
+  writePicture(dir_ + "/soft.png", 10, 10, [](int, int) { return Rgba{255, 0, 0, 254}; });
+  struct Case {
+    const char* file;
+    bool opaque;
+  };
+  for (const Case& c : {Case{"solid.jpg", true}, Case{"red.png", true},
+                        Case{"one_clear.png", false}, Case{"soft.png", false}}) {
+    auto texture = engine::TextureCache::getInstance().addImage(c.file);
+    ASSERT_TRUE(texture) << c.file;
+    EXPECT_EQ(texture->impl()->opaque, c.opaque) << c.file;
+  }
+  add("blue.png", {100, 100});
+  auto faded = add("solid.jpg", {100, 100});
+  faded->setOpacity(128);
+  add("one_clear.png", {300, 100});
+  Frame f = draw();
+  const Rgba mixed = f.at(100.5f, 100.5f);
+  EXPECT_PRED3(near, mixed, (Rgba{128, 128, 255, 255}), 4) << mixed;
+  // Pixel (4, 4) from the top-left of a picture centred on (300, 100).
+  EXPECT_EQ(f.at(299.5f, 100.5f), kBackground);
+  EXPECT_EQ(f.at(301.5f, 100.5f), kRed);
+}
+
+// Quads wholly outside the output are skipped; one that reaches in by a
+// pixel is not.
+TEST_P(DrawTest, PicturesAtTheEdgesKeepTheirVisiblePart) {
+  const float w = static_cast<float>(GetParam().first);
+  add("red.png", {-4, 100});
+  add("red.png", {w + 4, 100});
+  add("red.png", {200, -4});
+  add("red.png", {200, height() + 4});
+  add("blue.png", {-50, -50});
+  Frame f = draw();
+  EXPECT_EQ(f.at(0.5f, 100.5f), kRed);
+  EXPECT_EQ(f.at(w - 0.5f, 100.5f), kRed);
+  EXPECT_EQ(f.at(200.5f, 0.5f), kRed);
+  EXPECT_EQ(f.at(200.5f, height() - 0.5f), kRed);
+  EXPECT_EQ(f.at(0.5f, 0.5f), kBackground);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, DrawTest,

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "engine/FrameStats.h"
+
+namespace {
+
+// Nearest rank: p50 of 1..100 ms is the 50th value, p95 the 95th.
+TEST(FrameStats, PercentilesAreNearestRankWhateverTheOrder) {
+  engine::FrameStats stats;
+  for (int i = 100; i >= 1; --i) stats.addFrame(i * 1e-3);
+  EXPECT_EQ(stats.frames(), 100u);
+  EXPECT_NEAR(stats.percentile(50), 0.050, 1e-6);
+  EXPECT_NEAR(stats.percentile(95), 0.095, 1e-6);
+  EXPECT_NEAR(stats.percentile(100), 0.100, 1e-6);
+  EXPECT_NEAR(stats.percentile(0), 0.001, 1e-6);
+  EXPECT_NEAR(stats.max(), 0.100, 1e-6);
+
+  engine::FrameStats one;
+  one.addFrame(0.004);
+  EXPECT_NEAR(one.percentile(50), 0.004, 1e-6);
+  EXPECT_NEAR(one.percentile(95), 0.004, 1e-6);
+
+  engine::FrameStats none;
+  EXPECT_EQ(none.percentile(95), 0);
+  EXPECT_EQ(none.max(), 0);
+}
+
+// A busy thread shows as about 100 %, a sleeping one as about 0 %.
+TEST(FrameStats, CpuPercentFollowsWork) {
+  engine::FrameStats busy;
+  const std::clock_t until = std::clock() + CLOCKS_PER_SEC / 5;
+  while (std::clock() < until) {
+  }
+  EXPECT_GT(busy.cpuPercent(), 70);
+
+  engine::FrameStats idle;
+  timespec pause{0, 200'000'000};
+  nanosleep(&pause, nullptr);
+  EXPECT_LT(idle.cpuPercent(), 20);
+}
+
+TEST(FrameStats, ReportCarriesTheFigures) {
+  engine::FrameStats stats;
+  stats.addFrame(0.002);
+  stats.addFrame(0.010);
+  stats.setFramesDrawn(1);
+  const std::string text = stats.report();
+  EXPECT_NE(text.find("frames 2 (drawn 1)"), std::string::npos) << text;
+  EXPECT_NE(text.find("p50 2.00 p95 10.00 max 10.00 ms"), std::string::npos) << text;
+  EXPECT_NE(text.find("CPU "), std::string::npos) << text;
+}
+
+}  // namespace
