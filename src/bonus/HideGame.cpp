@@ -81,6 +81,10 @@ void HideGame::addEggsFromTable(int board, engine::Node* parent) {
 }
 
 void HideGame::initEggMenu() {
+  // Bushes and clouds in front of the monsters: they are hidden, not shown.
+  addChild(engine::Sprite::create(engine::format("%shide_cross_front%i_%i.png",
+                                                 State::nameFront.c_str(), State::nowMissionNum,
+                                                 slotOfCross(State::nowCrossNum))));
   auto menu = engine::Menu::createWithArray(eggesArray);
   menu->setPosition(0, 0);
   addChild(menu);

@@ -12,6 +12,7 @@
 #include "actors/Pao.h"
 #include "actors/ReleaseCow.h"
 #include "bonus/HideGameCR.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "game/GameUpSprite.h"
 #include "game/PageScrollLayer.h"
@@ -200,9 +201,26 @@ void GameCR::initPhysics() {
 }
 
 void GameCR::initTool() {
-  const std::string picture = engine::format("tool%i.png", State::nowMissionNum);
-  auto button = engine::MenuItem::create(picture, picture,
+  // A plate that presses, with the season's tool on it and the count owned
+  // on its badge; the count follows spending and buying as they happen.
+  auto button = engine::MenuItem::create("tool_plate.png", "tool_plate.png",
                                          [this](engine::MenuItem* item) { addToolBullet(item); });
+  auto tool = engine::Sprite::create(engine::format("tool%i.png", State::nowMissionNum));
+  tool->setPosition(36, 42);
+  tool->setScale(1.6f);
+  button->addChild(tool);
+  auto count = engine::Label::create("", "Arial Rounded MT Bold", 18);
+  count->setColor({74, 38, 12});
+  count->setPosition(56, 20);
+  button->addChild(count);
+  auto showCount = [label = count.get(), shown = -1]() mutable {
+    const int owned = State::getTool(State::nowMissionNum - 1);
+    if (owned == shown) return;
+    shown = owned;
+    label->setString(std::to_string(owned));
+  };
+  showCount();
+  count->schedule("count", showCount, 0);
   toolMenu = engine::Menu::create(button);
   toolMenu->setPosition(150, 430);
   addChild(toolMenu);

@@ -9,7 +9,8 @@
 namespace {
 constexpr const char* kFont = "Arial Rounded MT Bold";
 constexpr float kFontSize = 28;
-constexpr engine::Color3 kInk{0, 84, 131};
+// Dark brown on the counter's cream plate: about 12:1 on every sky.
+constexpr engine::Color3 kInk{74, 38, 12};
 
 engine::Ref<engine::Label> makeLabel(std::string_view text, engine::Vec2 at) {
   auto label = engine::Label::create(text, kFont, kFontSize);
@@ -22,6 +23,9 @@ engine::Ref<engine::Label> makeLabel(std::string_view text, engine::Vec2 at) {
 
 ScoreShow::ScoreShow() {
   init();
+  auto plate = engine::Sprite::create("score_plate.png");
+  plate->setPosition(62, -13);
+  addChild(plate);
   auto high = engine::Sprite::create("highscore.png");
   high->setPosition(0, 3);
   addChild(high);

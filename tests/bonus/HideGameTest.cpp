@@ -1,3 +1,7 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <memory>
 #include <typeinfo>
 
 #include "ScreenKit.h"
@@ -6,6 +10,7 @@
 #include "bonus/HideGameBoards.h"
 #include "bonus/HideGameCR.h"
 #include "bonus/HideGameResult.h"
+#include "engine/Assets.h"
 #include "engine/Random.h"
 #include "game/Score.h"
 
@@ -214,6 +219,50 @@ TEST(BonusHost, AfterClearNoResultIsShown) {
   EventManager::instance()->send("showHideResult", "6666", 1);
   EXPECT_EQ(nodesOf<HideGameResult>(*host).size(), 1u);
   EXPECT_EQ(EventManager::instance()->countRegistrations("showHideResult"), 0);
+}
+
+// The title promises hidden monsters: on every board but the windmill a cover
+// is drawn over the six, opaque under each one's centre and clear a little
+// above it, so each peeks out of its cloud or bush.
+TEST(HideGameCover, EveryMonsterPeeksOutOfItsCover) {
+  const int crosses[3] = {4, 7, 10};
+  for (int board = 1; board <= 12; ++board) {
+    if (board == 7) continue;
+    const int mission = (board - 1) / 3 + 1, cross = crosses[(board - 1) % 3];
+    SCOPED_TRACE("board " + std::to_string(board));
+    Stage stage(Record(), mission, cross);
+    auto host = engine::make<HideGameCR>();
+    stage.scene().addChild(host);
+    host->showHideGame();
+    auto boards = nodesOf<HideGame>(*host);
+    ASSERT_EQ(boards.size(), 1u);
+    const std::string name = "hide_cross_front" + std::to_string(mission) + "_" +
+                             std::to_string((board - 1) % 3 + 1) + ".png";
+    const auto covers = spritesNamed(*boards[0], name);
+    ASSERT_EQ(covers.size(), 1u);
+    // Drawn after every monster.
+    const auto& kids = boards[0]->getChildren();
+    const auto coverAt =
+        std::find_if(kids.begin(), kids.end(), [&](const auto& k) { return k.get() == covers[0]; });
+    for (auto it = coverAt; it != kids.end(); ++it)
+      EXPECT_NE((*it)->getTag(), HideGame::kEggTag) << "a monster in front of its cover";
+
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> raw(
+        IMG_Load(engine::Assets::getInstance().path(name).c_str()), SDL_FreeSurface);
+    ASSERT_TRUE(raw) << name;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
+        SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    auto alpha = [&](float x, float yUp) {
+      const int px = static_cast<int>(x), py = 480 - 1 - static_cast<int>(yUp);
+      return static_cast<const Uint8*>(rgba->pixels)[py * rgba->pitch + px * 4 + 3];
+    };
+    for (const EggSpot& spot : boardLayout(board)->spots) {
+      const float half = 33 * spot.scale;
+      EXPECT_EQ(alpha(spot.x, spot.y - half * 0.6f), 255) << spot.x << "," << spot.y;
+      EXPECT_EQ(alpha(spot.x, spot.y + half * 0.5f), 0) << spot.x << "," << spot.y;
+    }
+    host->clear();
+  }
 }
 
 }  // namespace

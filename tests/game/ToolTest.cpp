@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelKit.h"
+#include "engine/Label.h"
 #include "results/FailCR.h"
 #include "results/WinCross.h"
 #include "shop/ToolExchangeCR.h"
@@ -116,6 +117,33 @@ TEST_F(ToolLevel, ToolTouchingAMonsterClearsThemAll) {
   EXPECT_TRUE(level.bodiesOfKind({20}).empty());
   // Points: score + 30000 - 10000 per chosen bottle spent (1), doubling it.
   EXPECT_EQ(game.score, before + before + 20000);
+}
+
+// The label on the tool button's plate.
+std::string countShown(GameCR& game) {
+  std::string shown;
+  for (const auto& item : game.toolMenu->getChildren())
+    for (const auto& child : item->getChildren())
+      if (auto* label = dynamic_cast<engine::Label*>(child.get())) shown = label->getString();
+  return shown;
+}
+
+TEST_F(ToolLevel, ButtonIsAPlateShowingTheToolsOwnedAsTheyChange) {
+  State::toolArray = {3, 7, 0, 0};
+  level.stage.frames(1);
+  GameCR& game = *level.game;
+  ASSERT_EQ(game.toolMenu->getChildren().size(), 1u);
+  auto* button = dynamic_cast<engine::MenuItem*>(game.toolMenu->getChildren()[0].get());
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->getImageName(), "tool_plate.png");
+  EXPECT_EQ(countShown(game), "3") << "this mission's tools, not another's";
+  // Bought in the exchange (or won on a bonus board) while the level runs.
+  State::setToolNum(0, +2);
+  level.stage.frames(1);
+  EXPECT_EQ(countShown(game), "5");
+  useTool(5);
+  level.stage.frames(1);
+  EXPECT_EQ(countShown(game), "4");
 }
 
 }  // namespace

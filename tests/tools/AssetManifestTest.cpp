@@ -166,6 +166,13 @@ std::vector<std::string> expectedNames() {
   for (int m = 1; m <= 4; ++m)
     for (auto& s : range(("hide_cross_bg" + std::to_string(m) + "_%i.jpg").c_str(), 1, 3))
       n.push_back(s);
+  // What covers the monsters; the windmill board (3, 1) hides them in its sails.
+  for (int m = 1; m <= 4; ++m)
+    for (int k = 1; k <= 3; ++k)
+      if (m != 3 || k != 1)
+        n.push_back("hide_cross_front" + std::to_string(m) + "_" + std::to_string(k) + ".png");
+  n.push_back("score_plate.png");
+  n.push_back("tool_plate.png");
   return n;
 }
 

@@ -285,16 +285,9 @@ void resultScreens(const std::string& out) {
     // Wide to the right: five score digits run from x 618 to about 790.
     paintPanel(cr, 120, 80, 670, 310);
     paintRibbon(cr, 455, 82, 230, "过关啦", hex(0xf0a020));
-    for (int i = 0; i < 3; ++i) {
-      std::vector<Pt> p;
-      const double sx = 385 + i * 70, sy = 165 - (i == 1 ? 12 : 0);
-      for (int k = 0; k < 10; ++k) {
-        const double a = -M_PI / 2 + k * M_PI / 5, r = k % 2 ? 12 : 27;
-        p.push_back({sx + std::cos(a) * r, sy + std::sin(a) * r});
-      }
-      polygonPath(cr, p);
-      fillShape(cr, sy - 27, sy + 27, hex(0xffe870), hex(0xf0a820), 3.5);
-    }
+    // The game rates a level by its score alone, so the picture shows no
+    // stars or other grades; a line of cheer stands where they would.
+    drawText(cr, "奶牛都自由啦！", 455, 165, hei(26, kBrownText));
     babyAndCow(cr, 330, 380, 0.7);
     drawText(cr, "得分", 560, cy(182), hei(26, kBrownText));
     c.saveJpg(out + "/win_cross_bg.jpg");
@@ -375,6 +368,36 @@ void bonusBoards(const std::string& out) {
       paintLandscape(cr, W, H, m, 400, false, 70 + m * 3 + k);
       veil(cr, W, H, 0.12);
       const int board = (m - 1) * 3 + (k - 1);
+      // The board's title promises hidden monsters: a second, transparent
+      // picture laid over them covers each one's lower half with a puff of
+      // cloud or a tuft of the season's bush, so only its top peeks out.
+      Canvas front(W, H);
+      cairo_t* fr = front.cr();
+      for (const Pt& p : hidePlaces(board)) {
+        const double x = p.x, y = cy(p.y) + 4;
+        const bool sky = cy(p.y) < 330;
+        const Rgb top = sky      ? hex(0xffffff)
+                        : m == 4 ? hex(0xffffff)
+                        : m == 3 ? hex(0xf08a3a)
+                                 : hex(0x7ad05a);
+        const Rgb bot = sky      ? (m == 3 ? hex(0xffe6c8) : hex(0xdceaf6))
+                        : m == 4 ? hex(0xcfe0ee)
+                        : m == 3 ? hex(0xc05a20)
+                                 : hex(0x3f9a34);
+        blobPath(fr, {{x - 44, y + 30},
+                      {x - 40, y + 8},
+                      {x - 22, y - 2},
+                      {x, y + 2},
+                      {x + 22, y - 4},
+                      {x + 42, y + 8},
+                      {x + 46, y + 30},
+                      {x, y + 38}});
+        fillShape(fr, y - 4, y + 38, top, bot, 3.5, (sky || m == 4) ? hex(0x7a90a8) : kOutline);
+        highlight(fr, x - 14, y + 10, 10, 4, 0.35);
+      }
+      if (board != 6)
+        front.savePng(out + "/hide_cross_front" + std::to_string(m) + "_" + std::to_string(k) +
+                      ".png");
       for (const Pt& p : hidePlaces(board)) {
         const double x = p.x, y = cy(p.y);
         // Up in the sky a monster hides behind a cloud; near the ground

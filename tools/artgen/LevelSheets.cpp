@@ -122,7 +122,7 @@ std::unique_ptr<Canvas> drawPiece(const FrameLine& f, const std::vector<Pt>* out
       roundRectPath(cr, 0, 0, f.w, f.h, rad);
     }
   };
-  const double edge = std::min({3.5, f.w / 6.0, f.h / 6.0});
+  const double edge = std::min({f.material == "door" ? 7.0 : 3.5, f.w / 6.0, f.h / 6.0});
   shape();
   cairo_clip(cr);
   const std::string& m = f.material;
@@ -134,7 +134,10 @@ std::unique_ptr<Canvas> drawPiece(const FrameLine& f, const std::vector<Pt>* out
   } else if (m == "ice") {
     top = hex(0xe6f6ff), bottom = hex(0x9cd2f0), line = hex(0x3a7aa8);
   } else if (m == "door") {
-    top = hex(0xc07a3a), bottom = hex(0x8a4e20), line = kOutline;
+    // Drawn at a third of full opacity over hills of every season: only the
+    // far ends, a white leaf with black bands and edge, read against green,
+    // amber and snow alike.
+    top = hex(0xffffff), bottom = hex(0xfff4c0), line = hex(0x000000);
   } else if (m == "plank") {
     top = lighter(woodColour(mission), 0.25), bottom = woodColour(mission), line = kOutline;
   } else {
@@ -171,17 +174,17 @@ std::unique_ptr<Canvas> drawPiece(const FrameLine& f, const std::vector<Pt>* out
       cairo_move_to(cr, f.w * i / 3.0, 0);
       cairo_line_to(cr, f.w * i / 3.0, f.h);
     }
-    setColor(cr, line, 0.6);
-    cairo_set_line_width(cr, 2);
+    setColor(cr, line, 0.9);
+    cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
     // Iron bands, a knob and a star: the door reads at any size.
     for (double y : {0.35, 0.78}) {
-      cairo_rectangle(cr, 0, f.h * y, f.w, std::max(3.0, f.h * 0.05));
-      setColor(cr, hex(0x4a4a56));
+      cairo_rectangle(cr, 0, f.h * y, f.w, std::max(4.0, f.h * 0.07));
+      setColor(cr, hex(0x000000));
       cairo_fill(cr);
     }
-    ellipsePath(cr, f.w * 0.75, f.h * 0.58, std::max(2.5, f.w * 0.07), std::max(2.5, f.w * 0.07));
-    setColor(cr, hex(0xffd84a));
+    ellipsePath(cr, f.w * 0.75, f.h * 0.58, std::max(3.0, f.w * 0.08), std::max(3.0, f.w * 0.08));
+    setColor(cr, hex(0x14141c));
     cairo_fill(cr);
     std::vector<Pt> star;
     const double sr = std::min(f.w, f.h) * 0.16;
@@ -190,7 +193,7 @@ std::unique_ptr<Canvas> drawPiece(const FrameLine& f, const std::vector<Pt>* out
       star.push_back({f.w / 2.0 + std::cos(a) * rr, f.h * 0.2 + std::sin(a) * rr});
     }
     polygonPath(cr, star);
-    setColor(cr, hex(0xffd84a));
+    setColor(cr, hex(0xd02010));
     cairo_fill(cr);
   } else {
     grain(cr, f.w, f.h, darker(bottom, 0.35), seed, m == "timber" ? 0.5 : 0.45);

@@ -400,6 +400,23 @@ void makeBoxes(const std::string& out) {
     a.savePng(out + "/highscore.png");
     b.savePng(out + "/score.png");
   }
+  {
+    // Behind the score counter, centred at (62,-13) of it: the words and up
+    // to seven digits keep their own ground whatever sky or sun is behind.
+    // It runs past the screen's top-right corner, which hides those edges.
+    Canvas c(216, 80);
+    roundRectPath(c.cr(), 2, 2, 212, 76, 18);
+    fillShape(c.cr(), 2, 78, hex(0xfffbe8), hex(0xffe6a8), 3.5);
+    c.savePng(out + "/score_plate.png");
+  }
+  {
+    // The tool button's plate: the tool bottle sits at (36, 42) and the
+    // count of tools owned on the white badge at (56, 20) (y up).
+    Canvas c = button({72, 76, kBlue, Glyph::None});
+    ellipsePath(c.cr(), 56, 76 - 20, 13, 13);
+    fillShape(c.cr(), 76 - 33, 76 - 7, hex(0xffffff), hex(0xf0f0f0), 2.5);
+    c.savePng(out + "/tool_plate.png");
+  }
 }
 
 // Full-screen overlays drawn over the pause panel: tool exchange and tool help.
