@@ -110,11 +110,11 @@ void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quie
   cairo_rectangle(cr, 0, 0, w, h);
   setVGradient(cr, 0, gy, se.skyTop, se.skyBottom);
   cairo_fill(cr);
-  // Sun (summer bright and high, autumn low and amber, winter pale), left of
-  // the top-right corner: the score counter covers that corner of the
-  // zoomed-out field.
-  const double sunX = fieldX + fieldW * (mission == 3 ? 0.62 : 0.5),
-               sunY = gy * (mission == 3 ? 0.55 : 0.22);
+  // Sun (summer bright and high, autumn lower and amber, winter pale), in
+  // the middle of the sky: the score counter covers the top-right corner of
+  // the zoomed-out field, and lower down the sun would sit behind the
+  // monsters' lane or the structures.
+  const double sunX = fieldX + fieldW * 0.5, sunY = gy * (mission == 3 ? 0.32 : 0.22);
   const double sunR = mission == 2 ? 46 : 36;
   setRadial(cr, sunX, sunY, sunR * 2.2, lighter(se.accent, 0.3), se.skyBottom);
   ellipsePath(cr, sunX, sunY, sunR * 2.2, sunR * 2.2);
