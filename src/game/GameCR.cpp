@@ -203,7 +203,7 @@ void GameCR::initPhysics() {
 void GameCR::initTool() {
   // A plate that presses, with the season's tool on it and the count owned
   // on its badge; the count follows spending and buying as they happen.
-  auto button = engine::MenuItem::create("tool_plate.png", "tool_plate.png",
+  auto button = engine::MenuItem::create("tool_plate.png", "tool_plate_down.png",
                                          [this](engine::MenuItem* item) { addToolBullet(item); });
   auto tool = engine::Sprite::create(engine::format("tool%i.png", State::nowMissionNum));
   tool->setPosition(36, 42);

@@ -173,6 +173,7 @@ std::vector<std::string> expectedNames() {
         n.push_back("hide_cross_front" + std::to_string(m) + "_" + std::to_string(k) + ".png");
   n.push_back("score_plate.png");
   n.push_back("tool_plate.png");
+  n.push_back("tool_plate_down.png");
   return n;
 }
 

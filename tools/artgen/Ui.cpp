@@ -410,12 +410,15 @@ void makeBoxes(const std::string& out) {
     c.savePng(out + "/score_plate.png");
   }
   {
-    // The tool button's plate: the tool bottle sits at (36, 42) and the
-    // count of tools owned on the white badge at (56, 20) (y up).
-    Canvas c = button({72, 76, kBlue, Glyph::None});
-    ellipsePath(c.cr(), 56, 76 - 20, 13, 13);
-    fillShape(c.cr(), 76 - 33, 76 - 7, hex(0xffffff), hex(0xf0f0f0), 2.5);
-    c.savePng(out + "/tool_plate.png");
+    // The tool button's plate, up and pressed: the tool bottle sits at
+    // (36, 42) and the count of tools owned on the white badge at (56, 20)
+    // (y up).
+    for (bool down : {false, true}) {
+      Canvas c = button({72, 76, down ? darker(kBlue, 0.25) : kBlue, Glyph::None});
+      ellipsePath(c.cr(), 56, 76 - 20, 13, 13);
+      fillShape(c.cr(), 76 - 33, 76 - 7, hex(0xffffff), hex(0xf0f0f0), 2.5);
+      c.savePng(out + (down ? "/tool_plate_down.png" : "/tool_plate.png"));
+    }
   }
 }
 
