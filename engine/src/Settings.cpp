@@ -185,6 +185,25 @@ std::string freeAsideName(const std::string& path) {
   return candidate;
 }
 
+// Whether a healthy database file holds the settings table; true when that
+// cannot be told, so a real problem is still reported.
+bool hasSettingsTable(const std::string& path) {
+  sqlite3* db = nullptr;
+  bool found = true;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
+                           -1, &st, nullptr) == SQLITE_OK) {
+      const int rc = sqlite3_step(st);
+      found = rc == SQLITE_ROW || (rc != SQLITE_DONE);
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return found;
+}
+
 }  // namespace
 
 // Members are destroyed in reverse order: statements before the connection.
@@ -284,8 +303,11 @@ SettingsStore::SettingsStore(std::string path, Access access)
     impl_ = std::make_unique<Impl>();
     std::string error;
     if (!impl_->open(path_, access_, error)) {
-      problem_ = path_ + ": " + error;
       impl_.reset();
+      // A game stopped between making the file and its first write leaves a
+      // database with no table yet: nothing saved, not damage.
+      if (!hasSettingsTable(path_)) return;
+      problem_ = path_ + ": " + error;
       return;
     }
     known_ = impl_->readAll();

@@ -381,6 +381,20 @@ TEST(SettingsStore, ReadOnlyAccessCreatesRepairsAndMovesNothing) {
   }
   EXPECT_TRUE(filesIn(dir).empty());
 
+  // Made by a game stopped before its first write: a database with no table
+  // yet reads as empty, not as damage.
+  {
+    const std::string path = dir + "/unwritten.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    SettingsStore unwritten(path, SettingsStore::Access::ReadOnly);
+    EXPECT_TRUE(unwritten.problem().empty()) << unwritten.problem();
+    EXPECT_TRUE(unwritten.all().empty());
+    std::filesystem::remove(path);
+  }
+
   writeFile(dir + "/settings.db", "crossNum=13,5,0,0\n");
   SettingsStore damaged(dir + "/settings.db", SettingsStore::Access::ReadOnly);
   EXPECT_FALSE(damaged.problem().empty());
