@@ -65,7 +65,11 @@ void BM_RenderFiveHundredSprites(benchmark::State& state) {
     field->addChild(s, i % 3);
   }
   engine::Director::getInstance().runWithScene(scene);
-  for (auto _ : state) app.frame();
+  // Unchanged frames are not drawn; this measures the drawing.
+  for (auto _ : state) {
+    engine::Director::getInstance().markSceneChanged();
+    app.frame();
+  }
   state.SetItemsProcessed(state.iterations() * 500);
   engine::Director::getInstance().runWithScene(engine::Scene::create());
 }

@@ -1,6 +1,7 @@
 // Cost of one game frame (physics step, sprite sync and the frame logic,
 // without drawing) in the level with the most pieces, next to one bare
-// b2World::Step of the same world.
+// b2World::Step of the same world; and the same frame drawn by the headless
+// (software) renderer, zoomed out over the whole field, at two window sizes.
 
 #include <benchmark/benchmark.h>
 
@@ -34,9 +35,11 @@ Heaviest heaviestLevel() {
 // One headless application and game screen for the whole run.
 class Bench {
  public:
-  explicit Bench(bool sleeping) {
+  explicit Bench(bool sleeping, int width = 800, int height = 480) {
     engine::AppConfig config;
     config.headless = true;
+    config.width = width;
+    config.height = height;
     const char* assets = std::getenv("DUNVEL_ASSETS");
     config.assetDir = assets ? assets : "assets";
     app = std::make_unique<engine::Application>(config);
@@ -52,8 +55,13 @@ class Bench {
     GameState::initVertices();
     scene = engine::Scene::create();
     engine::Director::getInstance().runWithScene(scene);
+    // The design area stretched over the window, as the game's root does.
+    auto root = engine::Node::create();
+    root->setScaleX(static_cast<float>(width) / 800);
+    root->setScaleY(static_cast<float>(height) / 480);
+    scene->addChild(root);
     game = engine::make<GameCR>();
-    scene->addChild(game);
+    root->addChild(game);
     game->world->SetAllowSleeping(sleeping);
     for (int i = 0; i < 60; ++i) app->frame();  // let the structure settle first
   }
@@ -86,9 +94,23 @@ void RawStep(benchmark::State& state) {
   label(state, bench);
 }
 
+// The view zoomed out to half, as while a bottle flies over the field. Each
+// frame is marked changed, as it is while anything moves.
+void DrawZoomedOut(benchmark::State& state) {
+  Bench bench(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  bench.game->targetScale = 0.5f;
+  for (int i = 0; i < 120; ++i) bench.app->frame();
+  for (auto _ : state) {
+    engine::Director::getInstance().markSceneChanged();
+    bench.app->frame();
+  }
+  label(state, bench);
+}
+
 // Argument: 1 = bodies may sleep (a level at rest), 0 = every body awake.
 BENCHMARK(GameFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawZoomedOut)->Args({800, 480})->Args({1600, 960})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -198,12 +198,16 @@ void Renderer::queueSoftwareQuad(SDL_Texture* texture, SDL_BlendMode mode,
     if ((p[2].x - p[0].x) * (uv[2].x - uv[0].x) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((p[2].y - p[0].y) * (uv[2].y - uv[0].y) < 0) flip |= SDL_FLIP_VERTICAL;
     batchTexture_ = nullptr;
+    // Most pictures are neither tinted nor faded: no modulation to set and
+    // put back.
+    const SDL_Color k = c[0].color;
+    const bool tinted = k.r != 255 || k.g != 255 || k.b != 255;
     SDL_SetTextureBlendMode(texture, mode);
-    SDL_SetTextureColorMod(texture, c[0].color.r, c[0].color.g, c[0].color.b);
-    SDL_SetTextureAlphaMod(texture, c[0].color.a);
+    if (tinted) SDL_SetTextureColorMod(texture, k.r, k.g, k.b);
+    if (k.a != 255) SDL_SetTextureAlphaMod(texture, k.a);
     SDL_RenderCopyExF(sdl_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    if (tinted) SDL_SetTextureColorMod(texture, 255, 255, 255);
+    if (k.a != 255) SDL_SetTextureAlphaMod(texture, 255);
     return;
   }
 
