@@ -546,6 +546,25 @@ StandResult standStill(int mission, int level, double seconds, const std::string
   return standStillEntries({}, mission, level, seconds, picturePath);
 }
 
+namespace {
+
+// The level's pieces in `world` through the game's own builder: the compiled
+// table, or the given entries joined by '?'.
+engine::Ref<TargetCR> buildPieces(b2World& world, engine::Node& playField,
+                                  std::string_view entries) {
+  auto target = engine::make<TargetCR>();
+  target->initCache();
+  if (entries.empty()) {
+    target->initTarget(&world, &playField);
+  } else {
+    for (const auto& entry : split(entries, '?'))
+      target->createFromEntry(&world, &playField, entry);
+  }
+  return target;
+}
+
+}  // namespace
+
 StandResult standStillEntries(std::string_view entries, int mission, int level, double seconds,
                               const std::string& picturePath) {
   StandResult res;
@@ -564,14 +583,7 @@ StandResult standStillEntries(std::string_view entries, int mission, int level, 
   world.SetContactListener(&meter);
 
   auto playField = engine::Sprite::create();
-  auto target = engine::make<TargetCR>();
-  target->initCache();
-  if (entries.empty()) {
-    target->initTarget(&world, playField.get());
-  } else {
-    for (const auto& entry : split(entries, '?'))
-      target->createFromEntry(&world, playField.get(), entry);
-  }
+  auto target = buildPieces(world, *playField, entries);
   for (const auto& name : engine::Assets::getInstance().missing()) res.missing.push_back(name);
 
   struct Start {
@@ -652,14 +664,7 @@ std::vector<Float> measureFloating(std::string_view entries, int mission, int le
   engine::SpriteFrameCache::getInstance().removeSpriteFrames();
   b2World world(b2Vec2(0.0f, -8.0f));
   auto playField = engine::Sprite::create();
-  auto target = engine::make<TargetCR>();
-  target->initCache();
-  if (entries.empty()) {
-    target->initTarget(&world, playField.get());
-  } else {
-    for (const auto& entry : split(entries, '?'))
-      target->createFromEntry(&world, playField.get(), entry);
-  }
+  auto target = buildPieces(world, *playField, entries);
   std::vector<Float> out;
   constexpr float kPoint = 1.0f / 32.0f;
   for (b2Body* a = world.GetBodyList(); a; a = a->GetNext()) {
