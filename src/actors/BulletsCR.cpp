@@ -88,7 +88,7 @@ void BulletsCR::attachBullet() {
 
 void BulletsCR::aliveSelfTouch() {
   // A bottle thrown before its move into the hand ended must not be pulled back.
-  if (currentBody && !currentBody->IsEnabled())
+  if (currentBody && !currentBody->IsEnabled() && !isHeld)
     currentBody->SetTransform(toMeters(throwPoint), kQuarterTurn);
 }
 

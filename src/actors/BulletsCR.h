@@ -36,6 +36,9 @@ class BulletsCR : public engine::Sprite {
   b2Body* separateBody1 = nullptr;
   b2Body* separateBody2 = nullptr;
   bool isSeparated = false;
+  // A finger holds the bottle in hand: its move into the hand, if it ends
+  // now, must not take the bottle from the arm's tip.
+  bool isHeld = false;
   std::vector<b2Body*> bulletArray;
 
   static constexpr float kRadius = 0.265625f;  // 8.5 points

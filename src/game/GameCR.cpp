@@ -312,6 +312,7 @@ void GameCR::aimAt(engine::Vec2 p) {
 void GameCR::restBottle() {
   isAiming = false;
   isPulling = false;
+  bulletsCR->isHeld = false;
   bulletsCR->throwPoint = kRestPoint;
   baby->first();
   if (b2Body* body = bulletsCR->currentBody) body->SetTransform(toMeters(kRestPoint), 0);
@@ -847,6 +848,7 @@ void GameCR::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
                               b.size.height + 20);
       if (grab.containsPoint(p)) {
         isAiming = true;
+        bulletsCR->isHeld = true;
         touchMode = 1;
         touchDownPoint = convertToNodeSpace(l);
         touchDownScale = viewScale > 0 ? viewScale : 1;
@@ -937,6 +939,7 @@ void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {
   const engine::Vec2 pull = kReleaseCentre - bottle->getPosition();
   const float length = pull.length();
   if (length <= 3) {
+    bulletsCR->isHeld = false;
     body->SetTransform(toMeters(bulletsCR->throwPoint), 0);
     return;
   }
@@ -957,6 +960,7 @@ void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {
   bulletsCR->throwPoint = kRestPoint;
   contactListener->hitBodies.clear();
   isAiming = false;
+  bulletsCR->isHeld = false;
   isFlying = true;
   bulletsCR->startShowLine();
   startSettleChecks();

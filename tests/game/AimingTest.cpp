@@ -103,6 +103,22 @@ TEST(GameAiming, AStillFingerKeepsItsAimWhileTheViewZoomsOut) {
   EXPECT_NEAR(level.bottle()->getPosition().y, held.y, 1e-3);
 }
 
+TEST(GameAiming, ABottleGrabbedWhileItMovesIntoTheHandStaysOnTheArm) {
+  Level level;
+  level.waitForThrower();
+  level.throwToGround();
+  ASSERT_TRUE(level.waitForThrowEnd());
+  // The next bottle is on its way into the hand (0.4 s): grab it and pull.
+  level.stage.frames(6);
+  level.drag({-70, -45}, false);
+  ASSERT_TRUE(level.game->isAiming);
+  level.stage.seconds(0.6);  // the move into the hand ends under the still finger
+  const engine::Vec2 tip = level.game->baby->getPoint(level.game->worldLayer.get());
+  b2Body* body = level.game->bulletsCR->currentBody;
+  EXPECT_NEAR(body->GetPosition().x * 32, tip.x, 1e-3);
+  EXPECT_NEAR(body->GetPosition().y * 32, tip.y, 1e-3);
+}
+
 TEST(GameAiming, LongerPullsThrowHarderAndFlatterPullsThrowFlatter) {
   auto launch = [](engine::Vec2 pull) {
     Level level;
