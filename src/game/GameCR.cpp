@@ -209,18 +209,11 @@ void GameCR::initTool() {
   tool->setPosition(36, 42);
   tool->setScale(1.6f);
   button->addChild(tool);
-  auto count = engine::Label::create("", "Arial Rounded MT Bold", 18);
-  count->setColor({74, 38, 12});
-  count->setPosition(56, 20);
-  button->addChild(count);
-  auto showCount = [label = count.get(), shown = -1]() mutable {
-    const int owned = State::getTool(State::nowMissionNum - 1);
-    if (owned == shown) return;
-    shown = owned;
-    label->setString(std::to_string(owned));
-  };
-  showCount();
-  count->schedule("count", showCount, 0);
+  toolCount = engine::Label::create("", "Arial Rounded MT Bold", 18);
+  toolCount->setColor({74, 38, 12});
+  toolCount->setPosition(56, 20);
+  button->addChild(toolCount);
+  showToolCount();
   toolMenu = engine::Menu::create(button);
   toolMenu->setPosition(150, 430);
   addChild(toolMenu);
@@ -274,17 +267,23 @@ engine::Vec2 GameCR::aimForPull(engine::Vec2 pull) const {
   const engine::Vec2 arm = baby->getShoulder(worldLayer.get()) - held;
   const float r = arm.length();
   if (r <= 0) return clampAim(kAimCentre);
-  const float stretch = std::max(0.0f, r / Baby::kArmLength - 0.6f) * 2.6f * 32;
-  return clampAim(kAimCentre - arm / r * stretch);
+  // armPoseFor, solved for the aim point's distance from the aim centre.
+  const float distance = std::max(0.0f, r / Baby::kArmLength - 0.6f) * 2.6f * 32;
+  return clampAim(kAimCentre - arm / r * distance);
+}
+
+GameCR::ArmPose GameCR::armPoseFor(engine::Vec2 aim) {
+  const float degrees = 90 - std::atan2(kAimCentre.y - aim.y, kAimCentre.x - aim.x) * 180 / b2_pi;
+  return {degrees, (kAimCentre / 32).distance(aim / 32) / 2.6f + 0.6f};
 }
 
 engine::Vec2 GameCR::tipForAim(engine::Vec2 aim) const {
   if (!baby) return aim;
-  const float a =
-      (90 - std::atan2(kAimCentre.y - aim.y, kAimCentre.x - aim.x) * 180 / b2_pi) * b2_pi / 180;
-  const float reach = Baby::kArmLength * ((kAimCentre / 32).distance(aim / 32) / 2.6f + 0.6f);
+  const ArmPose pose = armPoseFor(aim);
+  const float a = pose.degrees * b2_pi / 180;
   // The arm hangs down from the shoulder and turns clockwise.
-  return baby->getShoulder(worldLayer.get()) - engine::Vec2(std::sin(a), std::cos(a)) * reach;
+  return baby->getShoulder(worldLayer.get()) -
+         engine::Vec2(std::sin(a), std::cos(a)) * (Baby::kArmLength * pose.stretch);
 }
 
 engine::Vec2 GameCR::pullForAim(engine::Vec2 aim) const {
@@ -299,12 +298,11 @@ void GameCR::aimAt(engine::Vec2 p) {
   b2Body* body = bulletsCR->currentBody;
   if (!body) return;
   bulletsCR->throwPoint = p;
-  const float angle = 90 - std::atan2(kAimCentre.y - p.y, kAimCentre.x - p.x) * 180 / b2_pi;
-  const float stretch = (kAimCentre / 32).distance(p / 32);
-  baby->setHandRotation(angle);
-  baby->setHandScale(stretch / 2.6f + 0.6f);
+  const ArmPose pose = armPoseFor(p);
+  baby->setHandRotation(pose.degrees);
+  baby->setHandScale(pose.stretch);
   const engine::Vec2 tip = baby->getPoint(worldLayer.get());
-  body->SetTransform(toMeters(tip), (90 - angle) * b2_pi / 180);
+  body->SetTransform(toMeters(tip), (90 - pose.degrees) * b2_pi / 180);
   // The release reads the sprite, so it must not lag a frame behind the arm.
   if (engine::Sprite* bottle = bottleSprite()) bottle->setPosition(tip);
 }
@@ -706,6 +704,12 @@ bool GameCR::holdLevel() {
   return true;
 }
 
+void GameCR::showToolCount() {
+  // Tools are spent by the button and bought on the exchange, which resumes
+  // the level when it closes: both pass through here.
+  if (toolCount) toolCount->setString(std::to_string(State::getTool(State::nowMissionNum - 1)));
+}
+
 void GameCR::setHeadUpEnabled(bool on) {
   stopMenu->setEnabled(on);
   if (toolMenu) toolMenu->setEnabled(on);
@@ -713,6 +717,7 @@ void GameCR::setHeadUpEnabled(bool on) {
 
 void GameCR::continues() {
   isPaused = false;
+  showToolCount();
   gameUpSprite->clearSprite();
   scheduleUpdate();
   if (isFlying) startSettleChecks();
@@ -975,6 +980,7 @@ void GameCR::addToolBullet(engine::MenuItem* /*button*/) {
     bulletsCR->addToolBullet(world.get(), playField.get());
     isToolUsed = true;
     State::setToolNum(State::nowMissionNum - 1, -1);
+    showToolCount();
   } else {
     pause();
     gameUpSprite->showToolExchange();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "shell/LayerContainer.h"
@@ -170,12 +171,21 @@ class GameCR : public LayerContainer {
   void setHeadUpEnabled(bool on);
   // Moves the shown view so that no screen edge goes past the painted world.
   void keepViewOnPicture();
+  // The arm's turn (degrees, clockwise) and stretch for an aim point: it
+  // points at the aim point from the aim centre and grows with the distance.
+  struct ArmPose {
+    float degrees, stretch;
+  };
+  static ArmPose armPoseFor(engine::Vec2 aim);
   // Turns and stretches the arm for aim point `p` and puts the bottle at its tip.
   void aimAt(engine::Vec2 p);
+  // The badge of the tool button: tools of this mission owned.
+  void showToolCount();
   // Puts the bottle back in the resting hand, as before the touch.
   void restBottle();
 
   engine::Ref<engine::Menu> stopMenu;
+  engine::Ref<engine::Label> toolCount;
   // The painted world (background and sky) in worldLayer points.
   engine::Rect painted;
   // The sky above the background, and the room a lob keeps below the top edge.

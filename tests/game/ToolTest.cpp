@@ -129,20 +129,25 @@ std::string countShown(GameCR& game) {
 }
 
 TEST_F(ToolLevel, ButtonIsAPlateShowingTheToolsOwnedAsTheyChange) {
-  State::toolArray = {3, 7, 0, 0};
-  level.stage.frames(1);
   GameCR& game = *level.game;
   ASSERT_EQ(game.toolMenu->getChildren().size(), 1u);
   auto* button = dynamic_cast<engine::MenuItem*>(game.toolMenu->getChildren()[0].get());
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->getImageName(), "tool_plate.png");
+  EXPECT_EQ(countShown(game), "0");
+  // None owned: the button opens the exchange; what is bought there shows
+  // when it closes and the level goes on.
+  useTool(0);
+  ASSERT_TRUE(game.isPaused);
+  State::toolArray = {0, 7, 0, 0};
+  State::setToolNum(0, +3);
+  EventManager::instance()->send("helpClose", "0", 1);
   EXPECT_EQ(countShown(game), "3") << "this mission's tools, not another's";
-  // Bought in the exchange (or won on a bonus board) while the level runs.
+  // A tool won on a bonus board shows when its result resumes the level.
   State::setToolNum(0, +2);
-  level.stage.frames(1);
+  EventManager::instance()->send("closeHideGame", "5", 0);
   EXPECT_EQ(countShown(game), "5");
-  useTool(5);
-  level.stage.frames(1);
+  game.addToolBullet(nullptr);
   EXPECT_EQ(countShown(game), "4");
 }
 

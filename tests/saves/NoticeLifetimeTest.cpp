@@ -3,17 +3,16 @@
 // thread kept by an answer still on its way.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "LocalServer.h"
 #include "ShellKit.h"
 #include "engine/Http.h"
 #include "screens/HomeCR.h"
@@ -28,15 +27,7 @@ namespace {
 class TrickleServer {
  public:
   TrickleServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 64);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    fd_ = shellkit::listenOnLoopback(64, port_);
     thread_ = std::thread([this] { serve(); });
   }
   ~TrickleServer() {
@@ -45,7 +36,7 @@ class TrickleServer {
     for (const Client& c : clients_) ::close(c.fd);
     ::close(fd_);
   }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/pushinfo.asp"; }
+  std::string url() const { return shellkit::noticeUrl(port_); }
   int connections() const { return accepted_; }
 
  private:

@@ -14,23 +14,34 @@
 
 namespace shellkit {
 
+// A listening socket on 127.0.0.1 at a port the system picks; fills `port`.
+inline int listenOnLoopback(int backlog, int& port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  ::listen(fd, backlog);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
+// The notice address the game asks on a server listening at `port`.
+inline std::string noticeUrl(int port) {
+  return "http://127.0.0.1:" + std::to_string(port) + "/pushinfo.asp";
+}
+
 // A one-connection HTTP server on 127.0.0.1: records the request, waits
 // `delayMs`, answers with `status` and `body` (or hangs up when status is 0).
 class LocalServer {
  public:
   LocalServer(int status, std::string body, int delayMs = 0)
       : status_(status), body_(std::move(body)), delayMs_(delayMs) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    fd_ = listenOnLoopback(4, port_);
     thread_ = std::thread([this] { serve(); });
   }
   ~LocalServer() {
@@ -38,7 +49,7 @@ class LocalServer {
     thread_.join();
     ::close(fd_);
   }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/pushinfo.asp"; }
+  std::string url() const { return noticeUrl(port_); }
   // Only read after the handler ran (the client has finished with us).
   const std::string& request() const { return request_; }
 
