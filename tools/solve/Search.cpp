@@ -136,7 +136,9 @@ std::vector<float> axis(float lo, float hi, int n, float offset) {
 // reads it back; snapped so the file holds the very numbers that were tried.
 engine::Vec2 pullFor(engine::Vec2 aim) {
   const GameCR* g = LevelPlayer::game();
-  const engine::Vec2 p = g ? g->pullForAim(aim) : engine::Vec2(-60, -40);
+  // With no level on view there is nothing to aim at; the trial reports it.
+  if (!g) return {};
+  const engine::Vec2 p = g->pullForAim(aim);
   return {snap(p.x), snap(p.y)};
 }
 
