@@ -18,9 +18,10 @@ std::string freshDir(const std::string& hint);
 // driver, assets from assetDir(). One per test; frames advance 1/60 s each.
 class HeadlessApp {
  public:
-  // Without drawEveryFrame the frames are not drawn (faster); screenshots
-  // still draw the running scene.
-  explicit HeadlessApp(int width = 800, int height = 480, bool drawEveryFrame = true);
+  // Frames are not drawn unless drawEveryFrame asks for it: only a test that
+  // reads what a frame drew needs that. Screenshots draw the running scene
+  // either way.
+  explicit HeadlessApp(int width = 800, int height = 480, bool drawEveryFrame = false);
   ~HeadlessApp();
   engine::Application& app() { return *app_; }
   void frames(int n);

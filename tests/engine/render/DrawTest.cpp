@@ -25,7 +25,8 @@ using engine::Vec2;
 class DrawTest : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
   void SetUp() override {
-    app_ = std::make_unique<testkit::HeadlessApp>(GetParam().first, GetParam().second);
+    app_ = std::make_unique<testkit::HeadlessApp>(GetParam().first, GetParam().second,
+                                                  /*drawEveryFrame=*/true);
     dir_ = testkit::freshDir("draw");
     engine::Assets::getInstance().setDirectory(dir_);
     writeSolid(dir_ + "/red.png", 10, 10, kRed);
