@@ -16,6 +16,7 @@
 #include "game/GameCR.h"
 #include "level/GameState.h"
 #include "progress/State.h"
+#include "shell/Identity.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ Heaviest heaviestLevel() {
 class Bench {
  public:
   explicit Bench(bool sleeping, int width = 800, int height = 480) {
-    engine::AppConfig config;
+    engine::AppConfig config = gameIdentity();
     config.headless = true;
     config.width = width;
     config.height = height;

@@ -14,6 +14,7 @@
 
 #include "engine/Application.h"
 #include "engine/Assets.h"
+#include "shell/Identity.h"
 
 namespace fuzzkit {
 
@@ -49,7 +50,7 @@ inline engine::Application& headless() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     tempDir();
-    engine::AppConfig config;
+    engine::AppConfig config = gameIdentity();
     config.headless = true;
     config.drawEveryFrame = false;
     config.assetDir = DUNVEL_FUZZ_ASSETS;

@@ -18,11 +18,13 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Host.h"
+#include "engine/Log.h"
 #include "engine/Settings.h"
 #include "progress/State.h"
 #include "shell/CommandLine.h"
 #include "shell/Config.h"
 #include "shell/EventManager.h"
+#include "shell/Identity.h"
 #include "shell/ScriptDriver.h"
 
 namespace {
@@ -77,7 +79,7 @@ int runGame(const Options& options, ScriptDriver* script) {
   seedRandom(options);
   engine::HostShell::getInstance().setDataDir(options.dataDir);
 
-  engine::AppConfig config;
+  engine::AppConfig config = gameIdentity();
   config.width = options.width;
   config.height = options.height;
   config.fullscreen = options.fullscreen;
@@ -122,6 +124,7 @@ int runGame(const Options& options, ScriptDriver* script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::setLogName(gameIdentity().name);
   std::vector<std::string> args(argv + 1, argv + argc);
   ParsedCommandLine parsed = parseCommandLine(args);
   switch (parsed.action) {

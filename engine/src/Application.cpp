@@ -18,6 +18,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Host.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 
@@ -367,6 +368,11 @@ void Application::Impl::handle(const SDL_Event& e) {
 
 Application::Application(const AppConfig& config) : impl_(std::make_unique<Impl>()) {
   impl_->config = config;
+  if (!config.name.empty()) {
+    setLogName(config.name);
+    HostShell::getInstance().setPictureName(config.name);
+  }
+  Label::setFallbackLanguage(config.fallbackLanguage);
   impl_->start();
 }
 

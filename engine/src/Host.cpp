@@ -171,7 +171,7 @@ bool HostShell::saveScreen(std::string_view what) {
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = dir + "/dunvel-" + stamp;
+  const std::string base = dir + "/" + pictureName_ + "-" + stamp;
   std::string path = base + ".png";
   for (int n = 2; fs::exists(path, ec); ++n) path = base + "-" + std::to_string(n) + ".png";
 

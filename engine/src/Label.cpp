@@ -119,16 +119,23 @@ class FontLibrary {
     return slot.file.empty() ? nullptr : &slot;
   }
 
-  // A face that carries Chinese, for text the requested font cannot show.
-  const FontFace* chineseFace() {
-    if (!ensureConfig()) return nullptr;
-    if (!chineseLooked_) {
-      chineseLooked_ = true;
+  void setFallbackLanguage(std::string language) {
+    if (language == fallbackLanguage_) return;
+    fallbackLanguage_ = std::move(language);
+    dropFallback();
+  }
+
+  // A face for the fallback language, for text the requested font cannot show.
+  const FontFace* fallbackFace() {
+    if (fallbackLanguage_.empty() || !ensureConfig()) return nullptr;
+    if (!fallbackLooked_) {
+      fallbackLooked_ = true;
       FcPattern* pattern = FcPatternCreate();
-      FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-      chinese_ = match(pattern);
+      FcPatternAddString(pattern, FC_LANG,
+                         reinterpret_cast<const FcChar8*>(fallbackLanguage_.c_str()));
+      fallback_ = match(pattern);
     }
-    return chinese_.file.empty() ? nullptr : &chinese_;
+    return fallback_.file.empty() ? nullptr : &fallback_;
   }
 
   TTF_Font* font(const FontFace& f, int pixels) {
@@ -205,16 +212,21 @@ class FontLibrary {
       if (f.charset) FcCharSetDestroy(f.charset);
     }
     faces_.clear();
-    if (chinese_.charset) FcCharSetDestroy(chinese_.charset);
-    chinese_ = {};
-    chineseLooked_ = false;
+    dropFallback();
+  }
+
+  void dropFallback() {
+    if (fallback_.charset) FcCharSetDestroy(fallback_.charset);
+    fallback_ = {};
+    fallbackLooked_ = false;
   }
 
   FcConfig* config_ = nullptr;
   std::string configDir_;
   std::map<std::string, FontFace> faces_;
-  FontFace chinese_;
-  bool chineseLooked_ = false;
+  std::string fallbackLanguage_;
+  FontFace fallback_;
+  bool fallbackLooked_ = false;
   std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
   bool ttfInitialised_ = false;
 };
@@ -317,6 +329,10 @@ struct Label::Impl {
   }
 };
 
+void Label::setFallbackLanguage(std::string language) {
+  fontLibrary().setFallbackLanguage(std::move(language));
+}
+
 Ref<Label> Label::create(std::string_view text, std::string_view fontFamily, float fontSize,
                          Size dimensions, TextHAlign h, TextVAlign v) {
   auto label = make<Label>();
@@ -360,7 +376,7 @@ void Label::rebuild() {
   const FontFace* f = fonts.face(font_);
   std::vector<char32_t> cps = codePoints(text_, nullptr);
   if (!f || !covers(*f, cps)) {
-    if (const FontFace* zh = fonts.chineseFace()) f = zh;
+    if (const FontFace* other = fonts.fallbackFace()) f = other;
   }
   if (!f) return;
   impl_->resolvedFamily = f->family;

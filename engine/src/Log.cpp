@@ -5,8 +5,24 @@
 
 namespace engine {
 
+namespace {
+std::string& logName() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+void setLogName(std::string_view name) {
+  logName() = name;
+}
+
 void logLine(std::string_view line) {
-  std::fprintf(stderr, "dunvel: %.*s\n", static_cast<int>(line.size()), line.data());
+  const std::string& name = logName();
+  if (name.empty()) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  } else {
+    std::fprintf(stderr, "%s: %.*s\n", name.c_str(), static_cast<int>(line.size()), line.data());
+  }
 }
 
 static std::string vformat(const char* fmt, va_list args) {

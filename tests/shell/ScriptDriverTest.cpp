@@ -111,8 +111,12 @@ TEST(ScriptDriverTest, PinchMovesBothFingersToTheSecondPairOverTenFrames) {
   EXPECT_EQ(driver.run(app.app(), err), 0);
   const auto& e = log->entries;
   ASSERT_EQ(e.size(), 2u * 12u);  // began, ten moves, ended; two fingers each
-  const std::string first = "@" + std::to_string(start) + ":";
-  const std::string last = "@" + std::to_string(start + 11) + ":";
+  // Appended piecewise: gcc 12 warns falsely (-Wrestrict) on "literal" + temporary.
+  const auto at = [](std::uint64_t frame) {
+    return std::string("@").append(std::to_string(frame)).append(":");
+  };
+  const std::string first = at(start);
+  const std::string last = at(start + 11);
   EXPECT_EQ(e[0], "began" + first + "300,200");
   EXPECT_EQ(e[1], "began" + first + "500,200");
   EXPECT_EQ(e[2], "moved@" + std::to_string(start + 1) + ":290,200");

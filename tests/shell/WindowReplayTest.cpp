@@ -20,6 +20,7 @@
 #include "autoplay/LevelPlayer.h"
 #include "autoplay/Solution.h"
 #include "game/GameCR.h"
+#include "shell/Identity.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ Outcome play(bool window, const Solution& solution, const std::function<void(int
   Config::setNoticeUrl(shellkit::kDeadNoticeUrl);
   engine::SettingsStore::setShared(
       std::make_unique<engine::SettingsStore>(testkit::freshDir("replay") + "/settings.db"));
-  engine::AppConfig config;
+  engine::AppConfig config = gameIdentity();
   config.headless = !window;
   config.drawEveryFrame = window;
   config.assetDir = testkit::assetDir();

@@ -62,6 +62,9 @@ HeadlessApp::HeadlessApp(int width, int height, bool drawEveryFrame) {
   config.width = width;
   config.height = height;
   config.headless = true;
+  // Named as the game names itself, so its texts and pictures come out alike.
+  config.name = "dunvel";
+  config.fallbackLanguage = "zh-cn";
   config.drawEveryFrame = drawEveryFrame;
   config.assetDir = assetDir();
   app_ = std::make_unique<engine::Application>(config);

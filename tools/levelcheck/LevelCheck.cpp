@@ -26,6 +26,7 @@
 #include "level/GameState.h"
 #include "level/TargetCR.h"
 #include "progress/State.h"
+#include "shell/Identity.h"
 
 namespace levelcheck {
 namespace {
@@ -824,7 +825,7 @@ int run(int argc, char** argv) {
   for (const auto& p : problems)
     std::printf("  %s %s: %s\n", p.where.c_str(), p.check.c_str(), p.detail.c_str());
 
-  engine::AppConfig config;
+  engine::AppConfig config = gameIdentity();
   config.headless = true;
   config.drawEveryFrame = false;
   config.assetDir = assetDir;

@@ -34,6 +34,7 @@
 #include "screens/HomeCR.h"
 #include "shell/Config.h"
 #include "shell/EventManager.h"
+#include "shell/Identity.h"
 #include "shell/Main.h"
 #include "shell/SceneDump.h"
 
@@ -261,7 +262,7 @@ int main(int argc, char** argv) {
 
   int code = 0;
   {
-    engine::AppConfig config;
+    engine::AppConfig config = gameIdentity();
     config.headless = true;
     config.drawEveryFrame = false;
     config.assetDir = options.assets;

@@ -18,6 +18,7 @@
 #include "game/GameCR.h"
 #include "level/TargetCR.h"
 #include "progress/State.h"
+#include "shell/Identity.h"
 
 namespace solve {
 
@@ -212,7 +213,7 @@ std::string inChild(const std::function<std::string()>& body) {
 bool startLevel(const Config& config, int mission, int level, const std::vector<int>& bottles) {
   useOwnStore(config);
   State::resetForRun();
-  engine::AppConfig app;
+  engine::AppConfig app = gameIdentity();
   app.headless = true;
   app.assetDir = config.assetDir;
   // Nothing looks at the frames; a screenshot would still draw its own.

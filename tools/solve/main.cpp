@@ -28,6 +28,7 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "progress/State.h"
+#include "shell/Identity.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int autoplay(const solve::Config& config, const std::string& solutions, bool win
   engine::SettingsStore::setShared(
       std::make_unique<engine::SettingsStore>(config.scratchDir + "/settings.db"));
   State::resetForRun();
-  engine::AppConfig app;
+  engine::AppConfig app = gameIdentity();
   app.headless = !window;
   app.drawEveryFrame = window || !shots.empty();
   app.assetDir = config.assetDir;

@@ -17,7 +17,12 @@ struct AppConfig {
   int height = 480;
   bool fullscreen = false;
   bool headless = false;
-  std::string title = "Dunvel";
+  // Who the application is: its window title, the name before every log
+  // line and of saved pictures, and the language whose font shows text the
+  // requested font cannot (empty: no such fallback).
+  std::string title;
+  std::string name;
+  std::string fallbackLanguage;
   std::string assetDir;  // where pictures, sheets, sounds and fonts.conf are
   // Headless runs that only need screenshots now and then can skip drawing
   // the frames in between: a screenshot draws the running scene itself.

@@ -27,6 +27,8 @@ class HostShell {
   const std::string& lastSavedPath() const { return lastSaved_; }
   // Where the game keeps its settings; headless pictures go there.
   void setDataDir(std::string dir) { dataDir_ = std::move(dir); }
+  // Saved pictures are called "<name>-<date>-<time>.png".
+  void setPictureName(std::string name) { pictureName_ = std::move(name); }
   // XDG_PICTURES_DIR from user-dirs.dirs, else ~/Pictures.
   static std::string picturesFolder();
 
@@ -40,6 +42,7 @@ class HostShell {
  private:
   bool headless_ = false;
   std::string dataDir_;
+  std::string pictureName_ = "screen";
   std::string lastURL_;
   std::string lastSaved_;
   std::string lastMessage_;

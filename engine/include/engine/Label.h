@@ -22,6 +22,9 @@ class Label : public Node {
   // Without a box: content size is the text's size. With a box (dimensions
   // not zero): content size is the box, text wraps at its width and is
   // aligned inside it.
+  // Text a label's font cannot show is drawn in a font for this language
+  // (an fontconfig language tag such as "zh-cn"); empty turns that off.
+  static void setFallbackLanguage(std::string language);
   static Ref<Label> create(std::string_view text, std::string_view fontFamily, float fontSize,
                            Size dimensions = {}, TextHAlign h = TextHAlign::Center,
                            TextVAlign v = TextVAlign::Top);

@@ -30,8 +30,10 @@ class Pad : public Layer {
  private:
   void note(const char* phase, const std::vector<Touch*>& t) {
     std::string line = name_ + " " + phase + " ";
-    for (std::size_t i = 0; i < t.size(); ++i)
-      line += (i ? "," : "") + std::to_string(t[i]->getID());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (i) line += ',';
+      line += std::to_string(t[i]->getID());
+    }
     log_->push_back(line);
     last = t;
   }

@@ -52,6 +52,7 @@ constexpr const char* kShareText =
 
 TEST(Label, FindsTheGamesFamiliesThroughTheAssetFontsConf) {
   Assets::getInstance().setDirectory(assetsWithFontsConf());
+  Label::setFallbackLanguage("zh-cn");
   struct Case {
     const char* family;
     const char* text;
@@ -71,6 +72,12 @@ TEST(Label, FindsTheGamesFamiliesThroughTheAssetFontsConf) {
     EXPECT_EQ(label->getFontName(), c.family);
     EXPECT_GT(label->getContentSize().width, 0);
   }
+  // The fallback is the application's choice: without one the text stays in
+  // the font asked for.
+  Label::setFallbackLanguage("");
+  EXPECT_EQ(Label::create("现有3个", "Arial Rounded MT Bold", 20)->getResolvedFontFamily(),
+            "Comfortaa");
+  Label::setFallbackLanguage("zh-cn");
 
   // Without the mapping the request lands on whatever the system picks.
   Assets::getInstance().setDirectory(testkit::freshDir("label-bare"));
