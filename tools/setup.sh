@@ -3,7 +3,7 @@
 # configures and builds one tree. Source it; it defines functions only.
 
 DUNVEL_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libfontconfig-dev libtinyxml2-dev
   libcairo2-dev libpango1.0-dev librsvg2-dev libmp3lame-dev libjpeg-dev libpng-dev

@@ -13,56 +13,10 @@
 
 #include "Art.h"
 #include "Groups.h"
+#include "LevelSource.h"
 
 namespace artgen {
 namespace {
-
-struct FrameLine {
-  std::string name;
-  int w = 0, h = 0, outline = 0;
-  std::string material;
-};
-
-std::map<int, std::vector<Pt>> readOutlines(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::map<int, std::vector<Pt>> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ss(line);
-    int n = 0;
-    if (!(ss >> n)) continue;
-    std::string pt;
-    std::vector<Pt> pts;
-    while (ss >> pt) {
-      const auto comma = pt.find(',');
-      if (comma == std::string::npos) throw std::runtime_error("bad point '" + pt + "' in " + path);
-      pts.push_back({std::stod(pt.substr(0, comma)), std::stod(pt.substr(comma + 1))});
-    }
-    if (pts.size() < 3) throw std::runtime_error("outline " + std::to_string(n) + " too short");
-    out[n] = std::move(pts);
-  }
-  return out;
-}
-
-std::vector<FrameLine> readFrames(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::vector<FrameLine> out;
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (line.rfind("frame ", 0) != 0) continue;
-    std::istringstream ss(line.substr(6));
-    FrameLine f;
-    if (!(ss >> f.name >> f.w >> f.h >> f.outline >> f.material) || f.w <= 0 || f.h <= 0)
-      throw std::runtime_error(path + ":" + std::to_string(lineNo) + ": bad frame line");
-    out.push_back(f);
-  }
-  return out;
-}
 
 Rgb woodColour(int mission) {
   static const uint32_t kWood[4] = {0xf2c27a, 0xeeb464, 0xe0a05a, 0xd8b88a};
@@ -99,30 +53,30 @@ void grain(cairo_t* cr, int w, int h, Rgb c, uint32_t seed, double alpha) {
   }
 }
 
-std::unique_ptr<Canvas> drawPiece(const FrameLine& f, const std::vector<Pt>* outline, int mission,
-                                  uint32_t seed) {
-  auto c = std::make_unique<Canvas>(f.w, f.h);
+std::unique_ptr<Canvas> drawPiece(const levelsource::Frame& f, const std::vector<Pt>* outline,
+                                  int mission, uint32_t seed) {
+  auto c = std::make_unique<Canvas>(f.width, f.height);
   cairo_t* cr = c->cr();
   auto shape = [&] {
     cairo_new_path(cr);
     if (outline) {
       std::vector<Pt> pts;
-      for (const Pt& p : *outline) pts.push_back({f.w / 2.0 + p.x, f.h / 2.0 - p.y});
+      for (const Pt& p : *outline) pts.push_back({f.width / 2.0 + p.x, f.height / 2.0 - p.y});
       polygonPath(cr, pts);
     } else if (f.material == "door") {
       // An arched door filling the box.
-      const double r = std::min(f.w / 2.0, f.h / 2.0);
-      cairo_move_to(cr, 0, f.h);
+      const double r = std::min(f.width / 2.0, f.height / 2.0);
+      cairo_move_to(cr, 0, f.height);
       cairo_line_to(cr, 0, r);
-      cairo_arc(cr, f.w / 2.0, r, f.w / 2.0, M_PI, 2 * M_PI);
-      cairo_line_to(cr, f.w, f.h);
+      cairo_arc(cr, f.width / 2.0, r, f.width / 2.0, M_PI, 2 * M_PI);
+      cairo_line_to(cr, f.width, f.height);
       cairo_close_path(cr);
     } else {
-      const double rad = std::min({4.0, f.w / 4.0, f.h / 4.0});
-      roundRectPath(cr, 0, 0, f.w, f.h, rad);
+      const double rad = std::min({4.0, f.width / 4.0, f.height / 4.0});
+      roundRectPath(cr, 0, 0, f.width, f.height, rad);
     }
   };
-  const double edge = std::min({f.material == "door" ? 7.0 : 3.5, f.w / 6.0, f.h / 6.0});
+  const double edge = std::min({f.material == "door" ? 7.0 : 3.5, f.width / 6.0, f.height / 6.0});
   shape();
   cairo_clip(cr);
   const std::string& m = f.material;
@@ -144,15 +98,15 @@ std::unique_ptr<Canvas> drawPiece(const FrameLine& f, const std::vector<Pt>* out
     top = lighter(woodColour(mission), 0.15), bottom = darker(woodColour(mission), 0.08),
     line = kOutline;
   }
-  cairo_rectangle(cr, 0, 0, f.w, f.h);
-  setVGradient(cr, 0, f.h, top, bottom, m == "ice" ? 0.9 : 1.0);
+  cairo_rectangle(cr, 0, 0, f.width, f.height);
+  setVGradient(cr, 0, f.height, top, bottom, m == "ice" ? 0.9 : 1.0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_fill(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   Rng r(seed);
   if (m == "stone") {
-    for (int i = 0; i < f.w * f.h / 500 + 2; ++i) {
-      const double x = r.uniform(0, f.w), y = r.uniform(0, f.h), s = r.uniform(4, 10);
+    for (int i = 0; i < f.width * f.height / 500 + 2; ++i) {
+      const double x = r.uniform(0, f.width), y = r.uniform(0, f.height), s = r.uniform(4, 10);
       blobPath(cr, {{x - s, y}, {x, y - s * 0.7}, {x + s, y}, {x, y + s * 0.6}});
       setColor(cr, i % 2 ? hex(0xd4d0c8) : hex(0x9a948c), 0.8);
       cairo_fill_preserve(cr);
@@ -162,56 +116,57 @@ std::unique_ptr<Canvas> drawPiece(const FrameLine& f, const std::vector<Pt>* out
     }
   } else if (m == "ice") {
     for (int i = 0; i < 3; ++i) {
-      const double x = r.uniform(0.1, 0.7) * f.w;
-      cairo_move_to(cr, x, f.h * 0.15);
-      cairo_line_to(cr, x + f.w * 0.2, f.h * 0.85);
+      const double x = r.uniform(0.1, 0.7) * f.width;
+      cairo_move_to(cr, x, f.height * 0.15);
+      cairo_line_to(cr, x + f.width * 0.2, f.height * 0.85);
       cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
       cairo_set_line_width(cr, 2);
       cairo_stroke(cr);
     }
   } else if (m == "door") {
     for (int i = 1; i < 3; ++i) {
-      cairo_move_to(cr, f.w * i / 3.0, 0);
-      cairo_line_to(cr, f.w * i / 3.0, f.h);
+      cairo_move_to(cr, f.width * i / 3.0, 0);
+      cairo_line_to(cr, f.width * i / 3.0, f.height);
     }
     setColor(cr, line, 0.9);
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
     // Iron bands, a knob and a star: the door reads at any size.
     for (double y : {0.35, 0.78}) {
-      cairo_rectangle(cr, 0, f.h * y, f.w, std::max(4.0, f.h * 0.07));
+      cairo_rectangle(cr, 0, f.height * y, f.width, std::max(4.0, f.height * 0.07));
       setColor(cr, hex(0x000000));
       cairo_fill(cr);
     }
-    ellipsePath(cr, f.w * 0.75, f.h * 0.58, std::max(3.0, f.w * 0.08), std::max(3.0, f.w * 0.08));
+    ellipsePath(cr, f.width * 0.75, f.height * 0.58, std::max(3.0, f.width * 0.08),
+                std::max(3.0, f.width * 0.08));
     setColor(cr, hex(0x14141c));
     cairo_fill(cr);
     std::vector<Pt> star;
-    const double sr = std::min(f.w, f.h) * 0.16;
+    const double sr = std::min(f.width, f.height) * 0.16;
     for (int i = 0; i < 10; ++i) {
       const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? sr * 0.45 : sr;
-      star.push_back({f.w / 2.0 + std::cos(a) * rr, f.h * 0.2 + std::sin(a) * rr});
+      star.push_back({f.width / 2.0 + std::cos(a) * rr, f.height * 0.2 + std::sin(a) * rr});
     }
     polygonPath(cr, star);
     setColor(cr, hex(0xd02010));
     cairo_fill(cr);
   } else {
-    grain(cr, f.w, f.h, darker(bottom, 0.35), seed, m == "timber" ? 0.5 : 0.45);
+    grain(cr, f.width, f.height, darker(bottom, 0.35), seed, m == "timber" ? 0.5 : 0.45);
     if (m == "plank") {
       for (double x : {0.1, 0.9}) {
-        ellipsePath(cr, f.w * x, f.h / 2.0, 1.8, 1.8);
+        ellipsePath(cr, f.width * x, f.height / 2.0, 1.8, 1.8);
         setColor(cr, hex(0x5a5a66));
         cairo_fill(cr);
       }
     }
   }
   // One highlight along the top.
-  cairo_rectangle(cr, edge, edge, f.w - 2 * edge, std::max(2.0, f.h * 0.12));
+  cairo_rectangle(cr, edge, edge, f.width - 2 * edge, std::max(2.0, f.height * 0.12));
   cairo_set_source_rgba(cr, 1, 1, 1, m == "timber" || m == "stone" ? 0.15 : 0.3);
   cairo_fill(cr);
   if (mission == 4 && m != "ice" && m != "door") {
     // Snow lies on the winter pieces' top edge.
-    cairo_rectangle(cr, 0, 0, f.w, std::max(3.0, std::min(7.0, f.h * 0.2)));
+    cairo_rectangle(cr, 0, 0, f.width, std::max(3.0, std::min(7.0, f.height * 0.2)));
     setColor(cr, hex(0xffffff), 0.9);
     cairo_fill(cr);
   }
@@ -233,24 +188,23 @@ void makeLevelSheet(const std::string& levelFile, const std::string& outlinesFil
   int mission = 0, level = 0;
   if (std::sscanf(file.c_str(), "%d-%d.level", &mission, &level) != 2 || mission < 1 || level < 1)
     throw std::runtime_error("level file name not M-LL.level: " + file);
-  const auto outlines = readOutlines(outlinesFile);
-  const auto lines = readFrames(levelFile);
+  const auto outlines = levelsource::readOutlines(outlinesFile);
+  const auto lines = levelsource::readLevel(levelFile).frames;
   if (lines.empty()) throw std::runtime_error(levelFile + " lists no frames");
   std::vector<Frame> frames;
   uint32_t seed = static_cast<uint32_t>(mission * 100 + level);
   for (const auto& f : lines) {
-    const std::vector<Pt>* shape = nullptr;
+    std::vector<Pt> shape;
     if (f.outline != 0) {
-      auto it = outlines.find(f.outline);
-      if (it == outlines.end())
+      if (f.outline > static_cast<int>(outlines.size()))
         throw std::runtime_error(f.name + ": unknown outline " + std::to_string(f.outline));
-      shape = &it->second;
+      for (const auto& p : outlines[f.outline - 1]) shape.push_back({p.x, p.y});
     }
     static const char* kMaterials[] = {"wood", "plank", "stone", "timber", "ice", "door"};
     bool known = false;
     for (const char* k : kMaterials) known = known || f.material == k;
     if (!known) throw std::runtime_error(f.name + ": unknown material " + f.material);
-    frames.push_back({f.name, drawPiece(f, shape, mission, ++seed)});
+    frames.push_back({f.name, drawPiece(f, shape.empty() ? nullptr : &shape, mission, ++seed)});
   }
   writeSheet(out, "wood" + std::to_string(mission) + "_" + std::to_string(level), frames);
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "LevelSource.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Director.h"
@@ -48,6 +49,7 @@ struct Source {
   std::map<std::string, Frame> frames;
   std::vector<std::string> lines;  // table entries as written
   bool found = false;
+  std::string problem;  // how the file breaks the format, if it does
 };
 
 std::string levelName(int m, int l) {
@@ -97,22 +99,17 @@ Entry parse(const std::string& text) {
 
 Source readSource(const std::string& dir, int m, int l) {
   Source src;
-  std::ifstream in(dir + "/" + levelName(m, l) + ".level");
-  if (!in) return src;
+  const std::string path = dir + "/" + levelsource::levelFileName(m, l);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return src;
   src.found = true;
-  std::string line;
-  while (std::getline(in, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    if (line.rfind("frame ", 0) == 0) {
-      std::istringstream words(line.substr(6));
-      std::string name;
-      Frame fr;
-      words >> name >> fr.w >> fr.h >> fr.outline >> fr.material;
-      src.frames[name] = fr;
-    } else {
-      src.lines.push_back(line);
-    }
+  try {
+    levelsource::Level level = levelsource::readLevel(path);
+    for (const auto& f : level.frames)
+      src.frames[f.name] = {f.width, f.height, f.outline, f.material};
+    src.lines = std::move(level.entries);
+  } catch (const levelsource::FormatError& e) {
+    src.problem = e.what();
   }
   return src;
 }
@@ -248,6 +245,7 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
       const auto entries = split(text, '?');
 
       if (!src.found) fail(where, "source", "no source file");
+      if (!src.problem.empty()) fail(where, "source", src.problem);
       std::string joined;
       for (std::size_t i = 0; i < src.lines.size(); ++i) joined += (i ? "?" : "") + src.lines[i];
       if (src.found && joined != text)

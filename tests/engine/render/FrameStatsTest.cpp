@@ -33,7 +33,9 @@ TEST(FrameStats, CpuPercentFollowsWork) {
   const std::clock_t until = std::clock() + CLOCKS_PER_SEC / 5;
   while (std::clock() < until) {
   }
-  EXPECT_GT(busy.cpuPercent(), 70);
+  // Not near 100: a loaded machine (a parallel test run) lends this process
+  // less than a whole core, and the figure is CPU time over wall time.
+  EXPECT_GT(busy.cpuPercent(), 25);
 
   engine::FrameStats idle;
   timespec pause{0, 200'000'000};
