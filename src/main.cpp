@@ -71,6 +71,11 @@ int runGame(const Options& options, ScriptDriver* script) {
     return 1;
   }
   engine::SettingsStore::setShared(std::make_unique<engine::SettingsStore>(storePath));
+  // However the run ends, the store is closed (its log folded into the file)
+  // while this game still holds the folder.
+  struct CloseStore {
+    ~CloseStore() { engine::SettingsStore::setShared(nullptr); }
+  } closeStore;
   if (engine::SettingsStore::shared().temporary()) {
     std::cerr << "dunvel: progress of this run will not be saved: "
               << engine::SettingsStore::shared().problem() << '\n';

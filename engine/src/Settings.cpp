@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -58,6 +60,88 @@ bool isDamage(int rc) {
   return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_FORMAT;
 }
 
+// A file: URI for `path`, so query options can be added.
+std::string fileUri(const std::string& path) {
+  std::error_code ec;
+  std::string absolute = fs::absolute(path, ec).string();
+  if (ec) absolute = path;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char ch : absolute) {
+    if (std::isalnum(ch) || std::strchr("/._-~", ch)) {
+      uri += static_cast<char>(ch);
+    } else {
+      uri += '%';
+      uri += kHex[ch >> 4];
+      uri += kHex[ch & 15];
+    }
+  }
+  return uri;
+}
+
+bool exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+// Where a reader opens the file so that it writes nothing beside it: a WAL
+// database opened read-only the plain way creates its -shm and -wal files,
+// and cannot be opened at all where they are missing and cannot be made.
+// With no log beside the file, the file is the whole store and is read as
+// immutable; with a log, through it; a log that cannot be read in place (a
+// folder without write access, no -shm) is read from a private copy.
+class ReadView {
+ public:
+  explicit ReadView(const std::string& path) : path_(path) {
+    const bool log = exists(path + "-wal");
+    if (!log && !exists(path + "-journal")) {
+      target_ = fileUri(path) + "?immutable=1";
+      flags_ |= SQLITE_OPEN_URI;
+      return;
+    }
+    if (log && (!exists(path + "-shm") || !readsInPlace())) copyAside();
+  }
+  ~ReadView() {
+    std::error_code ec;
+    if (!copyDir_.empty()) fs::remove_all(copyDir_, ec);
+  }
+  ReadView(const ReadView&) = delete;
+  ReadView& operator=(const ReadView&) = delete;
+
+  int open(Connection& c) const {
+    int rc = sqlite3_open_v2(target_.c_str(), &c.db, flags_, nullptr);
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(c.db, SettingsStore::kBusyWaitMs);
+    return rc;
+  }
+
+ private:
+  bool readsInPlace() {
+    Connection c;
+    if (open(c) != SQLITE_OK) return false;
+    const int rc = sqlite3_exec(c.db, "PRAGMA schema_version", nullptr, nullptr, nullptr) & 0xff;
+    return rc != SQLITE_CANTOPEN && rc != SQLITE_READONLY;
+  }
+
+  void copyAside() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "dunvel-settings-XXXXXX").string();
+    if (ec || !::mkdtemp(pattern.data())) return;  // read in place, as well as it goes
+    copyDir_ = pattern;
+    const std::string copy = copyDir_ + "/settings.db";
+    fs::copy_file(path_, copy, ec);
+    if (!ec) fs::copy_file(path_ + "-wal", copy + "-wal", ec);
+    if (ec) return;
+    // The copy is ours: opened for writing, it can replay the log.
+    target_ = copy;
+    flags_ = SQLITE_OPEN_READWRITE;
+  }
+
+  std::string path_;
+  std::string target_ = path_;
+  int flags_ = SQLITE_OPEN_READONLY;
+  std::string copyDir_;
+};
+
 enum class Verdict { Healthy, Damaged, Busy, Unreadable };
 
 struct Finding {
@@ -75,11 +159,13 @@ Finding failure(sqlite3* db, int rc, const char* what) {
 }
 
 // Says whether an existing file can serve as our store (an empty database
-// without tables can). A full integrity check: the file is tiny, and a quick
-// check misses a damaged key index that makes every later access fail.
-Finding inspect(const std::string& path, int openFlags) {
+// without tables can): read through `view`, or opened for writing when there
+// is none. A full integrity check: the file is tiny, and a quick check misses
+// a damaged key index that makes every later access fail.
+Finding inspect(const std::string& path, const ReadView* view) {
   Connection c;
-  int rc = sqlite3_open_v2(path.c_str(), &c.db, openFlags, nullptr);
+  int rc =
+      view ? view->open(c) : sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
   if (rc != SQLITE_OK) return failure(c.db, rc, "cannot open");
   sqlite3_busy_timeout(c.db, SettingsStore::kBusyWaitMs);
 
@@ -145,6 +231,13 @@ Finding inspect(const std::string& path, int openFlags) {
   if (!keyIsPrimary || !hasValue) {
     return {Verdict::Damaged, "foreign database (settings table of another shape)"};
   }
+  if (!view) {
+    // Readers never wait for a writer of a logged file, so a program holding
+    // the write lock is only seen by asking for it.
+    rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failure(c.db, rc, "cannot write");
+    sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
   return {};
 }
 
@@ -187,21 +280,33 @@ std::string freeAsideName(const std::string& path) {
 
 // Whether a healthy database file holds the settings table; true when that
 // cannot be told, so a real problem is still reported.
-bool hasSettingsTable(const std::string& path) {
-  sqlite3* db = nullptr;
+bool hasSettingsTable(const ReadView& view) {
+  Connection c;
   bool found = true;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db,
+  if (view.open(c) == SQLITE_OK) {
+    Statement st;
+    if (sqlite3_prepare_v2(c.db,
                            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
-                           -1, &st, nullptr) == SQLITE_OK) {
-      const int rc = sqlite3_step(st);
+                           -1, &st.stmt, nullptr) == SQLITE_OK) {
+      const int rc = sqlite3_step(st.stmt);
       found = rc == SQLITE_ROW || (rc != SQLITE_DONE);
     }
-    sqlite3_finalize(st);
   }
-  sqlite3_close(db);
   return found;
+}
+
+// Moves the store and the files SQLite keeps beside it (its log, the log's
+// index, a rollback journal): a log left behind would be replayed into the
+// fresh file.
+std::error_code moveAside(const std::string& path, const std::string& aside) {
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) return ec;
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::error_code sidecar;
+    if (exists(path + suffix)) fs::rename(path + suffix, aside + suffix, sidecar);
+  }
+  return ec;
 }
 
 }  // namespace
@@ -213,18 +318,26 @@ struct SettingsStore::Impl {
   Statement set;
   Statement all;
 
-  bool open(const std::string& path, SettingsStore::Access access, std::string& error) {
-    const bool readOnly = access == SettingsStore::Access::ReadOnly;
-    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(path.c_str(), &conn.db, flags, nullptr);
+  // Opens for writing, or through `view` for reading only.
+  bool open(const std::string& path, const ReadView* view, std::string& error) {
+    const bool readOnly = view != nullptr;
+    int rc = readOnly ? view->open(conn)
+                      : sqlite3_open_v2(path.c_str(), &conn.db,
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
       error = sqliteError(conn.db, rc);
       return false;
     }
     sqlite3_busy_timeout(conn.db, SettingsStore::kBusyWaitMs);
     if (!readOnly) {
-      // A rollback journal with full syncs: a write that returned is on disk.
-      const char* setup[] = {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", kCreateTable};
+      // A commit goes to the log without a sync: a killed game keeps every
+      // commit whole, a power cut may take back the last ones, whole too.
+      // Only the checkpoints that fold the log into the file sync. Where no
+      // log can be kept (a file system without shared memory), a rollback
+      // journal with full syncs.
+      const bool logged = exec("PRAGMA journal_mode=WAL") == "wal";
+      const char* setup[] = {logged ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL",
+                             kCreateTable};
       for (const char* sql : setup) {
         char* message = nullptr;
         rc = sqlite3_exec(conn.db, sql, nullptr, nullptr, &message);
@@ -243,6 +356,15 @@ struct SettingsStore::Impl {
            prepare(all, "SELECT key, value FROM settings ORDER BY key", error);
   }
 
+  // The first column of the first row `sql` gives, or empty.
+  std::string exec(const char* sql) {
+    Statement s;
+    if (sqlite3_prepare_v2(conn.db, sql, -1, &s.stmt, nullptr) != SQLITE_OK) return {};
+    if (sqlite3_step(s.stmt) != SQLITE_ROW) return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+    return text ? text : "";
+  }
+
   bool prepare(Statement& s, const char* sql, std::string& error) {
     int rc = sqlite3_prepare_v3(conn.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s.stmt, nullptr);
     if (rc != SQLITE_OK) error = sqliteError(conn.db, rc);
@@ -255,7 +377,7 @@ struct SettingsStore::Impl {
     sqlite3_reset(s);
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    // Autocommit: the statement is its own transaction, synced before step returns.
+    // Outside a batch the statement is its own transaction.
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -295,22 +417,23 @@ SettingsStore::SettingsStore(std::string path, Access access)
   if (access_ == Access::ReadOnly) {
     // Nothing to read is an empty store; nothing is created to say so.
     if (!exists) return;
-    Finding f = inspect(path_, SQLITE_OPEN_READONLY);
+    const ReadView view(path_);
+    Finding f = inspect(path_, &view);
     if (f.verdict != Verdict::Healthy) {
       problem_ = path_ + ": " + f.why;
       return;
     }
-    impl_ = std::make_unique<Impl>();
+    // One snapshot, read at once: nothing is held open on the file.
+    Impl reader;
     std::string error;
-    if (!impl_->open(path_, access_, error)) {
-      impl_.reset();
+    if (!reader.open(path_, &view, error)) {
       // A game stopped between making the file and its first write leaves a
       // database with no table yet: nothing saved, not damage.
-      if (!hasSettingsTable(path_)) return;
+      if (!hasSettingsTable(view)) return;
       problem_ = path_ + ": " + error;
       return;
     }
-    known_ = impl_->readAll();
+    known_ = reader.readAll();
     return;
   }
 
@@ -320,7 +443,7 @@ SettingsStore::SettingsStore(std::string path, Access access)
     openFile({});
     return;
   }
-  Finding f = inspect(path_, SQLITE_OPEN_READWRITE);
+  Finding f = inspect(path_, nullptr);
   switch (f.verdict) {
     case Verdict::Healthy:
       openFile({});
@@ -345,7 +468,7 @@ SettingsStore::SettingsStore(std::string path, Access access)
 
   Rows rows = salvage(path_);
   std::string aside = freeAsideName(path_);
-  fs::rename(path_, aside, ec);
+  ec = moveAside(path_, aside);
   if (ec) {
     problem_ = path_ + ": " + f.why;
     logf(
@@ -368,7 +491,7 @@ SettingsStore::~SettingsStore() = default;
 void SettingsStore::openFile(const Rows& rows) {
   impl_ = std::make_unique<Impl>();
   std::string error;
-  if (impl_->open(path_, access_, error)) {
+  if (impl_->open(path_, nullptr, error)) {
     impl_->writeAll(rows);
     known_ = impl_->readAll();
     return;
@@ -382,7 +505,7 @@ void SettingsStore::openTemporary(const Rows& rows) {
   temporary_ = true;
   impl_ = std::make_unique<Impl>();
   std::string error;
-  if (!impl_->open(kInMemory, Access::ReadWrite, error)) {
+  if (!impl_->open(kInMemory, nullptr, error)) {
     logf("settings: no store at all (%s)", error.c_str());
     impl_.reset();
     known_ = rows;
@@ -395,19 +518,18 @@ void SettingsStore::openTemporary(const Rows& rows) {
 bool SettingsStore::recover() const {
   if (temporary_ || access_ == Access::ReadOnly) return false;
   impl_.reset();  // closes the file before it is moved
-  std::error_code ec;
   std::string aside = freeAsideName(path_);
-  fs::rename(path_, aside, ec);
+  std::error_code ec = moveAside(path_, aside);
   std::string error;
   auto fresh = std::make_unique<Impl>();
-  if (ec || !fresh->open(path_, access_, error)) {
+  if (ec || !fresh->open(path_, nullptr, error)) {
     logf(
         "settings: %s turned out damaged and cannot be replaced (%s); this run keeps its "
         "settings in memory",
         path_.c_str(), ec ? ec.message().c_str() : error.c_str());
     temporary_ = true;
     fresh = std::make_unique<Impl>();
-    if (!fresh->open(kInMemory, Access::ReadWrite, error)) return false;
+    if (!fresh->open(kInMemory, nullptr, error)) return false;
   } else {
     setAside_ = aside;
     logf(
@@ -417,7 +539,43 @@ bool SettingsStore::recover() const {
   }
   fresh->writeAll(known_);
   impl_ = std::move(fresh);
+  // The batch under way goes on in the fresh file.
+  if (batchDepth_ > 0) beginTransaction();
   return true;
+}
+
+void SettingsStore::beginTransaction() const {
+  // IMMEDIATE: the write lock is waited for here, not halfway through.
+  const int rc = sqlite3_exec(impl_->conn.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    logf("settings: cannot start a batch (%s); its writes are committed one by one",
+         sqlite3_errmsg(impl_->conn.db));
+  }
+}
+
+void SettingsStore::beginBatch() {
+  if (batchDepth_++ > 0 || !impl_ || access_ == Access::ReadOnly) return;
+  beginTransaction();
+}
+
+void SettingsStore::endBatch() {
+  if (--batchDepth_ > 0 || !impl_ || access_ == Access::ReadOnly) return;
+  sqlite3* db = impl_->conn.db;
+  if (sqlite3_get_autocommit(db)) return;  // the batch could not start
+  const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return;
+  logf("settings: cannot commit a batch: %s", sqlite3_errmsg(db));
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  // The rebuilt file is given the batch's values with the rest.
+  if (isDamage(rc)) recover();
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
+  store_.beginBatch();
+}
+
+SettingsStore::Batch::~Batch() {
+  store_.endBatch();
 }
 
 std::optional<std::string> SettingsStore::find(std::string_view key) const {
@@ -485,7 +643,7 @@ void SettingsStore::setBool(std::string_view key, bool value) {
 
 std::map<std::string, std::string> SettingsStore::all() const {
   std::map<std::string, std::string> out;
-  if (!impl_) return out;
+  if (!impl_) return {known_.begin(), known_.end()};
   for (auto& [key, value] : impl_->readAll()) out.emplace(key, std::move(value));
   return out;
 }

@@ -617,11 +617,15 @@ void GameCR::win(int bonus) {
   setHeadUpEnabled(false);
   isWinPending = false;
   score += bonus;
-  State::setCrossScore(score);
   unscheduleAllCallbacks();
   setInput(false);
-  const bool passed = State::countPassCross();
-  State::getMissionScore();
+  bool passed = false;
+  {
+    const State::SaveGroup save;
+    State::setCrossScore(score);
+    passed = State::countPassCross();
+    State::getMissionScore();
+  }
   if (passed) {
     gameUpSprite->showWin2();
   } else {

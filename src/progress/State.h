@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Settings.h"
+
 class State {
  public:
   State() = delete;
@@ -59,4 +61,14 @@ class State {
 
   // Back to the values of a fresh run (tests, and the headless driver).
   static void resetForRun();
+
+  // The saves made while it lives are one commit: a won level's score,
+  // passed count and mission total reach the file together or not at all.
+  class SaveGroup {
+   public:
+    SaveGroup() : batch_(engine::SettingsStore::shared()) {}
+
+   private:
+    engine::SettingsStore::Batch batch_;
+  };
 };

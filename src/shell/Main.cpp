@@ -99,6 +99,7 @@ Main::Main(RecordLoaded onRecordLoaded) : recordLoaded(std::move(onRecordLoaded)
 }
 
 void Main::firstRunInit() {
+  const State::SaveGroup save;
   auto& store = engine::SettingsStore::shared();
   auto write = [&store](const char* key, const std::string& value) {
     store.setString(key, value);

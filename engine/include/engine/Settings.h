@@ -1,7 +1,10 @@
 #pragma once
 // Key-value settings store on SQLite: booleans and texts under keys.
 //
-// Every write is committed (and synced) before it returns. Only a damaged
+// A write is committed before it returns, or with the other writes of its
+// batch when the batch ends: a game killed at any moment leaves every commit
+// whole and nothing of an unfinished one. The file keeps a write-ahead log
+// that is synced at checkpoints, not at every commit. Only a damaged
 // file (not a database, malformed, foreign) is set aside
 // ("settings.db.broken-<time>"): the rows that can still be read are copied
 // into the fresh store first. A file locked by another program is waited for
@@ -22,8 +25,9 @@ class SettingsStore {
   enum class Access { ReadWrite, ReadOnly };
 
   // Opens or creates the store file (its folder is created when missing). A
-  // read-only store creates, repairs and moves nothing; when the file cannot
-  // be read, problem() says why and the store is empty.
+  // read-only store reads the file once, as it opens, and creates, repairs
+  // and moves nothing, beside the file either; when the file cannot be read,
+  // problem() says why and the store is empty.
   explicit SettingsStore(std::string path, Access access = Access::ReadWrite);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
@@ -35,8 +39,22 @@ class SettingsStore {
   std::optional<std::string> find(std::string_view key) const;
   void setBool(std::string_view key, bool value);
   void setString(std::string_view key, std::string_view value);
-  // Writes are already durable; kept for callers that flush explicitly.
+  // Writes are already committed; kept for callers that flush explicitly.
   void flush() {}
+
+  // Groups the writes made while it lives into one transaction: they reach
+  // the file together when the outermost batch ends, or none of them does.
+  // Batches nest; an inner one joins the outer.
+  class Batch {
+   public:
+    explicit Batch(SettingsStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    SettingsStore& store_;
+  };
 
   // All stored keys with their values as text, sorted by key.
   std::map<std::string, std::string> all() const;
@@ -66,6 +84,9 @@ class SettingsStore {
   // Damage found after the start: set the file aside and rebuild it. Reads
   // may repair too, hence the mutable state.
   bool recover() const;
+  void beginBatch();
+  void endBatch();
+  void beginTransaction() const;
 
   std::string path_;
   Access access_;
@@ -73,6 +94,7 @@ class SettingsStore {
   std::string problem_;
   mutable bool temporary_ = false;
   mutable std::unique_ptr<Impl> impl_;
+  int batchDepth_ = 0;
   // Every value read or written this run: what a rebuilt file is given.
   mutable std::map<std::string, std::string, std::less<>> known_;
 };

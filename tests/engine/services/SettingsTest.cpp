@@ -99,14 +99,18 @@ TEST(SettingsStore, MissingOrNonBooleanValuesGiveTheDefault) {
 
 TEST(SettingsStore, EveryWriteIsCommittedBeforeItReturns) {
   auto path = testkit::freshDir("settings") + "/deep/er/settings.db";
-  SettingsStore writer(path);  // creates the missing folders
-  writer.setString("toolNum", "1,0,0,0");
-  // A second connection sees the write while the first is still open: no
-  // transaction is left pending and no write is held back in memory.
-  SettingsStore reader(path);
-  EXPECT_EQ(reader.getString("toolNum", ""), "1,0,0,0");
+  {
+    SettingsStore writer(path);  // creates the missing folders
+    writer.setString("toolNum", "1,0,0,0");
+    // A second connection sees the write while the first is still open: no
+    // transaction is left pending and no write is held back in memory.
+    SettingsStore reader(path);
+    EXPECT_EQ(reader.getString("toolNum", ""), "1,0,0,0");
+  }
+  // Closing folds the log into the file: nothing is left beside it.
   EXPECT_FALSE(fs::exists(path + "-journal"));
   EXPECT_FALSE(fs::exists(path + "-wal"));
+  EXPECT_FALSE(fs::exists(path + "-shm"));
 }
 
 TEST(SettingsStore, KeepsTheOrderOfFirstWrites) {
@@ -207,10 +211,12 @@ TEST(SettingsStore, AcceptsDatabasesItCanUse) {
     auto dir = testkit::freshDir("settings-ok");
     auto path = dir + "/settings.db";
     c.make(path);
-    SettingsStore store(path);
-    EXPECT_TRUE(store.setAsidePath().empty());
-    store.setString("wordDate", "0");
-    EXPECT_EQ(store.getString("wordDate", ""), "0");
+    {
+      SettingsStore store(path);
+      EXPECT_TRUE(store.setAsidePath().empty());
+      store.setString("wordDate", "0");
+      EXPECT_EQ(store.getString("wordDate", ""), "0");
+    }
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
@@ -437,8 +443,9 @@ TEST(SettingsStore, DamageFoundWhileRunningRebuildsTheFileFromTheRun) {
   for (std::size_t i = 0; i < 4096; ++i) {
     bytes[static_cast<std::size_t>(page - 1) * 4096 + i] = static_cast<char>(0xA5 ^ i);
   }
-  bytes[27] = static_cast<char>(bytes[27] + 1);  // the change counter: drop any cached pages
   writeFile(path, bytes);
+  // Another program's commit makes the store drop the pages it has cached.
+  execSql(path, "PRAGMA user_version = 7");
 
   store.setString("toolNum", "5,0,0,1");
   EXPECT_FALSE(store.setAsidePath().empty());
