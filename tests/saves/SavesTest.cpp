@@ -1,5 +1,6 @@
 // The game binary against a save that another program holds, a second game
-// on the same folder, and SIGKILL at any moment of a campaign of wins.
+// on the same folder, and SIGKILL at any moment of a campaign of wins, in the
+// middle of its saves too.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -213,19 +215,56 @@ bool covers(const std::vector<int>& now, const std::vector<int>& before) {
   return true;
 }
 
+// What no save may be: partial. The first-run record holds all its keys or
+// none, and every won level has its score, its pass and its mission total.
+testing::AssertionResult wholeSaves(const engine::SettingsStore& save, const Progress& now) {
+  int firstRunKeys = 0;
+  for (const char* key :
+       {"cross", "crossNum", "crossScore", "missionScore", "toolNum", "wordDate", "share"}) {
+    firstRunKeys += save.find(key).has_value();
+  }
+  if (firstRunKeys != 0 && firstRunKeys != 7) {
+    return testing::AssertionFailure() << "a first-run record of " << firstRunKeys << " keys";
+  }
+  if (firstRunKeys == 0) return testing::AssertionSuccess();
+  if (now.passed.size() != 4 || now.scores.size() != 52 || now.totals.size() != 4) {
+    return testing::AssertionFailure() << "a record of the wrong length";
+  }
+  for (std::size_t m = 0; m < 4; ++m) {
+    long long sum = 0;
+    for (std::size_t k = 0; k < 13; ++k) {
+      const int score = now.scores[m * 13 + k];
+      // Levels are won in order, each for some points.
+      if ((score > 0) != (static_cast<int>(k) < now.passed[m])) {
+        return testing::AssertionFailure() << "mission " << m + 1 << " passed " << now.passed[m]
+                                           << " but level " << k + 1 << " has score " << score;
+      }
+      sum += score;
+    }
+    const long long least = now.passed[m] > 0 ? 10000 + sum : 0;
+    if (now.totals[m] < least || (now.passed[m] == 0 && now.totals[m] != 0)) {
+      return testing::AssertionFailure() << "mission " << m + 1 << " total " << now.totals[m]
+                                         << " beside level scores summing to " << sum;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 // SIGKILL at random moments of campaigns of wins (played by the recorded
 // solutions, each round from the first level not yet passed): after every
-// kill the save opens, is not set aside, passes the full integrity check, and
-// holds every win committed before. A finished campaign starts again in a
-// fresh folder. Set DUNVEL_KILLS for a longer run.
-TEST_F(SavesTest, KillsDuringACampaignLoseAtMostTheWinInFlight) {
-  const char* env = std::getenv("DUNVEL_KILLS");
-  const int wanted = env ? std::atoi(env) : 40;
+// kill the save opens, is not set aside, passes the full integrity check,
+// holds every win committed before and no part of a save. A finished
+// campaign starts again in a fresh folder, made by `prepare`. Set
+// DUNVEL_KILLS for a longer run.
+void killCampaigns(const std::string& dir, int wanted, int longestDelayMs,
+                   const std::function<void(const std::string& store)>& prepare) {
+  if (const char* env = std::getenv("DUNVEL_KILLS")) wanted = std::atoi(env);
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delayMs(0, 300);
+  std::uniform_int_distribution<int> delayMs(0, longestDelayMs);
   Progress last;
   int kills = 0, rounds = 0, campaigns = 0, wins = 0;
   std::string data = dir;
+  prepare(data + "/data/settings.db");
   while (kills < wanted && rounds < wanted * 4) {
     ++rounds;
     std::vector<std::string> args{"--headless", "--autoplay"};
@@ -246,7 +285,7 @@ TEST_F(SavesTest, KillsDuringACampaignLoseAtMostTheWinInFlight) {
     if (!fs::exists(file)) continue;  // killed before the first write
     {
       sqlite3* db = nullptr;
-      ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);  // rolls back a torn write
+      ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);  // replays the log of the kill
       sqlite3_stmt* st = nullptr;
       sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
       ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
@@ -256,9 +295,10 @@ TEST_F(SavesTest, KillsDuringACampaignLoseAtMostTheWinInFlight) {
     }
     engine::SettingsStore save(file, engine::SettingsStore::Access::ReadOnly);
     ASSERT_TRUE(save.problem().empty()) << save.problem();
-    if (!save.find("toolNum")) continue;  // the first run's record is not complete yet
     Progress now{numbers(save.getString("crossNum", "")), numbers(save.getString("crossScore", "")),
                  numbers(save.getString("missionScore", ""))};
+    ASSERT_TRUE(wholeSaves(save, now));
+    if (!save.find("toolNum")) continue;  // no first-run record yet
     ASSERT_EQ(now.passed.size(), 4u);
     ASSERT_TRUE(covers(now.passed, last.passed));
     ASSERT_TRUE(covers(now.scores, last.scores));
@@ -272,12 +312,40 @@ TEST_F(SavesTest, KillsDuringACampaignLoseAtMostTheWinInFlight) {
       last = {};
       data = dir + "/campaign" + std::to_string(campaigns);
       fs::create_directories(data);
+      prepare(data + "/data/settings.db");
     }
   }
   std::cout << "[ kills ] " << kills << " kills in " << rounds << " rounds, " << wins
             << " wins saved, " << campaigns << " campaigns finished\n";
   EXPECT_GE(kills, std::min(wanted, 10));
   EXPECT_GT(wins, 0);  // the campaign moved on between the kills
+}
+
+TEST_F(SavesTest, KillsDuringACampaignLoseAtMostTheWinInFlight) {
+  killCampaigns(dir, 40, 300, [](const std::string&) {});
+}
+
+// The same with every write of the store made slow by triggers (about 30 ms
+// a key), so that most kills land in the middle of a save.
+TEST_F(SavesTest, KillsInTheMiddleOfSavesLeaveNoPartOfThem) {
+  killCampaigns(dir, 15, 900, [](const std::string& file) {
+    fs::create_directories(fs::path(file).parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+        "CREATE TABLE ballast (n INTEGER);"
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1200) "
+        "INSERT INTO ballast SELECT x FROM c;"
+        "CREATE TRIGGER slow_insert AFTER INSERT ON settings "
+        "BEGIN SELECT count(*) FROM ballast a, ballast b; END;"
+        "CREATE TRIGGER slow_update AFTER UPDATE ON settings "
+        "BEGIN SELECT count(*) FROM ballast a, ballast b; END;";
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+  });
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+// The store's files: a batch reaches them whole or not at all, and a reader
+// leaves the folder as it found it, a folder it may not write to included.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestKit.h"
+#include "engine/Settings.h"
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+
+namespace {
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs `body` in a child that is killed outright once it reports ready.
+void killWhenReady(const std::function<void(const std::function<void()>& ready)>& body) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    body([&] {
+      char c = 'y';
+      [[maybe_unused]] auto n = ::write(pipeFds[1], &c, 1);
+      ::pause();
+    });
+    ::_exit(1);  // never ready
+  }
+  char c = 0;
+  EXPECT_EQ(::read(pipeFds[0], &c, 1), 1);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+}
+
+std::string integrity(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+  std::string verdict = sqlite3_step(st) == SQLITE_ROW
+                            ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                            : "no answer";
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return verdict;
+}
+
+}  // namespace
+
+TEST(StoreBatch, ItsWritesAreSeenTogetherAndAKillLeavesNoneOfThem) {
+  auto path = testkit::freshDir("batch") + "/settings.db";
+  SettingsStore store(path);
+  store.setString("crossNum", "1,0,0,0");
+  auto seen = [&path](const char* key) {
+    return SettingsStore(path, SettingsStore::Access::ReadOnly).getString(key, "absent");
+  };
+  {
+    SettingsStore::Batch outer(store);
+    store.setString("crossNum", "2,0,0,0");
+    {
+      SettingsStore::Batch inner(store);  // joins the outer batch
+      store.setString("crossScore", "350");
+    }
+    store.setString("missionScore", "10350,0,0,0");
+    // The writer reads its own batch; nobody else sees any of it yet.
+    EXPECT_EQ(store.getString("crossScore", ""), "350");
+    EXPECT_EQ(seen("crossNum"), "1,0,0,0");
+    EXPECT_EQ(seen("crossScore"), "absent");
+  }
+  EXPECT_EQ(seen("crossNum"), "2,0,0,0");
+  EXPECT_EQ(seen("crossScore"), "350");
+  EXPECT_EQ(seen("missionScore"), "10350,0,0,0");
+
+  // Killed with a batch under way: the file holds what was committed before.
+  killWhenReady([&path](const std::function<void()>& ready) {
+    SettingsStore killed(path);
+    SettingsStore::Batch batch(killed);
+    killed.setString("crossNum", "3,0,0,0");
+    killed.setString("crossScore", "999");
+    ready();
+  });
+  EXPECT_EQ(integrity(path), "ok");
+  EXPECT_EQ(seen("crossNum"), "2,0,0,0");
+  EXPECT_EQ(seen("crossScore"), "350");
+  store.setString("toolNum", "1,0,0,0");  // and the store goes on
+  EXPECT_EQ(seen("toolNum"), "1,0,0,0");
+}
+
+// --print-settings opens the store read-only: after a clean exit, beside a
+// killed game's log and index, and beside a log without its index, it reads
+// every committed value and creates nothing, also in a folder that takes no
+// writes (read by an unprivileged user when the test runs as root).
+TEST(StoreReader, ReadsEverythingAndCreatesNothingEvenWhereItMayNotWrite) {
+  struct Case {
+    const char* name;
+    bool killed;
+    bool dropIndex;
+  };
+  const Case cases[] = {
+      {"closed cleanly", false, false},
+      {"writer killed", true, false},
+      {"writer killed, log index gone", true, true},
+  };
+  for (bool readOnlyFolder : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (readOnlyFolder ? ", read-only folder" : ""));
+      auto dir = testkit::freshDir("reader");
+      const std::string path = dir + "/settings.db";
+      {
+        SettingsStore store(path);
+        store.setString("crossNum", "13,2,0,0");
+      }
+      if (c.killed) {
+        killWhenReady([&path](const std::function<void()>& ready) {
+          SettingsStore store(path);
+          store.setString("toolNum", "4,0,0,1");  // in the log only
+          ready();
+        });
+        ASSERT_TRUE(fs::exists(path + "-wal"));
+        if (c.dropIndex) fs::remove(path + "-shm");
+      }
+      const auto before = filesIn(dir);
+      if (readOnlyFolder) {
+        for (const auto& name : before) fs::permissions(dir + "/" + name, fs::perms(0644));
+        fs::permissions(dir, fs::perms(0555));
+      }
+
+      int pipeFds[2];
+      ASSERT_EQ(::pipe(pipeFds), 0);
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (readOnlyFolder && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+          ::_exit(3);
+        }
+        SettingsStore reader(path, SettingsStore::Access::ReadOnly);
+        std::string seen = reader.problem().empty() ? reader.getString("crossNum", "absent") + " " +
+                                                          reader.getString("toolNum", "absent")
+                                                    : reader.problem();
+        [[maybe_unused]] auto n = ::write(pipeFds[1], seen.data(), seen.size());
+        ::_exit(0);
+      }
+      ::close(pipeFds[1]);
+      std::string seen;
+      char buffer[512];
+      for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, n);
+      ::close(pipeFds[0]);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      fs::permissions(dir, fs::perms(0755));
+
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(seen, std::string("13,2,0,0 ") + (c.killed ? "4,0,0,1" : "absent"));
+      EXPECT_EQ(filesIn(dir), before);
+    }
+  }
+}
