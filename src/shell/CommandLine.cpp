@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
+#include "InstallLayout.h"
 #include "engine/Random.h"
 
 namespace {
@@ -67,7 +69,9 @@ std::string usageText() {
          "  --fullscreen      fill the screen\n"
          "  --data-dir DIR    where settings.db is kept\n"
          "                    (default $XDG_DATA_HOME/dunvel or ~/.local/share/dunvel)\n"
-         "  --assets DIR      pictures and sounds (default $DUNVEL_ASSETS or <binary dir>/assets)\n"
+         "  --assets DIR      pictures and sounds (default $DUNVEL_ASSETS, else <binary "
+         "dir>/assets,\n"
+         "                    else the installed ones)\n"
          "  --notice-url URL  address of the home screen's notice (http or https)\n"
          "  --seed N          seed of the random generator\n"
          "  --headless        no window; frames run on a virtual clock of 1/60 s\n"
@@ -175,7 +179,15 @@ std::string defaultDataDir(const EnvLookup& env) {
 
 std::string defaultAssetDir(const EnvLookup& env, const std::string& executableDir) {
   if (auto dir = env("DUNVEL_ASSETS"); dir && !dir->empty()) return *dir;
-  return (executableDir.empty() ? std::string(".") : executableDir) + "/assets";
+  const std::string base = executableDir.empty() ? std::string(".") : executableDir;
+  // A build tree keeps them beside the binary, an installed game in its
+  // prefix's data folder.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(base + "/assets", ec)) {
+    std::string installed = base + "/" + kInstalledAssetsFromBinary;
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+  }
+  return base + "/assets";
 }
 
 void resolveDefaults(Options& options, const EnvLookup& env, const std::string& executableDir) {

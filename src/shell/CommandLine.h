@@ -46,7 +46,9 @@ EnvLookup processEnvironment();
 
 // $XDG_DATA_HOME/dunvel, else $HOME/.local/share/dunvel.
 std::string defaultDataDir(const EnvLookup& env);
-// $DUNVEL_ASSETS, else "<executableDir>/assets".
+// $DUNVEL_ASSETS, else "<executableDir>/assets" when it exists, else the
+// installed assets (relative to the binary) when they exist, else
+// "<executableDir>/assets".
 std::string defaultAssetDir(const EnvLookup& env, const std::string& executableDir);
 // Fills the folders left empty with their defaults.
 void resolveDefaults(Options& options, const EnvLookup& env, const std::string& executableDir);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "InstallLayout.h"
+#include "TestKit.h"
 #include "engine/Random.h"
 #include "shell/CommandLine.h"
 
@@ -144,6 +147,24 @@ TEST(CommandLineTest, DefaultFoldersFollowTheEnvironment) {
     EXPECT_EQ(given.dataDir, "/given");
     EXPECT_EQ(given.assetDir, "/given-assets");
   }
+}
+
+// An installed binary has no assets beside it and finds them in its
+// prefix's data folder; a build tree's assets beside the binary come first.
+TEST(CommandLineTest, AnInstalledBinaryFindsItsAssetsUnderItsPrefix) {
+  const auto prefix = std::filesystem::path(testkit::freshDir("prefix"));
+  const auto bin = prefix / "bin";
+  const auto installed = bin / kInstalledAssetsFromBinary;
+  std::filesystem::create_directories(bin);
+  EnvLookup none = [](const char*) -> std::optional<std::string> { return std::nullopt; };
+  EXPECT_EQ(defaultAssetDir(none, bin.string()), (bin / "assets").string());  // neither yet
+
+  std::filesystem::create_directories(installed);
+  EXPECT_EQ(std::filesystem::canonical(defaultAssetDir(none, bin.string())),
+            std::filesystem::canonical(installed));
+
+  std::filesystem::create_directories(bin / "assets");
+  EXPECT_EQ(defaultAssetDir(none, bin.string()), (bin / "assets").string());
 }
 
 // The first draws of a session: the generator as a fresh process has it (one

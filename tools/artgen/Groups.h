@@ -10,6 +10,8 @@ void makeUi(const std::string& out);
 void makeCharacters(const std::string& out);
 void makeSounds(const std::string& out);
 void makeFontsConf(const std::string& out);
+// The desktop icon "NAME" in the hicolor sizes (and scalable) under `out`.
+void makeIcon(const std::string& out, const std::string& name);
 // One level's sheet "woodM_L.png/.plist" from its "M-LL.level" file.
 void makeLevelSheet(const std::string& levelFile, const std::string& outlines,
                     const std::string& out);

@@ -2,6 +2,7 @@
 // the build reruns only the group whose sources changed.
 //   dunvel_artgen backgrounds|ui|characters|sounds|fonts OUTDIR
 //   dunvel_artgen level LEVELFILE OUTLINES OUTDIR
+//   dunvel_artgen icon NAME OUTDIR
 
 #include <cstdio>
 #include <exception>
@@ -12,7 +13,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s GROUP [LEVELFILE OUTLINES] OUTDIR\n", argv[0]);
+    std::fprintf(stderr, "usage: %s GROUP [LEVELFILE OUTLINES | NAME] OUTDIR\n", argv[0]);
     return 2;
   }
   const std::string group = argv[1];
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
       if (argc != 5) throw std::runtime_error("level needs LEVELFILE OUTLINES OUTDIR");
       std::filesystem::create_directories(argv[4]);
       artgen::makeLevelSheet(argv[2], argv[3], argv[4]);
+      return 0;
+    }
+    if (group == "icon") {
+      if (argc != 4) throw std::runtime_error("icon needs NAME OUTDIR");
+      artgen::makeIcon(argv[3], argv[2]);
       return 0;
     }
     const std::string out = argv[2];

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# package-test.sh BUILD_DIR SOURCE_DIR APP_ID
+# Builds the .deb, checks what it declares and holds, unpacks it into a
+# scratch root (dpkg -x, no installation) and starts the game from there,
+# headless: it must draw its home screen from the unpacked assets alone.
+set -euo pipefail
+
+build=$1 source=$2 id=$3
+scratch=$build/package-test
+rm -rf "$scratch"
+mkdir -p "$scratch"
+fail() {
+  echo "package test: $*" >&2
+  exit 1
+}
+# "W x H" of a PNG: its header's big-endian width and height, bytes 16 to 23.
+png_size() {
+  local b
+  read -ra b <<<"$(od -An -tu1 -j16 -N8 "$1")"
+  echo "$(((b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3])) x $(((b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7]))"
+}
+
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+  cat "$scratch/cpack.log" >&2
+  fail "cpack failed"
+fi
+debs=("$scratch"/out/*.deb)
+[ -f "${debs[0]}" ] || fail "cpack made no .deb"
+deb=${debs[0]}
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+
+# Every library the binary links is declared through the package that
+# ships it, and so are the fonts the labels ask for.
+depends=$(dpkg-deb -f "$deb" Depends)
+declared=" $(echo "$depends" | sed -e 's/([^)]*)//g' -e 's/[,|]/ /g' | tr -s ' ') "
+binary=$root/usr/bin/dunvel
+[ -x "$binary" ] || fail "no executable usr/bin/dunvel"
+needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[ -n "$needed" ] || fail "readelf found no libraries"
+for lib in $needed; do
+  path=$(ldd "$binary" | awk -v lib="$lib" '$1 == lib { print $3 }')
+  [ -n "$path" ] || fail "$lib is not found on this system"
+  owner=
+  for candidate in "$path" "$(readlink -f "$path")" "/usr$path" "${path#/usr}"; do
+    owner=$(dpkg -S "$candidate" 2>/dev/null | head -n1 | cut -d: -f1) && [ -n "$owner" ] && break
+  done
+  [ -n "$owner" ] || fail "no Debian package owns $path"
+  [[ $declared == *" $owner "* ]] || fail "$lib comes from $owner, which Depends ($depends) lacks"
+done
+for font in fonts-wqy-microhei fonts-comfortaa; do
+  [[ $declared == *" $font "* ]] || fail "Depends ($depends) lacks $font"
+done
+
+# The desktop files in their usual places, valid, with the icon in every size.
+share=$root/usr/share
+desktop=$share/applications/$id.desktop
+metainfo=$share/metainfo/$id.metainfo.xml
+[ -f "$desktop" ] || fail "no $desktop"
+[ -f "$metainfo" ] || fail "no $metainfo"
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
+grep -qx "Exec=dunvel" "$desktop" || fail "the desktop entry starts something else"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+for size in 48 64 128 256; do
+  png=$share/icons/hicolor/${size}x$size/apps/$id.png
+  [ -f "$png" ] || fail "no ${size} px icon"
+  dims=$(png_size "$png")
+  [ "$dims" = "$size x $size" ] || fail "the ${size} px icon measures $dims"
+done
+[ -f "$share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
+[ -f "$share/dunvel/fonts.conf" ] || fail "no assets in usr/share/dunvel"
+leftovers=$(find "$share/dunvel" -name CMakeFiles -o -name '*.cmake')
+[ -z "$leftovers" ] || fail "build files among the assets: $leftovers"
+
+# The unpacked game, started headless with no asset folder given, draws its
+# home screen, and every asset it opens comes from the unpacked tree.
+cat >"$scratch/shot.txt" <<EOF
+wait 1
+screenshot $scratch/home.png
+quit
+EOF
+if ! env -u DUNVEL_ASSETS SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  strace -f -qq -e trace=open,openat -o "$scratch/opened.txt" \
+  "$binary" --headless --script "$scratch/shot.txt" --data-dir "$scratch/data" \
+  --notice-url http://127.0.0.1:9/pushinfo.asp >"$scratch/run.log" 2>&1; then
+  cat "$scratch/run.log" >&2
+  fail "the unpacked game failed"
+fi
+[ -f "$scratch/home.png" ] || fail "no screenshot"
+dims=$(png_size "$scratch/home.png")
+[ "$dims" = "800 x 480" ] || fail "the screenshot measures $dims, not 800 x 480"
+# Successful opens only: the result follows "= ".
+opened=$(grep -v '= -1' "$scratch/opened.txt" | sed -n 's/.*open[at]*([^"]*"\([^"]*\)".*/\1/p')
+assets=$(echo "$opened" | grep -cE "^$root/usr/(bin/\.\./)?share/dunvel/.*\.(png|jpg|plist|mp3|conf)$" || true)
+[ "$assets" -ge 5 ] || fail "only $assets assets were opened from the unpacked tree"
+outside=$(echo "$opened" | grep -E "^($build|$source)/" | grep -v "^$scratch/" || true)
+[ -z "$outside" ] || fail "the unpacked game opened files of the build or source tree: $outside"
+echo "package test: $(basename "$deb") holds a working game ($assets assets opened from it); Depends: $depends"
