@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/Log.h"
 
@@ -561,7 +562,13 @@ void SettingsStore::beginBatch() {
 void SettingsStore::endBatch() {
   if (--batchDepth_ > 0 || !impl_ || access_ == Access::ReadOnly) return;
   sqlite3* db = impl_->conn.db;
+  const bool failed = std::exchange(batchFailed_, false);
   if (sqlite3_get_autocommit(db)) return;  // the batch could not start
+  if (failed) {
+    logLine("settings: a write of the batch failed; none of it is saved");
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return;
+  }
   const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) return;
   logf("settings: cannot commit a batch: %s", sqlite3_errmsg(db));
@@ -634,7 +641,11 @@ void SettingsStore::setString(std::string_view key, std::string_view value) {
   logf("settings: cannot write \"%.*s\": %s", static_cast<int>(key.size()), key.data(),
        sqlite3_errmsg(impl_->conn.db));
   // The rebuilt file is given every known value, this one included.
-  if (isDamage(rc)) recover();
+  if (isDamage(rc)) {
+    recover();
+  } else if (batchDepth_ > 0) {
+    batchFailed_ = true;  // the rest of the batch must not reach the file without it
+  }
 }
 
 void SettingsStore::setBool(std::string_view key, bool value) {

@@ -105,6 +105,25 @@ TEST(StoreBatch, ItsWritesAreSeenTogetherAndAKillLeavesNoneOfThem) {
   EXPECT_EQ(seen("crossScore"), "350");
   store.setString("toolNum", "1,0,0,0");  // and the store goes on
   EXPECT_EQ(seen("toolNum"), "1,0,0,0");
+
+  // A write the file refuses (as a full disk would) takes its whole batch
+  // back.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN new.key = 'refused' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  {
+    SettingsStore::Batch batch(store);
+    store.setString("crossNum", "4,0,0,0");
+    store.setString("refused", "x");
+    store.setString("toolNum", "2,0,0,0");
+  }
+  EXPECT_EQ(seen("crossNum"), "2,0,0,0");
+  EXPECT_EQ(seen("toolNum"), "1,0,0,0");
 }
 
 // --print-settings opens the store read-only: after a clean exit, beside a

@@ -95,6 +95,7 @@ class SettingsStore {
   mutable bool temporary_ = false;
   mutable std::unique_ptr<Impl> impl_;
   int batchDepth_ = 0;
+  bool batchFailed_ = false;
   // Every value read or written this run: what a rebuilt file is given.
   mutable std::map<std::string, std::string, std::less<>> known_;
 };
