@@ -1,5 +1,6 @@
-// The store's files: a batch reaches them whole or not at all, and a reader
-// leaves the folder as it found it, a folder it may not write to included.
+// The store's files: a batch reaches them whole or not at all, a damaged
+// file goes aside with its log, and a reader leaves the folder as it found
+// it, a folder it may not write to included.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,8 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +128,41 @@ TEST(StoreBatch, ItsWritesAreSeenTogetherAndAKillLeavesNoneOfThem) {
   }
   EXPECT_EQ(seen("crossNum"), "2,0,0,0");
   EXPECT_EQ(seen("toolNum"), "1,0,0,0");
+}
+
+// A damaged file beside the log of a killed game: it is set aside, and
+// nothing of it or of its log comes back in the fresh file.
+TEST(StoreRepair, ADamagedFileBesideALogIsSetAsideWithIt) {
+  auto dir = testkit::freshDir("repair");
+  const std::string path = dir + "/settings.db";
+  {
+    SettingsStore store(path);
+    store.setString("crossNum", "13,2,0,0");
+  }
+  killWhenReady([&path](const std::function<void()>& ready) {
+    SettingsStore store(path);
+    store.setString("toolNum", "4,0,0,1");  // in the log only
+    ready();
+  });
+  ASSERT_TRUE(fs::exists(path + "-wal"));
+  {
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a database any more", f);
+    std::fclose(f);
+  }
+
+  {
+    SettingsStore store(path);
+    ASSERT_FALSE(store.setAsidePath().empty());
+    EXPECT_EQ(store.find("toolNum"), std::nullopt);
+    store.setBool("cross", true);
+  }
+  SettingsStore again(path);
+  EXPECT_TRUE(again.problem().empty()) << again.problem();
+  EXPECT_TRUE(again.setAsidePath().empty());
+  EXPECT_EQ(again.all(), (std::map<std::string, std::string>{{"cross", "true"}}));
+  EXPECT_EQ(integrity(path), "ok");
 }
 
 // --print-settings opens the store read-only: after a clean exit, beside a
