@@ -265,7 +265,9 @@ void killCampaigns(const std::string& dir, int wanted, int longestDelayMs,
   int kills = 0, rounds = 0, campaigns = 0, wins = 0;
   std::string data = dir;
   prepare(data + "/data/settings.db");
-  while (kills < wanted && rounds < wanted * 4) {
+  // A loaded machine may start the game slower than the kills come: it goes
+  // on until a win is saved.
+  while ((kills < wanted || wins == 0) && rounds < wanted * 4) {
     ++rounds;
     std::vector<std::string> args{"--headless", "--autoplay"};
     for (std::size_t m = 0; m < last.passed.size(); ++m) {
