@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 #include "level/GameState.h"
 #include "level/TargetCR.h"
+#include "pieces/Bodies.h"
 #include "progress/State.h"
 
 namespace {
@@ -57,7 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text = mark == std::string_view::npos ? std::string_view() : text.substr(mark + 1);
   }
   for (int i = 0; i < 30; ++i) world.Step(0.016f, 8, 3);
-  target->clearBaffle(&world);
+  {
+    Bodies owner(world);
+    owner.addHolder(target.get());
+    target->clearBaffle(owner);
+    owner.sweep();
+  }
   field->removeAllChildren();
   engine::SpriteFrameCache::getInstance().removeSpriteFrames();
   engine::TextureCache::getInstance().removeAllTextures();

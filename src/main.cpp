@@ -24,7 +24,9 @@
 #include "shell/CommandLine.h"
 #include "shell/Config.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 #include "shell/Identity.h"
+#include "shell/Screen.h"
 #include "shell/ScriptDriver.h"
 
 namespace {
@@ -59,7 +61,8 @@ Main::RecordLoaded playHook(const Options& options) {
     State::nowCrossNum = level;
     State::setPassCross();
     State::selectedArray = bottles;
-    EventManager::instance()->send("changeMain", "2", 0);
+    EventManager::instance()->send(event::ChangeMain, screenPayload(Screen::Game),
+                                   event::kToLayers);
   };
 }
 

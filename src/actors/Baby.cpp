@@ -112,10 +112,6 @@ void Baby::setBottle(b2Body* body) {
   heldBottle = body;
 }
 
-b2Vec2 Baby::toMeters(engine::Vec2 point) const {
-  return {point.x / 32, point.y / 32};
-}
-
 void Baby::clear() {
   handArray.clear();
 }

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "engine/Sprite.h"
+#include "pieces/Bodies.h"
 
-class Baby : public engine::Sprite {
+class Baby : public engine::Sprite, public BodyHolder {
  public:
   Baby();
 
@@ -28,7 +29,11 @@ class Baby : public engine::Sprite {
   virtual engine::Vec2 getShoulder(const engine::Node* node) const;
   virtual void setHand(int k);
   virtual void changeHand();
-  virtual b2Vec2 toMeters(engine::Vec2 point) const;
+  // The bottle in hand leaves with its body.
+  void forget(b2Body* body) override {
+    if (heldBottle == body) heldBottle = nullptr;
+  }
+  void forgetAll() override { heldBottle = nullptr; }
 
   std::vector<engine::Ref<engine::Node>> handArray;
   engine::Ref<engine::Sprite> handsSprite;

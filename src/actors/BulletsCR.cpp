@@ -4,12 +4,16 @@
 #include <cstdio>
 
 #include "engine/Action.h"
-#include "game/PieceFactory.h"
+#include "pieces/PieceFactory.h"
+#include "pieces/PieceKind.h"
+#include "pieces/Units.h"
 #include "progress/State.h"
 
 namespace {
 constexpr float kQueueScale = 0.7f;
 constexpr float kQuarterTurn = 0.7853982f;
+// The trail's dots are no pieces, though tagged like health pictures.
+constexpr int kDotTag = 10;
 }  // namespace
 
 BulletsCR::BulletsCR() {
@@ -21,25 +25,25 @@ float BulletsCR::queueY() {
 }
 
 b2Body* BulletsCR::makeBottle(b2World& world, engine::Node& playField, const char* picture,
-                              int kind, float x, float density) {
+                              int kind, float x, const rules::BottlePhysics& physics) {
   auto sprite = engine::Sprite::create(picture);
   sprite->setTag(kind);
   sprite->setScale(kQueueScale);
   b2BodyDef def;
   def.type = b2_dynamicBody;
   def.bullet = true;
-  def.position.Set(x / 32, queueY() / 32);
+  def.position = units::toMeters({x, queueY()});
   def.angle = 0;
   def.enabled = false;
   sprite->setPosition(x, queueY());
   b2Body* body = PieceFactory::create(world, playField, sprite, def);
   b2CircleShape circle;
-  circle.m_radius = kRadius;
+  circle.m_radius = physics.radius;
   b2FixtureDef fixture;
   fixture.shape = &circle;
-  fixture.density = density;
-  fixture.friction = 0.99f;
-  fixture.restitution = 0.2f;
+  fixture.density = physics.density;
+  fixture.friction = physics.friction;
+  fixture.restitution = physics.restitution;
   body->CreateFixture(&fixture);
   return body;
 }
@@ -51,15 +55,13 @@ void BulletsCR::createBullets(b2World* world, engine::Node* playField, int n) {
   for (int i = 0; i < n; ++i) {
     const int v = State::at(State::selectedArray, i);
     char picture[32];
-    int kind = 30;
     if (v == 1) {
       std::snprintf(picture, sizeof picture, "bottle.png");
     } else {
       std::snprintf(picture, sizeof picture, "bottle%i.png", v);
-      kind = v + 29;
     }
-    bulletArray.push_back(
-        makeBottle(*world, *playField, picture, kind, static_cast<float>((n - i + 1) * 40), 2.5f));
+    bulletArray.push_back(makeBottle(*world, *playField, picture, piece::bottleForChoice(v),
+                                     static_cast<float>((n - i + 1) * 40), rules::kBottle));
   }
 }
 
@@ -80,7 +82,7 @@ void BulletsCR::attachBullet() {
     const b2Vec2 centre = body->GetWorldCenter();
     if (engine::Sprite* sprite = PieceFactory::spriteOf(body)) {
       sprite->setScale(kQueueScale);
-      sprite->setPosition(toPixels(centre) + engine::Vec2(20, 0));
+      sprite->setPosition(units::toPoints(centre) + engine::Vec2(20, 0));
     }
     body->SetTransform(centre + b2Vec2(0.625f, 0), 0);
   }
@@ -89,14 +91,15 @@ void BulletsCR::attachBullet() {
 void BulletsCR::aliveSelfTouch() {
   // A bottle thrown before its move into the hand ended must not be pulled back.
   if (currentBody && !currentBody->IsEnabled() && !isHeld)
-    currentBody->SetTransform(toMeters(throwPoint), kQuarterTurn);
+    currentBody->SetTransform(units::toMeters(throwPoint), kQuarterTurn);
 }
 
 void BulletsCR::addToolBullet(b2World* world, engine::Node* playField) {
   if (!world || !playField) return;
   char picture[32];
   std::snprintf(picture, sizeof picture, "tool%i.png", State::nowMissionNum);
-  b2Body* tool = makeBottle(*world, *playField, picture, 34, 160, 2.0f);
+  b2Body* tool =
+      makeBottle(*world, *playField, picture, piece::ToolBottle, 160, rules::kToolBottle);
   const int at = std::clamp(currentBullet, 0, static_cast<int>(bulletArray.size()));
   bulletArray.insert(bulletArray.begin() + at, tool);
   maxNum += 1;
@@ -106,18 +109,22 @@ void BulletsCR::addToolBullet(b2World* world, engine::Node* playField) {
     const b2Vec2 centre = body->GetWorldCenter();
     if (engine::Sprite* sprite = PieceFactory::spriteOf(body)) {
       sprite->setScale(kQueueScale);
-      sprite->setPosition(toPixels(centre) - engine::Vec2(35, 0));
+      sprite->setPosition(units::toPoints(centre) - engine::Vec2(35, 0));
     }
     body->SetTransform(centre - b2Vec2(1.09375f, 0), 0);
   }
 }
 
-b2Vec2 BulletsCR::toMeters(engine::Vec2 point) const {
-  return {point.x / 32, point.y / 32};
+void BulletsCR::forget(b2Body* body) {
+  if (currentBody == body) currentBody = nullptr;
+  if (separateBody1 == body) separateBody1 = nullptr;
+  if (separateBody2 == body) separateBody2 = nullptr;
+  std::replace(bulletArray.begin(), bulletArray.end(), body, static_cast<b2Body*>(nullptr));
 }
 
-engine::Vec2 BulletsCR::toPixels(b2Vec2 v) const {
-  return {v.x * 32, v.y * 32};
+void BulletsCR::forgetAll() {
+  bulletArray.clear();
+  currentBody = separateBody1 = separateBody2 = nullptr;
 }
 
 void BulletsCR::addPoint() {
@@ -125,7 +132,7 @@ void BulletsCR::addPoint() {
     const engine::Sprite* sprite = PieceFactory::spriteOf(body);
     if (!sprite) return;
     auto point = engine::Sprite::create("point.png");
-    point->setTag(10);
+    point->setTag(kDotTag);
     point->setPosition(sprite->getPosition());
     addChild(point);
   };
@@ -142,7 +149,7 @@ void BulletsCR::startShowLine() {
 }
 
 void BulletsCR::continueShowLine() {
-  if (currentBody && PieceFactory::kindOf(currentBody) != 30)
+  if (currentBody && PieceFactory::kindOf(currentBody) != piece::PlainBottle)
     schedule(
         "addPoint", [this] { addPoint(); }, 0.07f);
 }

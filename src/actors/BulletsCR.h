@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "engine/Sprite.h"
+#include "pieces/Bodies.h"
+#include "pieces/LevelRules.h"
 
-class BulletsCR : public engine::Sprite {
+class BulletsCR : public engine::Sprite, public BodyHolder {
  public:
   BulletsCR();
 
   virtual void aliveSelfTouch();
   virtual void createBullets(b2World* world, engine::Node* playField, int n);
   virtual void attachBullet();
-  virtual b2Vec2 toMeters(engine::Vec2 point) const;
-  virtual engine::Vec2 toPixels(b2Vec2 v) const;
   virtual void addToolBullet(b2World* world, engine::Node* playField);
   virtual void addPoint();
   virtual void startShowLine();
@@ -26,6 +26,9 @@ class BulletsCR : public engine::Sprite {
   virtual void showSpecialLine();
   virtual void stopShowLine();
   virtual void clearLine();
+  // A thrown bottle keeps its place in the queue, so the indices hold.
+  void forget(b2Body* body) override;
+  void forgetAll() override;
 
   int usedNum = 0;
   int usedBottleNum = 0;
@@ -41,11 +44,11 @@ class BulletsCR : public engine::Sprite {
   bool isHeld = false;
   std::vector<b2Body*> bulletArray;
 
-  static constexpr float kRadius = 0.265625f;  // 8.5 points
+  static constexpr float kRadius = rules::kBottle.radius;
 
  private:
   // The y at which queued bottles stand, which depends on the picture set.
   static float queueY();
   static b2Body* makeBottle(b2World& world, engine::Node& playField, const char* picture, int kind,
-                            float x, float density);
+                            float x, const rules::BottlePhysics& physics);
 };

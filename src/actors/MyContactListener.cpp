@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "game/PieceFactory.h"
+#include "pieces/PieceFactory.h"
+#include "pieces/PieceKind.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 
 namespace {
 
-// The chosen bottles; the tool bottle and the split bottles do not count.
-bool isBottle(int kind) {
-  return kind >= 30 && kind <= 33;
-}
+using piece::isBottle;
 
 }  // namespace
 
@@ -25,45 +24,45 @@ void MyContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* im
   b2Body* bodyB = contact->GetFixtureB()->GetBody();
   const int a = PieceFactory::kindOf(bodyA);
   const int b = PieceFactory::kindOf(bodyB);
-  if (a == PieceFactory::kNoKind || b == PieceFactory::kNoKind) return;
+  if (a == piece::None || b == piece::None) return;
 
-  if (!isHitWood && ((b == 0 && isBottle(a)) || (a == 0 && isBottle(b)))) {
+  if (!isHitWood && ((b == piece::Wood && isBottle(a)) || (a == piece::Wood && isBottle(b)))) {
     isHitWood = true;
-    eventManager->send("setSound", "21", 1);
-    eventManager->send("addWoodScore", "4", 0);
+    eventManager->send(event::SetSound, sound::Hit, event::kToSprites);
+    eventManager->send(event::AddWoodScore, payload::WoodHit, event::kToLayers);
   }
-  if (a == 0 && b == 0) return;
+  if (a == piece::Wood && b == piece::Wood) return;
 
   // Only the first rule whose piece matches applies, even if it sends nothing.
   auto groundRule = [this](int other) {
-    if (isBottle(other) || other == 34) {
-      eventManager->send("removeBullet", "6", 0);
-    } else if (other == 331) {
-      eventManager->send("removeBullet", "7", 0);
-    } else if (other == 332) {
-      eventManager->send("removeBullet", "8", 0);
-    } else if (other == 100) {
-      eventManager->send("stopPao", "11", 0);
+    if (isBottle(other) || other == piece::ToolBottle) {
+      eventManager->send(event::RemoveBullet, payload::BottleDone, event::kToLayers);
+    } else if (other == piece::SplitHalfOne) {
+      eventManager->send(event::RemoveBullet, payload::SplitOneDone, event::kToLayers);
+    } else if (other == piece::SplitHalfTwo) {
+      eventManager->send(event::RemoveBullet, payload::SplitTwoDone, event::kToLayers);
+    } else if (other == piece::Cannon) {
+      eventManager->send(event::StopPao, payload::CannonDown, event::kToLayers);
     }
   };
-  if (b == 50) {
-    if (isBottle(a)) eventManager->send("readyShowHide", "2", 0);
-  } else if (a == 50 || a == 60) {
-    if (isBottle(b)) eventManager->send("readyShowHide", "2", 0);
-  } else if (b == 60) {
-    if (isBottle(a)) eventManager->send("readyShowHide", "2", 0);
-  } else if (b == -1) {
+  if (b == piece::Door) {
+    if (isBottle(a)) eventManager->send(event::ReadyShowHide, payload::ShowHide, event::kToLayers);
+  } else if (piece::isDoor(a)) {
+    if (isBottle(b)) eventManager->send(event::ReadyShowHide, payload::ShowHide, event::kToLayers);
+  } else if (b == piece::HiddenDoor) {
+    if (isBottle(a)) eventManager->send(event::ReadyShowHide, payload::ShowHide, event::kToLayers);
+  } else if (b == piece::Ground) {
     groundRule(a);
-  } else if (a == -1) {
+  } else if (a == piece::Ground) {
     groundRule(b);
-  } else if (b == 101) {
-    if (isBottle(a)) eventManager->send("removeBullet", "10", 0);
-  } else if (a == 101) {
-    if (isBottle(b)) eventManager->send("removeBullet", "10", 0);
-  } else if (a == 100) {
-    if (isBottle(b)) eventManager->send("hitPao", "9", 0);
-  } else if (b == 100) {
-    if (isBottle(a)) eventManager->send("hitPao", "9", 0);
+  } else if (b == piece::Stone) {
+    if (isBottle(a)) eventManager->send(event::RemoveBullet, payload::StoneHit, event::kToLayers);
+  } else if (a == piece::Stone) {
+    if (isBottle(b)) eventManager->send(event::RemoveBullet, payload::StoneHit, event::kToLayers);
+  } else if (a == piece::Cannon) {
+    if (isBottle(b)) eventManager->send(event::HitPao, payload::CannonHit, event::kToLayers);
+  } else if (b == piece::Cannon) {
+    if (isBottle(a)) eventManager->send(event::HitPao, payload::CannonHit, event::kToLayers);
   }
 
   float m = 0;
@@ -72,13 +71,13 @@ void MyContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* im
 
   int threshold;  // the lowest kind that this strength queues
   if (m > kHardHit) {
-    if (a != 0) hitBodies.insert(bodyA);
-    if (b != 0) hitBodies.insert(bodyB);
+    if (a != piece::Wood) hitBodies.insert(bodyA);
+    if (b != piece::Wood) hitBodies.insert(bodyB);
     return;
   } else if (m > kPictureHit) {
-    threshold = 10;
+    threshold = piece::Health;
   } else if (m > 0) {
-    threshold = 20;
+    threshold = piece::Monster;
   } else {
     return;
   }

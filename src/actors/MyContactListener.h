@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "pieces/Bodies.h"
+
 class EventManager;
 
 // The bodies struck hard enough, each once, in the order they were struck.
@@ -41,7 +43,7 @@ class HitBodies {
   std::vector<b2Body*> bodies_;
 };
 
-class MyContactListener : public b2ContactListener {
+class MyContactListener : public b2ContactListener, public BodyHolder {
  public:
   MyContactListener();
   ~MyContactListener() override = default;
@@ -50,6 +52,8 @@ class MyContactListener : public b2ContactListener {
   void EndContact(b2Contact* contact) override;
   void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
   void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
+  void forget(b2Body* body) override { hitBodies.erase(body); }
+  void forgetAll() override { hitBodies.clear(); }
 
   HitBodies hitBodies;
   bool isHitWood = false;

@@ -5,6 +5,7 @@
 
 #include "engine/Texture.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 
 namespace {
 constexpr float kShotPeriod = 2.0f;
@@ -59,7 +60,7 @@ void Pao::shot() {
 }
 
 void Pao::realShot() {
-  eventManager->send("paoShot", "100", 0);
+  eventManager->send(event::PaoShot, payload::CannonShot, event::kToLayers);
 }
 
 void Pao::onExitTransitionDidStart() {

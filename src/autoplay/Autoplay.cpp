@@ -16,7 +16,9 @@
 #include "results/WinCross.h"
 #include "results/WinMission.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 #include "shell/Main.h"
+#include "shell/Screen.h"
 
 namespace {
 
@@ -171,7 +173,8 @@ int Autoplay::start(int mission, int level, int count) {
 
   State::nowMissionNum = mission;
   State::setPassCross();
-  EventManager::instance()->send("changeMain", "4", 0);
+  EventManager::instance()->send(event::ChangeMain, screenPayload(Screen::LevelMenu),
+                                 event::kToLayers);
   if (!waitForScreen(kLevelMenu, kScreenLimit)) return 1;
   int played = 0;
   Solution solution;

@@ -14,11 +14,13 @@
 #include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "game/GameCR.h"
-#include "game/PieceFactory.h"
 #include "level/TargetCR.h"
+#include "pieces/PieceFactory.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 #include "shell/Main.h"
+#include "shell/Screen.h"
 
 namespace {
 
@@ -82,7 +84,8 @@ std::function<void()> LevelPlayer::openLevelHook(int mission, int level, std::ve
     State::nowCrossNum = level;
     State::setPassCross();
     State::selectedArray = bottles;
-    EventManager::instance()->send("changeMain", "2", 0);
+    EventManager::instance()->send(event::ChangeMain, screenPayload(Screen::Game),
+                                   event::kToLayers);
   };
 }
 

@@ -6,8 +6,10 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "game/Score.h"
+#include "pieces/LevelRules.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 
 HideGame::HideGame() {
   init();
@@ -24,16 +26,7 @@ int HideGame::prizeForDraw(int r) {
 }
 
 int HideGame::slotOfCross(int cross) {
-  switch (cross) {
-    case 4:
-      return 1;
-    case 7:
-      return 2;
-    case 10:
-      return 3;
-    default:
-      return 0;
-  }
+  return rules::bonusSlot(cross);
 }
 
 void HideGame::initEgges() {}
@@ -120,5 +113,5 @@ void HideGame::close() {
   removeFromParent(true);
   char text[16];
   std::snprintf(text, sizeof text, "%i", prize);
-  eventManager->send("showHideResult", text, 1);
+  eventManager->send(event::ShowHideResult, text, event::kToSprites);
 }

@@ -7,11 +7,12 @@
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 
 HideGameCR::HideGameCR() {
   init();
   eventManager = EventManager::instance();
-  eventManager->addReg("showHideResult", this);
+  eventManager->addReg(event::ShowHideResult, this);
 }
 
 void HideGameCR::get(const std::string& text) {
@@ -51,6 +52,6 @@ void HideGameCR::closeHideGame() {
 }
 
 void HideGameCR::clear() {
-  eventManager->removeReg("showHideResult", this);
+  eventManager->removeReg(event::ShowHideResult, this);
   closeHideGame();
 }

@@ -6,6 +6,7 @@
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 
 HideGameResult::HideGameResult() {
   init();
@@ -59,7 +60,7 @@ void HideGameResult::click() {}
 
 void HideGameResult::close() {
   engine::Ref<HideGameResult> keep(this);
-  eventManager->send("closeHideGame", "5", 0);
+  eventManager->send(event::CloseHideGame, payload::CloseHideGame, event::kToLayers);
   removeFromParent(true);
 }
 

@@ -1,18 +1,25 @@
 #pragma once
 // The game screen: one level being played. It owns the physics world, the
-// contact listener and the level builder; the actors, the head-up display and
-// the overlays live in its node tree. Nothing changes the world inside the
-// step: the contact rules only queue bodies and send events, and the bodies
-// are consumed after the step and by the settle check.
+// bodies' owner, the contact listener and the level builder; the actors, the
+// head-up display and the overlays live in its node tree. Nothing changes the
+// world inside the step: the contact rules only queue bodies and send events,
+// and bodies leave through `bodies`, unmade after the step.
+//
+// One job a file: GameCR.cpp builds and resets the level, GameInput.cpp
+// reads the touches and aims, GameFrame.cpp runs the frame loop and brings the
+// verdict, GamePowers.cpp holds the bottles' powers, the cannon and the tool,
+// GameEvents.cpp answers the bus and pauses and resumes.
 
 #include <box2d/box2d.h>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "pieces/PieceKind.h"
 #include "shell/LayerContainer.h"
 
 class EventManager;
@@ -24,6 +31,7 @@ class ScoreShow;
 class TargetCR;
 class BulletsCR;
 class HideGameCR;
+class Bodies;
 
 class GameCR : public LayerContainer {
  public:
@@ -34,8 +42,6 @@ class GameCR : public LayerContainer {
   // Ends the level's event registrations and empties the world; called by the
   // root layer before it removes the screen.
   virtual void clear();
-  virtual b2Vec2 toMeters(engine::Vec2 point) const;
-  virtual engine::Vec2 toPixels(b2Vec2 v) const;
   virtual void initBg();
   virtual void initPhysics();
   virtual void initOther();
@@ -70,6 +76,8 @@ class GameCR : public LayerContainer {
   engine::Ref<PageScrollLayer> scrollLayer;
   engine::Ref<engine::Menu> toolMenu;
   std::unique_ptr<b2World> world;
+  // Declared after the world, so it goes first.
+  std::unique_ptr<Bodies> bodies;
   std::unique_ptr<MyContactListener> contactListener;
   engine::Ref<Baby> baby;
   engine::Vec2 lastBottlePoint;
@@ -91,6 +99,7 @@ class GameCR : public LayerContainer {
   float zoomStep = 0.01f;
   float liftStep = 4;
   bool removePaoPending = false;
+  // The level is built; touches before that are ignored.
   bool isSetUp = false;
   bool isFailing = false;
   bool isBottleGone = false;
@@ -149,9 +158,16 @@ class GameCR : public LayerContainer {
   engine::Menu* getStopMenu() const { return stopMenu.get(); }
 
  private:
-  // Destroys a body with its sprite and forgets every reference to it.
+  // Builds the level's pieces and bottles and starts play: the same for a new
+  // screen and for a restart.
+  void startLevel();
+  // Asks for a body to leave (see Bodies).
   void destroyPiece(b2Body* body);
   void freeCow(b2Body* cow);
+  // Takes the bodies struck since the last look. Between throws only cows
+  // count, each with its verdict; during a flight health pictures break too
+  // and the verdict waits for the end of the throw.
+  void takeStruck(bool inFlight);
   void startSettleChecks();
   void stopSettleChecks();
   void setInput(bool on);
@@ -161,7 +177,14 @@ class GameCR : public LayerContainer {
   void win(int bonus);
   float structureSideX() const;
   // Enables every piece whose kind is not listed.
-  void enablePiecesExcept(std::initializer_list<int> kept, bool enabled);
+  void enablePiecesExcept(std::span<const int> kept, bool enabled);
+  // A thrown tool bottle stills every piece but these; once it is gone, every
+  // piece but these moves again (the queued bottles stay still).
+  static constexpr int kStillUnderTool[] = {piece::Monster, piece::PlainBottle, piece::SteerBottle,
+                                            piece::Ground};
+  static constexpr int kKeptByTool[] = {piece::Monster,    piece::PlainBottle, piece::SteerBottle,
+                                        piece::FastBottle, piece::SplitBottle, piece::ToolBottle,
+                                        piece::Ground};
   engine::Sprite* bottleSprite() const;
   engine::Vec2 clampAim(engine::Vec2 p) const;
   // Stops the level where it stands (the pause without its screen); false

@@ -7,21 +7,22 @@
 #include "results/WinCross.h"
 #include "results/WinMission.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 #include "shop/ToolExchangeCR.h"
 
 GameUpSprite::GameUpSprite() = default;
 
 void GameUpSprite::initUp(GameCR* /*game*/) {
   eventManager = EventManager::instance();
-  eventManager->addReg("helpClose", this);
+  eventManager->addReg(event::HelpClose, this);
 }
 
 void GameUpSprite::get(const std::string& text) {
   int code = -1;
   std::from_chars(text.data(), text.data() + text.size(), code);
-  if (code != 0) return;
+  if (code != event::number(payload::PageClosed)) return;
   clearSprite();
-  eventManager->send("gameContinue", "1", 0);
+  eventManager->send(event::GameContinue, payload::Continue, event::kToLayers);
 }
 
 void GameUpSprite::showPause() {
@@ -68,6 +69,6 @@ void GameUpSprite::clearSprite() {
 }
 
 void GameUpSprite::clear() {
-  if (eventManager) eventManager->removeReg("helpClose", this);
+  if (eventManager) eventManager->removeReg(event::HelpClose, this);
   clearSprite();
 }

@@ -8,6 +8,8 @@
 #include "screens/HelpCR.h"
 #include "shell/Config.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
+#include "shell/Screen.h"
 #include "shell/SoundControl.h"
 
 namespace {
@@ -59,7 +61,7 @@ PauseCR::PauseCR() {
 }
 
 void PauseCR::close() {
-  eventManager->send("gameContinue", "1", 0);
+  eventManager->send(event::GameContinue, payload::Continue, event::kToLayers);
 }
 
 void PauseCR::help() {
@@ -71,20 +73,20 @@ void PauseCR::help() {
 void PauseCR::sound() {
   if (SoundControl::getVolume() != 0) {
     soundButton->setNormalImage("btn_stop_sound2.png");
-    eventManager->send("setSound", "-2", 1);
+    eventManager->send(event::SetSound, sound::MusicOff, event::kToSprites);
   } else {
     soundButton->setNormalImage("btn_stop_sound.png");
-    eventManager->send("setSound", "-3", 1);
+    eventManager->send(event::SetSound, sound::MusicOn, event::kToSprites);
   }
 }
 
 void PauseCR::restart() {
-  eventManager->send("gameRestart", "0", 0);
+  eventManager->send(event::GameRestart, payload::Restart, event::kToLayers);
 }
 
 void PauseCR::menu() {
-  eventManager->send("setSound", "0", 1);
-  eventManager->send("changeMain", "4", 0);
+  eventManager->send(event::SetSound, sound::Title, event::kToSprites);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::LevelMenu), event::kToLayers);
 }
 
 void PauseCR::product() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pieces/Units.h"
 #include "progress/State.h"
 
 std::vector<std::vector<b2Vec2>> GameState::verticesArray;
@@ -37,10 +38,6 @@ std::string_view GameState::getNowCrosst(int what) {
   return crosstFor(State::nowMissionNum, State::nowCrossNum);
 }
 
-b2Vec2 GameState::toMeters(engine::Vec2 point) {
-  return b2Vec2(point.x / 32.0f, point.y / 32.0f);
-}
-
 void GameState::initVertices() {
   if (!verticesArray.empty()) return;
   verticesArray.reserve(authoredOutlines.size());
@@ -48,7 +45,7 @@ void GameState::initVertices() {
   for (const auto& outline : authoredOutlines) {
     std::vector<b2Vec2> metres;
     metres.reserve(outline.size());
-    for (const engine::Vec2& p : outline) metres.push_back(toMeters(p));
+    for (const engine::Vec2& p : outline) metres.push_back(units::toMeters(p));
     verticesCountArray.push_back(static_cast<int>(metres.size()));
     verticesArray.push_back(std::move(metres));
   }

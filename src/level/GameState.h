@@ -135,7 +135,6 @@ class GameState {
   static std::string_view crosstFor(int mission, int level);
   static int crosstNumFor(int mission, int level);
 
-  static b2Vec2 toMeters(engine::Vec2 point);
   // Fills the outline lists once; later calls change nothing.
   static void initVertices();
 

@@ -10,12 +10,13 @@
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "level/GameState.h"
+#include "pieces/LevelRules.h"
+#include "pieces/PieceFactory.h"
+#include "pieces/PieceKind.h"
+#include "pieces/Units.h"
 #include "progress/State.h"
 
 namespace {
-
-constexpr float kPointsPerMetre = 32.0f;
-constexpr float kDegToRad = 0.017453292f;
 
 // The table's integers; a field that is not a number reads as 0.
 int intField(std::string_view field) {
@@ -58,14 +59,15 @@ void TargetCR::removePao() {
   if (pao) pao->removeFromParent(true);
 }
 
-void TargetCR::clearBaffle(b2World* world) {
-  for (b2Body* body : baffleArray) {
-    if (auto* sprite = reinterpret_cast<engine::Sprite*>(body->GetUserData().pointer)) {
-      sprite->removeFromParent(true);
-    }
-    world->DestroyBody(body);
-  }
+void TargetCR::clearBaffle(Bodies& bodies) {
+  // Each request drops the body from this list, so walk a copy.
+  const std::vector<b2Body*> monsters = std::move(baffleArray);
   baffleArray.clear();
+  for (b2Body* body : monsters) bodies.remove(body);
+}
+
+void TargetCR::forget(b2Body* body) {
+  std::erase(baffleArray, body);
 }
 
 void TargetCR::initTarget(b2World* world, engine::Node* playField) {
@@ -115,9 +117,9 @@ void TargetCR::createTarget(b2World* world, engine::Node* playField, std::string
                             engine::Vec2 position, float angle, bool isCircle, bool isStatic,
                             int kind, const b2Vec2* vertices, int vertexCount) {
   engine::Ref<engine::Sprite> sprite;
-  if (kind == PieceKind::Wood || kind == PieceKind::Door) {
+  if (kind == piece::Wood || kind == piece::Door) {
     sprite = engine::Sprite::createWithSpriteFrameName(image);
-  } else if (kind == PieceKind::Cannon) {
+  } else if (kind == piece::Cannon) {
     sprite = engine::Sprite::create();
   } else {
     sprite = engine::Sprite::create(image);
@@ -132,31 +134,28 @@ void TargetCR::createTarget(b2World* world, engine::Node* playField, std::string
   }
 
   sprite->setTag(kind);
-  if (kind == PieceKind::Door) {
-    const int level = State::nowCrossNum;
-    if (level == 4 || level == 7 || level == 10) {
+  if (kind == piece::Door) {
+    if (rules::isBonusLevel(State::nowCrossNum)) {
       sprite->setOpacity(80);
     } else {
-      sprite->setTag(PieceKind::Wood);
+      sprite->setTag(piece::Wood);
     }
-  } else if (kind == PieceKind::HiddenDoor) {
+  } else if (kind == piece::HiddenDoor) {
     sprite->setOpacity(0);
   }
-  playField->addChild(sprite);
   const bool isGround = image == "ban.jpg";
   if (isGround) sprite->setVisible(false);
 
   b2BodyDef def;
   def.type = isStatic ? b2_staticBody : b2_dynamicBody;
   const float bodyX = isGround ? position.x + 70.0f : position.x;
-  def.position.Set(bodyX / kPointsPerMetre, position.y / kPointsPerMetre);
-  def.angle = angle * kDegToRad;
-  def.userData.pointer = reinterpret_cast<std::uintptr_t>(sprite.get());
-  b2Body* body = world->CreateBody(&def);
+  def.position = units::toMeters({bodyX, position.y});
+  def.angle = angle * units::kRadiansPerDegree;
+  b2Body* body = PieceFactory::create(*world, *playField, sprite, def);
 
   const engine::Size size = sprite->getContentSize();
-  const float halfW = size.width / 2.0f / kPointsPerMetre;
-  const float halfH = size.height / 2.0f / kPointsPerMetre;
+  const float halfW = size.width / 2.0f / units::kPointsPerMetre;
+  const float halfH = size.height / 2.0f / units::kPointsPerMetre;
   b2FixtureDef fixture;
   b2CircleShape circle;
   b2PolygonShape polygon;
@@ -185,7 +184,7 @@ void TargetCR::createTarget(b2World* world, engine::Node* playField, std::string
                  image.data());
   }
 
-  if (kind == PieceKind::Monster) {
+  if (kind == piece::Monster) {
     body->SetEnabled(false);
     baffleArray.push_back(body);
   }

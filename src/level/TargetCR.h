@@ -11,24 +11,13 @@
 #include "actors/Pao.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
+#include "pieces/Bodies.h"
 
 class b2World;
 class b2Body;
 struct b2Vec2;
 
-// Piece kinds as stored in sprite tags.
-namespace PieceKind {
-inline constexpr int Ground = -1;
-inline constexpr int Wood = 0;
-inline constexpr int Cow = 2;
-inline constexpr int Health = 10;
-inline constexpr int Monster = 20;
-inline constexpr int Door = 50;
-inline constexpr int HiddenDoor = 60;
-inline constexpr int Cannon = 100;
-}  // namespace PieceKind
-
-class TargetCR : public engine::Sprite {
+class TargetCR : public engine::Sprite, public BodyHolder {
  public:
   TargetCR() = default;
 
@@ -39,8 +28,8 @@ class TargetCR : public engine::Sprite {
   // Marks the cannon removed, hides its body sprite and takes the Pao node
   // off the play field (stopping its timers). The caller destroys the body.
   virtual void removePao();
-  // Removes every flying monster's sprite and body, in table order.
-  virtual void clearBaffle(b2World* world);
+  // Asks every flying monster to leave, in table order.
+  virtual void clearBaffle(Bodies& bodies);
   // Builds every entry of the current level's table.
   virtual void initTarget(b2World* world, engine::Node* playField);
   // Reads one table entry (7 fields) and builds it with createTarget.
@@ -50,6 +39,10 @@ class TargetCR : public engine::Sprite {
   virtual void createTarget(b2World* world, engine::Node* playField, std::string_view image,
                             engine::Vec2 position, float angle, bool isCircle, bool isStatic,
                             int kind, const b2Vec2* vertices, int vertexCount);
+
+  // A monster leaves the list with its body.
+  void forget(b2Body* body) override;
+  void forgetAll() override { baffleArray.clear(); }
 
   int nowDestoryNum = 0;
   int maxDestoryNum = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "pieces/LevelRules.h"
 
 namespace {
 
@@ -196,10 +197,7 @@ int State::getHideScore() {
 }
 
 void State::setHideScore(int score) {
-  int slot = 0;
-  if (nowCrossNum == 4) slot = 1;
-  if (nowCrossNum == 7) slot = 2;
-  if (nowCrossNum == 10) slot = 3;
+  const int slot = rules::bonusSlot(nowCrossNum);
   // Other levels have no bonus door; a stray call must not write a neighbour.
   if (slot == 0) return;
   put(hideScoreArray, (nowMissionNum - 1) * kSlots + slot - 1, score);

@@ -6,6 +6,8 @@
 #include "engine/Log.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
+#include "shell/Screen.h"
 
 namespace {
 constexpr int kReplayTag = 1;
@@ -30,7 +32,7 @@ FailCR::FailCR() {
 
   initBtn();
   eventManager = EventManager::instance();
-  eventManager->send("setSound", "9", 1);
+  eventManager->send(event::SetSound, sound::Fail, event::kToSprites);
 }
 
 void FailCR::showScore(int value) {
@@ -67,11 +69,11 @@ void FailCR::initBtn() {
 
 void FailCR::menuClick(engine::MenuItem* item) {
   if (item && item->getTag() == kReplayTag) {
-    eventManager->send("gameRestart", "0", 0);
+    eventManager->send(event::GameRestart, payload::Restart, event::kToLayers);
     return;
   }
-  eventManager->send("setSound", "0", 1);
-  eventManager->send("changeMain", "4", 0);
+  eventManager->send(event::SetSound, sound::Title, event::kToSprites);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::LevelMenu), event::kToLayers);
 }
 
 void FailCR::click() {}

@@ -6,6 +6,8 @@
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
+#include "shell/Screen.h"
 
 WinCross::WinCross() {
   std::string background = engine::format("%swin_cross_bg.jpg", State::nameFront.c_str());
@@ -13,7 +15,7 @@ WinCross::WinCross() {
   setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
   initBtn();
   eventManager = EventManager::instance();
-  eventManager->send("setSound", "8", 1);
+  eventManager->send(event::SetSound, sound::Success, event::kToSprites);
 }
 
 void WinCross::initScore(int score) {
@@ -49,8 +51,8 @@ void WinCross::initBtn() {
 }
 
 void WinCross::close() {
-  eventManager->send("setSound", "0", 1);
-  eventManager->send("changeMain", "4", 0);
+  eventManager->send(event::SetSound, sound::Title, event::kToSprites);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::LevelMenu), event::kToLayers);
 }
 
 // The player picks the level again from the level menu.

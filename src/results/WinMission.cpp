@@ -10,6 +10,8 @@
 #include "shell/ButtonTable.h"
 #include "shell/Config.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
+#include "shell/Screen.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ WinMission::WinMission() {
   initBtn();
   initScore();
   eventManager = EventManager::instance();
-  eventManager->send("setSound", "8", 1);
+  eventManager->send(event::SetSound, sound::Success, event::kToSprites);
 }
 
 std::string WinMission::shareText() {
@@ -177,7 +179,7 @@ int WinMission::addNum(engine::Vec2 point, std::string_view name, float scale) {
 
 void WinMission::continues() {
   ++State::nowMissionNum;
-  eventManager->send("changeMain", "5", 0);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::MissionPass), event::kToLayers);
 }
 
 void WinMission::checkDate() {}
@@ -201,6 +203,6 @@ void WinMission::savePic() {
 }
 
 void WinMission::backToMainMenu() {
-  eventManager->send("setSound", "0", 1);
-  eventManager->send("changeMain", "3", 0);
+  eventManager->send(event::SetSound, sound::Title, event::kToSprites);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::MissionMenu), event::kToLayers);
 }

@@ -6,6 +6,7 @@
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 
 namespace {
 constexpr int kPageCount = 6;
@@ -58,7 +59,7 @@ void HelpCR::close() {
   // The receivers of "helpClose" may drop every other reference to this page.
   engine::Ref<HelpCR> keep(this);
   removeFromParent(true);
-  eventManager->send("helpClose", "0", 1);
+  eventManager->send(event::HelpClose, payload::PageClosed, event::kToSprites);
 }
 
 void HelpCR::left() {

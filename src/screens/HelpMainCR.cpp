@@ -7,6 +7,7 @@
 #include "screens/ToolHelpCR.h"
 #include "shell/ButtonTable.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 #include "shop/ToolExchangeCR.h"
 
 namespace {
@@ -42,7 +43,7 @@ HelpMainCR::HelpMainCR() {
   addChild(menu);
 
   eventManager = EventManager::instance();
-  eventManager->addReg("helpClose", this);
+  eventManager->addReg(event::HelpClose, this);
 }
 
 void HelpMainCR::get(const std::string&) {
@@ -50,7 +51,7 @@ void HelpMainCR::get(const std::string&) {
 }
 
 void HelpMainCR::onExit() {
-  eventManager->removeReg("helpClose", this);
+  eventManager->removeReg(event::HelpClose, this);
   SpriteContainer::onExit();
 }
 

@@ -8,6 +8,8 @@
 #include "screens/HelpMainCR.h"
 #include "shell/Config.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
+#include "shell/Screen.h"
 #include "shell/SoundControl.h"
 
 namespace {
@@ -74,7 +76,7 @@ HomeCR::HomeCR() {
 }
 
 void HomeCR::start(engine::MenuItem*) {
-  eventManager->send("changeMain", "3", 0);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::MissionMenu), event::kToLayers);
 }
 
 void HomeCR::showHelp(engine::MenuItem*) {
@@ -84,10 +86,10 @@ void HomeCR::showHelp(engine::MenuItem*) {
 void HomeCR::changeSound(engine::MenuItem* sender) {
   if (SoundControl::getVolume() != 0) {
     if (sender) sender->setNormalImage("btn_sound2.png");
-    eventManager->send("setSound", "-2", 1);
+    eventManager->send(event::SetSound, sound::MusicOff, event::kToSprites);
   } else {
     if (sender) sender->setNormalImage("btn_sound.png");
-    eventManager->send("setSound", "-3", 1);
+    eventManager->send(event::SetSound, sound::MusicOn, event::kToSprites);
   }
 }
 

@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
+#include "shell/Screen.h"
 
 namespace {
 
@@ -85,11 +87,11 @@ void MainMenuCR::initMenu() {
 void MainMenuCR::menuClick(engine::MenuItem* item) {
   State::isMainMenuClick = true;
   State::nowMissionNum = item->getTag();
-  eventManager->send("changeMain", "5", 0);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::MissionPass), event::kToLayers);
 }
 
 void MainMenuCR::backToMainMenu() {
-  eventManager->send("changeMain", "0", 0);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::Home), event::kToLayers);
 }
 
 void MainMenuCR::changeP() {

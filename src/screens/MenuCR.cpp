@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
+#include "shell/Screen.h"
 
 MenuCR::MenuCR() {
   std::string name = engine::format("%smenu_cross_bg.jpg", State::nameFront.c_str());
@@ -60,9 +62,9 @@ void MenuCR::initMenu() {
 
 void MenuCR::menuClick(engine::MenuItem* item) {
   State::nowCrossNum = item->getTag();
-  eventManager->send("changeMain", "1", 0);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::SelectBottle), event::kToLayers);
 }
 
 void MenuCR::backToMainMenu() {
-  eventManager->send("changeMain", "3", 0);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::MissionMenu), event::kToLayers);
 }

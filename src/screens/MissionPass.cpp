@@ -6,6 +6,8 @@
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
+#include "shell/Screen.h"
 
 MissionPass::MissionPass() {
   std::string name =
@@ -27,16 +29,16 @@ MissionPass::MissionPass() {
   State::isMainMenuClick = false;
 
   char tune[16];
-  std::snprintf(tune, sizeof tune, "%i", State::nowMissionNum + 30);
-  eventManager->send("setSound", tune, 1);
+  std::snprintf(tune, sizeof tune, "%i", State::nowMissionNum + sound::kPassTune);
+  eventManager->send(event::SetSound, tune, event::kToSprites);
 }
 
 void MissionPass::go() {
-  eventManager->send("setSound", "0", 1);
+  eventManager->send(event::SetSound, sound::Title, event::kToSprites);
   if (State::nowMissionNum == 5) {
-    eventManager->send("changeMain", "3", 0);
+    eventManager->send(event::ChangeMain, screenPayload(Screen::MissionMenu), event::kToLayers);
     return;
   }
   State::setPassCross();
-  eventManager->send("changeMain", "4", 0);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::LevelMenu), event::kToLayers);
 }

@@ -4,6 +4,7 @@
 #include "engine/Menu.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 
 ToolHelpCR::ToolHelpCR() {
   std::string name = engine::format("%sstop_bg.jpg", State::nameFront.c_str());
@@ -26,5 +27,5 @@ ToolHelpCR::ToolHelpCR() {
 }
 
 void ToolHelpCR::close() {
-  eventManager->send("helpClose", "0", 1);
+  eventManager->send(event::HelpClose, payload::PageClosed, event::kToSprites);
 }

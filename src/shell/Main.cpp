@@ -14,6 +14,7 @@
 #include "screens/MenuCR.h"
 #include "screens/MissionPass.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 #include "shell/SoundControl.h"
 #include "shop/SelectBottleCR.h"
 
@@ -64,12 +65,12 @@ Main::Main(RecordLoaded onRecordLoaded) : recordLoaded(std::move(onRecordLoaded)
   setContentSize({800, 480});
 
   eventManager = EventManager::instance();
-  eventManager->addReg("changeMain", this);
+  eventManager->addReg(event::ChangeMain, this);
 
   soundControl = engine::make<SoundControl>();
   addChild(soundControl);
   soundControl->initSound();
-  eventManager->send("setSound", "0", 1);
+  eventManager->send(event::SetSound, sound::Title, event::kToSprites);
 
   nextPart = 0;
   currentPart = -1;

@@ -5,6 +5,7 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 
 SoundControl::SoundControl() {
   init();
@@ -12,7 +13,7 @@ SoundControl::SoundControl() {
 
 void SoundControl::initSound() {
   eventManager = EventManager::instance();
-  eventManager->addReg("setSound", this);
+  eventManager->addReg(event::SetSound, this);
 }
 
 float SoundControl::getVolume() {
@@ -24,29 +25,29 @@ void SoundControl::get(const std::string& text) {
   const int v = std::atoi(text.c_str());
   if (v >= 1 && v <= 4) {
     audio.playBackgroundMusic(engine::format("mission%i.mp3", v), true);
-  } else if (v >= 31 && v <= 34) {
-    audio.playBackgroundMusic(engine::format("pass%i.mp3", v - 30), false);
+  } else if (v >= sound::kPassTune + 1 && v <= sound::kPassTune + 4) {
+    audio.playBackgroundMusic(engine::format("pass%i.mp3", v - sound::kPassTune), false);
   } else {
     switch (v) {
-      case 0:
+      case event::number(sound::Title):
         audio.playBackgroundMusic("start.mp3", true);
         break;
-      case 8:
+      case event::number(sound::Success):
         audio.playBackgroundMusic("success.mp3", false);
         break;
-      case 9:
+      case event::number(sound::Fail):
         audio.playBackgroundMusic("fail.mp3", false);
         break;
-      case -2:
+      case event::number(sound::MusicOff):
         audio.setBackgroundMusicVolume(0.0f);
         break;
-      case -3:
+      case event::number(sound::MusicOn):
         audio.setBackgroundMusicVolume(1.0f);
         break;
-      case 20:
+      case event::number(sound::Throw):
         audio.playEffect("throw.mp3");
         break;
-      case 21:
+      case event::number(sound::Hit):
         audio.playEffect("hit.mp3");
         break;
       default:

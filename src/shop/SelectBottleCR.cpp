@@ -3,6 +3,8 @@
 #include "engine/Log.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
+#include "shell/Screen.h"
 
 namespace {
 
@@ -146,9 +148,9 @@ void SelectBottleCR::clearSelect(engine::MenuItem*) {
 void SelectBottleCR::go(engine::MenuItem*) {
   for (int kind : State::selectedArray)
     if (kind == 0) return;
-  eventManager->send("changeMain", "2", 0);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::Game), event::kToLayers);
 }
 
 void SelectBottleCR::close(engine::MenuItem*) {
-  eventManager->send("changeMain", "4", 0);
+  eventManager->send(event::ChangeMain, screenPayload(Screen::LevelMenu), event::kToLayers);
 }

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
+#include "shell/Events.h"
 #include "shop/ToolExchangeTip.h"
 
 namespace {
@@ -77,7 +78,7 @@ ToolExchangeCR::ToolExchangeCR() {
 }
 
 void ToolExchangeCR::close() {
-  eventManager->send("helpClose", "0", 1);
+  eventManager->send(event::HelpClose, payload::PageClosed, event::kToSprites);
 }
 
 void ToolExchangeCR::showToolHelp() {}

@@ -2,7 +2,7 @@
 
 #include "PlayKit.h"
 #include "actors/MyContactListener.h"
-#include "game/PieceFactory.h"
+#include "pieces/PieceFactory.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "game/GameCR.h"
 #include "game/GameUpSprite.h"
 #include "game/PageScrollLayer.h"
-#include "game/PieceFactory.h"
 #include "level/TargetCR.h"
+#include "pieces/PieceFactory.h"
 
 namespace playkit {
 

@@ -8,6 +8,7 @@
 #include "engine/Texture.h"
 #include "level/GameState.h"
 #include "level/TargetCR.h"
+#include "pieces/Bodies.h"
 #include "progress/State.h"
 
 namespace {
@@ -110,14 +111,16 @@ TEST_F(TargetCRTest, MonstersAreInactiveAndListedInTableOrder) {
 
 TEST_F(TargetCRTest, ClearBaffleRemovesMonsterSpritesAndBodiesAndToleratesAnEmptyList) {
   build(1, 3);
+  Bodies owner(*world);
+  owner.addHolder(target.get());
   const int bodiesBefore = world->GetBodyCount();
   const std::size_t childrenBefore = playField->getChildrenCount();
-  target->clearBaffle(world.get());
+  target->clearBaffle(owner);
   EXPECT_TRUE(target->baffleArray.empty());
   EXPECT_EQ(world->GetBodyCount(), bodiesBefore - 4);
   EXPECT_EQ(playField->getChildrenCount(), childrenBefore - 4);
   for (b2Body* b : bodies()) EXPECT_NE(spriteOf(b)->getTag(), 20);
-  target->clearBaffle(world.get());
+  target->clearBaffle(owner);
   EXPECT_EQ(world->GetBodyCount(), bodiesBefore - 4);
 }
 

@@ -23,9 +23,9 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "game/GameCR.h"
-#include "game/PieceFactory.h"
 #include "level/GameState.h"
 #include "level/TargetCR.h"
+#include "pieces/PieceFactory.h"
 #include "progress/State.h"
 #include "shell/Identity.h"
 

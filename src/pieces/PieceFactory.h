@@ -2,11 +2,13 @@
 // Bodies and their sprites are made and unmade together here, so the world
 // never holds a body without its picture and no sprite outlives its body.
 // The world owns the body; the play-field node owns the sprite; the body's
-// user data points at the sprite and its tag is the piece kind.
+// user data points at the sprite and its tag is the piece kind. During play
+// bodies leave through Bodies (pieces/Bodies.h), which calls destroy here.
 
 #include <box2d/box2d.h>
 
 #include "engine/Sprite.h"
+#include "pieces/PieceKind.h"
 
 class PieceFactory {
  public:
@@ -24,8 +26,8 @@ class PieceFactory {
   static engine::Sprite* spriteOf(b2Body* body) {
     return body ? reinterpret_cast<engine::Sprite*>(body->GetUserData().pointer) : nullptr;
   }
-  // The piece kind, or kNoKind when the body carries no sprite.
-  static constexpr int kNoKind = -1000;
+  // The piece kind, or piece::None when the body carries no sprite.
+  static constexpr int kNoKind = piece::None;
   static int kindOf(b2Body* body) {
     const engine::Sprite* s = spriteOf(body);
     return s ? s->getTag() : kNoKind;

@@ -1,4 +1,8 @@
-#include "game/PieceFactory.h"
+#include "pieces/PieceFactory.h"
+
+#include <cassert>
+
+#include "pieces/Units.h"
 
 b2Body* PieceFactory::create(b2World& world, engine::Node& playField,
                              engine::Ref<engine::Sprite> sprite, const b2BodyDef& def) {
@@ -6,14 +10,18 @@ b2Body* PieceFactory::create(b2World& world, engine::Node& playField,
   bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(sprite.get());
   // Where the body is from its first frame on, not at the origin until the
   // frame loop has copied it.
-  sprite->setPosition(bodyDef.position.x * 32, bodyDef.position.y * 32);
-  sprite->setRotation(-bodyDef.angle * 57.29578f);
+  sprite->setPosition(units::toPoints(bodyDef.position));
+  sprite->setRotation(-bodyDef.angle * units::kDegreesPerRadian);
   playField.addChild(sprite);
   return world.CreateBody(&bodyDef);
 }
 
 void PieceFactory::destroy(b2World& world, b2Body* body) {
   if (!body) return;
+  // Inside the step Box2D would ignore the call and leave a sprite without
+  // its body; removal is asked of Bodies there and carried out after.
+  assert(!world.IsLocked() && "a body destroyed inside the world's step");
+  if (world.IsLocked()) return;
   if (engine::Sprite* sprite = spriteOf(body)) {
     if (sprite->getParent()) sprite->removeFromParent(true);
   }

@@ -1,0 +1,128 @@
+// What the game screen does when the bus calls: the contact rules' reports,
+// the cannon's shots, the overlays' answers; and pausing and resuming.
+
+#include <charconv>
+
+#include "actors/Bao.h"
+#include "actors/BulletsCR.h"
+#include "actors/Pao.h"
+#include "bonus/HideGameCR.h"
+#include "game/GameCR.h"
+#include "game/GameUpSprite.h"
+#include "game/PageScrollLayer.h"
+#include "game/Score.h"
+#include "game/ScoreShow.h"
+#include "level/TargetCR.h"
+#include "pieces/LevelRules.h"
+#include "progress/State.h"
+#include "shell/Events.h"
+
+void GameCR::get(const std::string& text) {
+  int code = -1;
+  if (std::from_chars(text.data(), text.data() + text.size(), code).ec != std::errc()) return;
+  switch (code) {
+    case event::number(payload::Restart):
+      resetGame();
+      break;
+    case event::number(payload::Continue):
+      continues();
+      break;
+    case event::number(payload::CloseHideGame):
+      hideGameCR->closeHideGame();
+      continues();
+      break;
+    case event::number(payload::ShowHide):
+      if (rules::isBonusLevel(State::nowCrossNum)) showHideGame();
+      break;
+    case event::number(payload::WoodHit):
+      bulletsCR->stopShowLine();
+      if (engine::Sprite* bottle = bottleSprite()) addScore(bottle->getPosition(), 999);
+      break;
+    case event::number(payload::BottleDone):
+      isBottleGone = true;
+      break;
+    case event::number(payload::SplitOneDone):
+      isSplitOneLanded = true;
+      break;
+    case event::number(payload::SplitTwoDone):
+      isSplitTwoLanded = true;
+      break;
+    case event::number(payload::CannonHit):
+      if (!isPaoHit) {
+        isPaoHit = true;
+        if (engine::Sprite* bottle = bottleSprite()) addScore(bottle->getPosition(), 9500);
+      }
+      break;
+    case event::number(payload::StoneHit):
+      if (!isBottleGone) {
+        if (engine::Sprite* bottle = bottleSprite()) {
+          const engine::Vec2 p = bottle->getPosition();
+          auto burst = engine::make<Bao>();
+          burst->initBao(p);
+          playField->addChild(burst);
+          addScore(p, -1000);
+        }
+        isBottleGone = true;
+      }
+      break;
+    case event::number(payload::CannonDown):
+      removePaoPending = true;
+      break;
+    case event::number(payload::CannonShot):
+      shot();
+      break;
+    default:
+      break;
+  }
+}
+
+void GameCR::addScore(engine::Vec2 point, int n) {
+  score += n;
+  auto popup = engine::make<Score>();
+  popup->init();
+  popup->show(point, n);
+  worldLayer->addChild(popup);
+  scoreShow->changeScore(n);
+}
+
+void GameCR::pause() {
+  if (!holdLevel()) return;
+  gameUpSprite->showPause();
+}
+
+bool GameCR::holdLevel() {
+  if (isOver || isPaused) return false;
+  isPaused = true;
+  unscheduleUpdate();
+  if (isFlying) stopSettleChecks();
+  setInput(false);
+  if (isPaoPresent()) targetCR->pao->pause();
+  return true;
+}
+
+void GameCR::setHeadUpEnabled(bool on) {
+  stopMenu->setEnabled(on);
+  if (toolMenu) toolMenu->setEnabled(on);
+}
+
+void GameCR::continues() {
+  isPaused = false;
+  showToolCount();
+  gameUpSprite->clearSprite();
+  scheduleUpdate();
+  if (isFlying) startSettleChecks();
+  setInput(true);
+  if (isFlying) bulletsCR->continueShowLine();
+  // The cannon fires again as play goes on, unless the tool bottle that
+  // silenced it is still in the air.
+  if (isPaoPresent() && !isToolFlying) targetCR->pao->continues();
+}
+
+void GameCR::showHideGame() {
+  // A decided level keeps its result screen in front.
+  if (isHideGameShown || isOver) return;
+  isHideGameShown = true;
+  // The board stands over the held level by itself: no pause screen under it.
+  if (!holdLevel()) return;
+  hideGameCR->showHideGame();
+}

@@ -1,0 +1,277 @@
+// The frame loop: the step, the pieces that leave the level, the struck
+// bodies, the camera, the settle checks of a flight and the verdict.
+
+#include <algorithm>
+#include <cmath>
+
+#include "actors/BulletsCR.h"
+#include "actors/MyContactListener.h"
+#include "actors/ReleaseCow.h"
+#include "game/GameCR.h"
+#include "game/GameTuning.h"
+#include "game/GameUpSprite.h"
+#include "game/PageScrollLayer.h"
+#include "game/ScoreShow.h"
+#include "level/TargetCR.h"
+#include "pieces/Bodies.h"
+#include "pieces/PieceFactory.h"
+#include "pieces/Units.h"
+#include "progress/State.h"
+#include "shell/EventManager.h"
+#include "shell/Events.h"
+
+using namespace tuning;
+
+void GameCR::update(float /*dt*/) {
+  world->Step(kStep, 8, 1);
+  // Whatever asked to leave inside the step goes now, before anything reads the world.
+  bodies->sweep();
+
+  const float farRight = 2.0f * static_cast<float>(State::sWidth);
+  b2Body* next = nullptr;
+  // The body may leave in its turn, so the next one is read first.
+  for (b2Body* body = world->GetBodyList(); body; body = next) {
+    next = body->GetNext();
+    engine::Sprite* sprite = PieceFactory::spriteOf(body);
+    if (!sprite) continue;
+    sprite->setPosition(units::toPoints(body->GetPosition()));
+    sprite->setRotation(-(body->GetAngle() * units::kDegreesPerRadian));
+    const engine::Vec2 p = sprite->getPosition();
+    switch (sprite->getTag()) {
+      case piece::OldCow:
+      case piece::Cow:
+        if (p.x > farRight || p.y < 0) {
+          destroyPiece(body);
+          targetCR->nowDestoryNum += 1;
+          checkResult();
+        }
+        break;
+      case piece::Wood:
+      case piece::Health:
+        if (p.x > farRight || p.y < -100) destroyPiece(body);
+        break;
+      case piece::Stone:
+        if (p.x < -60 || p.y < -100) destroyPiece(body);
+        break;
+      case piece::SplitHalfOne:
+      case piece::SplitHalfTwo:
+        // Split halves leave the level as bottles do.
+        if (p.x > kLevelRight || p.y < 0) destroyPiece(body);
+        break;
+      case piece::Cannon:
+        if (removePaoPending) {
+          removePaoPending = false;
+          targetCR->removePao();
+          destroyPiece(body);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  if (!isFlying && hasThrown) takeStruck(false);
+
+  engine::Sprite* bottle = bottleSprite();
+  if (!isFailing && isToolFlying && bottle && !targetCR->baffleArray.empty()) {
+    const engine::Rect bottleBox = bottle->getBoundingBox();
+    for (b2Body* monster : targetCR->baffleArray) {
+      engine::Sprite* monsterSprite = PieceFactory::spriteOf(monster);
+      if (!monsterSprite || !monsterSprite->getBoundingBox().intersectsRect(bottleBox)) continue;
+      const engine::Vec2 p = monsterSprite->getPosition();
+      destroyPiece(monster);
+      addScore(p, score + levelBonus(bulletsCR->usedBottleNum));
+      targetCR->clearBaffle(*bodies);
+      break;
+    }
+  }
+
+  if (isFlying && bottle) {
+    const engine::Vec2 b = bottle->getPosition();
+    if (!hasApex && b.y > static_cast<float>(State::sWidth / 2) && b.y < lastBottlePoint.y) {
+      hasApex = true;
+      apexPoint = b;
+      zoomStep = 0.01f;
+      liftStep = 4;
+    }
+    if (hasApex && apexPoint.x > 200) {
+      targetScale = targetScale >= 1 ? 1 : targetScale + zoomStep;
+      targetY = targetY <= -200 ? -200 : targetY - liftStep;
+      // Past the structure side the bottle is kept in the middle of the
+      // screen at the zoom the view is heading for.
+      if (b.x > apexPoint.x) {
+        targetX = std::min(static_cast<float>(State::sWidth) - targetScale * b.x,
+                           (1600 - 1600 * targetScale) - static_cast<float>(State::sWidth / 2));
+      }
+    }
+    lastBottlePoint = b;
+  }
+
+  viewX += (targetX - viewX) / 10;
+  viewY += (targetY - viewY) / 10;
+  viewScale += (targetScale - viewScale) / 10;
+  // A lob climbing past the top of the view lifts it, so its apex is seen.
+  if (isFlying && bottle) {
+    const float highest = static_cast<float>(State::sHeight) - kTopMargin;
+    viewY = std::min(viewY, highest - viewScale * bottle->getPosition().y);
+  }
+  keepViewOnPicture();
+  scrollLayer->setPosition(viewX, viewY);
+  worldLayer->setScale(viewScale);
+
+  scoreShow->addScore();
+}
+
+void GameCR::checkMove() {
+  if (!isFlying) return;
+  b2Body* bottle = bulletsCR->currentBody;
+  if (!bottle) return;
+  const b2Vec2 q = bottle->GetPosition();
+
+  takeStruck(true);
+
+  const bool settled = std::abs(static_cast<double>(q.x) - lastCheckX) <= kSettleDistance &&
+                       std::abs(static_cast<double>(q.y) - lastCheckY) <= kSettleDistance;
+  const bool ended = isBottleGone || q.x > 60 || q.y < 0 || settled;
+  if (ended) {
+    isFlying = false;
+    scrollLayer->restX = static_cast<int>(scrollLayer->getPositionX());
+    if (PieceFactory::kindOf(bottle) != piece::ToolBottle) bulletsCR->usedBottleNum += 1;
+    destroyPiece(bottle);
+    checkResult();
+    bulletsCR->usedNum += 1;
+    // A win found by the first check is final; checking again would save and
+    // show it a second time.
+    if (bulletsCR->usedNum >= bulletsCR->maxNum && !isOver) checkResult();
+    if (!isOver && bulletsCR->currentBullet < bulletsCR->maxNum) {
+      readyThrow();
+      scheduleOnce(
+          "back", [this] { back(); }, kReturnAfterThrow);
+    }
+  }
+
+  if (isSplitOneLanded) {
+    isSplitOneLanded = false;
+    destroyPiece(bulletsCR->separateBody1);
+  }
+  if (isSplitTwoLanded) {
+    isSplitTwoLanded = false;
+    destroyPiece(bulletsCR->separateBody2);
+  }
+
+  if (!ended && bulletsCR->currentBody) {
+    lastCheckX = bulletsCR->currentBody->GetPosition().x;
+    lastCheckY = bulletsCR->currentBody->GetPosition().y;
+  }
+}
+
+void GameCR::takeStruck(bool inFlight) {
+  struck.assign(contactListener->hitBodies.begin(), contactListener->hitBodies.end());
+  contactListener->hitBodies.clear();
+  for (b2Body* hit : struck) {
+    const int kind = PieceFactory::kindOf(hit);
+    if (piece::isCow(kind)) {
+      freeCow(hit);
+      if (!inFlight) checkResult();
+    } else if (!inFlight) {
+      continue;
+    } else if (piece::isHealth(kind)) {
+      const engine::Vec2 p = PieceFactory::spriteOf(hit)->getPosition();
+      destroyPiece(hit);
+      addScore(p, 5000);
+      eventManager->send(event::SetSound, sound::HealthHit, event::kToSprites);
+    } else if (kind == piece::Wood) {
+      eventManager->send(event::SetSound, sound::Hit, event::kToSprites);
+    }
+  }
+}
+
+void GameCR::freeCow(b2Body* cow) {
+  const engine::Vec2 p = PieceFactory::spriteOf(cow)->getPosition();
+  auto freed = engine::make<ReleaseCow>();
+  freed->initCow(p, {p.x, p.y + 30});
+  playField->addChild(freed);
+  destroyPiece(cow);
+  targetCR->nowDestoryNum += 1;
+}
+
+void GameCR::startSettleChecks() {
+  schedule(
+      "checkMove", [this] { checkMove(); }, kSettleInterval);
+}
+
+void GameCR::stopSettleChecks() {
+  unschedule("checkMove");
+}
+
+void GameCR::win(int bonus) {
+  isOver = true;
+  setHeadUpEnabled(false);
+  isWinPending = false;
+  score += bonus;
+  unscheduleAllCallbacks();
+  setInput(false);
+  bool passed = false;
+  {
+    const State::SaveGroup save;
+    State::setCrossScore(score);
+    passed = State::countPassCross();
+    State::getMissionScore();
+  }
+  if (passed) {
+    gameUpSprite->showWin2();
+  } else {
+    gameUpSprite->showWin(score);
+  }
+  bulletsCR->stopShowLine();
+  stopPao();
+}
+
+void GameCR::checkResult() {
+  bulletsCR->stopShowLine();
+
+  if (isWinPending) {
+    win(levelBonus(bulletsCR->usedBottleNum));
+    return;
+  }
+
+  const bool allFreed = targetCR->nowDestoryNum >= targetCR->maxDestoryNum;
+  if (bulletsCR->usedNum >= bulletsCR->maxNum) {
+    if (allFreed) {
+      if (isToolUsed && isToolLevel) {
+        // No bottle is left to bring another verdict check, so show it now.
+        isWinPending = true;
+        checkResult();
+      } else {
+        win(0);
+      }
+    } else {
+      if (isToolUsed) enablePiecesExcept(kKeptByTool, true);
+      if (!isFailing) {
+        isOver = true;
+        isFailing = true;
+        setHeadUpEnabled(false);
+        scheduleOnce(
+            "goFail", [this] { goFail(); }, kFailDelay);
+      }
+      bulletsCR->stopShowLine();
+      stopPao();
+    }
+  } else if (allFreed) {
+    if (isToolUsed && isToolLevel) {
+      isWinPending = true;
+    } else {
+      win(levelBonus(bulletsCR->usedBottleNum));
+    }
+  }
+
+  // A verdict that leaves the level open must not end a flight's settle
+  // checks, or nothing would ever end that flight.
+  if (!isFlying || isOver) stopSettleChecks();
+}
+
+void GameCR::goFail() {
+  setInput(false);
+  unscheduleAllCallbacks();
+  gameUpSprite->showFail(score - kStartScore);
+}

@@ -1,0 +1,233 @@
+// Touches on the game screen: the pull that aims and throws, the swipe and
+// pinch that move the view, and the tap that uses a flying bottle's power.
+
+#include <algorithm>
+#include <cmath>
+
+#include "actors/Baby.h"
+#include "actors/BulletsCR.h"
+#include "actors/MyContactListener.h"
+#include "game/GameCR.h"
+#include "game/PageScrollLayer.h"
+#include "level/TargetCR.h"
+#include "pieces/PieceFactory.h"
+#include "pieces/Units.h"
+#include "progress/State.h"
+#include "shell/EventManager.h"
+#include "shell/Events.h"
+
+engine::Vec2 GameCR::clampAim(engine::Vec2 p) const {
+  return {std::clamp(p.x, kClampMinX, kClampMaxX), std::clamp(p.y, kClampMinY, kClampMaxY)};
+}
+
+engine::Vec2 GameCR::aimForPull(engine::Vec2 pull) const {
+  const float length = pull.length();
+  if (length <= 0 || !baby) return clampAim(kAimCentre);
+  const float reach = std::max(0.0f, (length - kPullStart) / (kPullFull - kPullStart));
+  const engine::Vec2 held =
+      kReleaseCentre + pull / length * (kHoldNear + (kHoldFar - kHoldNear) * reach);
+  // The aiming formulas turn the arm toward the aim point and stretch it by
+  // the aim point's distance from the aim centre; undo both.
+  const engine::Vec2 arm = baby->getShoulder(worldLayer.get()) - held;
+  const float r = arm.length();
+  if (r <= 0) return clampAim(kAimCentre);
+  // armPoseFor, solved for the aim point's distance from the aim centre.
+  const float distance =
+      std::max(0.0f, r / Baby::kArmLength - 0.6f) * 2.6f * units::kPointsPerMetre;
+  return clampAim(kAimCentre - arm / r * distance);
+}
+
+GameCR::ArmPose GameCR::armPoseFor(engine::Vec2 aim) {
+  const float degrees = 90 - std::atan2(kAimCentre.y - aim.y, kAimCentre.x - aim.x) * 180 / b2_pi;
+  return {
+      degrees,
+      (kAimCentre / units::kPointsPerMetre).distance(aim / units::kPointsPerMetre) / 2.6f + 0.6f};
+}
+
+engine::Vec2 GameCR::tipForAim(engine::Vec2 aim) const {
+  if (!baby) return aim;
+  const ArmPose pose = armPoseFor(aim);
+  const float a = pose.degrees * b2_pi / 180;
+  // The arm hangs down from the shoulder and turns clockwise.
+  return baby->getShoulder(worldLayer.get()) -
+         engine::Vec2(std::sin(a), std::cos(a)) * (Baby::kArmLength * pose.stretch);
+}
+
+engine::Vec2 GameCR::pullForAim(engine::Vec2 aim) const {
+  const engine::Vec2 held = tipForAim(aim) - kReleaseCentre;
+  const float length = held.length();
+  if (length <= 0) return {};
+  const float reach = std::max(0.0f, (length - kHoldNear) / (kHoldFar - kHoldNear));
+  return held / length * (kPullStart + (kPullFull - kPullStart) * reach);
+}
+
+void GameCR::aimAt(engine::Vec2 p) {
+  b2Body* body = bulletsCR->currentBody;
+  if (!body) return;
+  bulletsCR->throwPoint = p;
+  const ArmPose pose = armPoseFor(p);
+  baby->setHandRotation(pose.degrees);
+  baby->setHandScale(pose.stretch);
+  const engine::Vec2 tip = baby->getPoint(worldLayer.get());
+  body->SetTransform(units::toMeters(tip), (90 - pose.degrees) * b2_pi / 180);
+  // The release reads the sprite, so it must not lag a frame behind the arm.
+  if (engine::Sprite* bottle = bottleSprite()) bottle->setPosition(tip);
+}
+
+void GameCR::restBottle() {
+  isAiming = false;
+  isPulling = false;
+  bulletsCR->isHeld = false;
+  bulletsCR->throwPoint = kRestPoint;
+  baby->first();
+  if (b2Body* body = bulletsCR->currentBody) body->SetTransform(units::toMeters(kRestPoint), 0);
+  if (engine::Sprite* bottle = bottleSprite()) {
+    bottle->setPosition(kRestPoint);
+    bottle->setRotation(0);
+  }
+}
+
+void GameCR::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+  if (!isSetUp) return;
+  if (touches.size() == 2) {
+    const engine::Vec2 a = touches[0]->getLocation() / units::kPointsPerMetre;
+    const engine::Vec2 b = touches[1]->getLocation() / units::kPointsPerMetre;
+    pinchStartDistance = a.distance(b);
+    return;
+  }
+  if (touches.size() != 1) return;
+  const engine::Vec2 l = touches[0]->getLocation();
+  if (isFailing) {
+    touchStartX = static_cast<int>(l.x);
+    touchMode = 2;
+    return;
+  }
+  const engine::Vec2 p = worldLayer->convertToNodeSpace(l);
+  if (!isFlying) {
+    if (engine::Sprite* bottle = bottleSprite()) {
+      const engine::Rect b = bottle->getBoundingBox();
+      // The grab area reaches 20 points further to the left and below only,
+      // where the finger pulls from.
+      const engine::Rect grab(b.getMinX() - 20, b.getMinY() - 20, b.size.width + 20,
+                              b.size.height + 20);
+      if (grab.containsPoint(p)) {
+        isAiming = true;
+        bulletsCR->isHeld = true;
+        touchMode = 1;
+        touchDownPoint = convertToNodeSpace(l);
+        touchDownScale = viewScale > 0 ? viewScale : 1;
+        isPulling = false;
+        return;
+      }
+    }
+    touchStartX = static_cast<int>(l.x);
+    touchMode = 2;
+    return;
+  }
+  const int kind = PieceFactory::kindOf(bulletsCR->currentBody);
+  if (kind == piece::SplitBottle && !isSeparateDone) {
+    isSeparateDone = true;
+    bottleSeparate();
+  } else if (kind == piece::FastBottle && !isUpgradeDone) {
+    isUpgradeDone = true;
+    bottleUpgrade();
+  }
+  if (canGoPoint) {
+    canGoPoint = false;
+    bottleGoPoint(p);
+  }
+}
+
+void GameCR::ccTouchesMoved(const std::vector<engine::Touch*>& touches) {
+  if (!isSetUp) return;
+  if (touches.size() == 2) {
+    const engine::Vec2 a = touches[0]->getLocation() / units::kPointsPerMetre;
+    const engine::Vec2 b = touches[1]->getLocation() / units::kPointsPerMetre;
+    pinchDistance = a.distance(b);
+    const float half = static_cast<float>(State::sWidth / 2);
+    if (pinchStartDistance > pinchDistance) {
+      targetScale = targetScale > 0.5f ? static_cast<float>(targetScale - 0.025) : 0.5f;
+      targetX = targetX < half ? targetX + 48 : half;
+      targetY = targetY < 0 ? targetY + 20 : 0;
+    } else if (pinchDistance > pinchStartDistance) {
+      targetScale = targetScale < 1 ? static_cast<float>(targetScale + 0.025) : 1.0f;
+      targetX = scrollLayer->restX < 0 ? structureSideX() : half;
+      targetY = targetY > baseY ? targetY - 20 : baseY;
+    }
+    pinchStartDistance = pinchDistance;
+    return;
+  }
+  if (touches.size() != 1 || touchMode != 1 || !isAiming) return;
+  if (!bulletsCR->currentBody) return;
+  const engine::Vec2 pull = convertToNodeSpace(touches[0]->getLocation()) - touchDownPoint;
+  // Until the finger leaves a tap's slop the bottle stays in the resting hand.
+  if (!isPulling && pull.length() <= kTapSlop) return;
+  isPulling = true;
+  targetScale = 0.5f;
+  targetY = 0;
+  aimAt(aimForPull(pull / touchDownScale));
+}
+
+void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {
+  if (!isSetUp) return;
+  if (touches.size() == 2) {
+    scrollLayer->restX = static_cast<int>(targetX);
+    return;
+  }
+  if (touches.size() != 1) return;
+  const engine::Vec2 l = touches[0]->getLocation();
+  if (touchMode == 2) {
+    const int swipe = static_cast<int>(l.x) - touchStartX;
+    if (swipe < -20) {
+      targetX = structureSideX();
+      scrollLayer->restX = static_cast<int>(targetX);
+    } else if (swipe > 20) {
+      targetX = static_cast<float>(State::sWidth / 2);
+      scrollLayer->restX = static_cast<int>(targetX);
+    }
+    return;
+  }
+  if (touchMode != 1 || !isAiming) return;
+  b2Body* body = bulletsCR->currentBody;
+  engine::Sprite* bottle = bottleSprite();
+  if (!body || !bottle) return;
+  const engine::Vec2 finger = convertToNodeSpace(l) - touchDownPoint;
+  // A tap, or a finger brought back to where it went down, throws nothing.
+  if (finger.length() <= kTapSlop) {
+    restBottle();
+    return;
+  }
+  aimAt(aimForPull(finger / touchDownScale));
+  hasThrown = true;
+  contactListener->isHitWood = false;
+  const engine::Vec2 pull = kReleaseCentre - bottle->getPosition();
+  const float length = pull.length();
+  if (length <= 3) {
+    bulletsCR->isHeld = false;
+    body->SetTransform(units::toMeters(bulletsCR->throwPoint), 0);
+    return;
+  }
+  lastCheckX = lastCheckY = 0;
+  lastBottlePoint = {0, 0};
+  hasApex = isSeparateDone = isUpgradeDone = isPaoHit = false;
+  // 10 newtons per point of pull.
+  const engine::Vec2 force = pull / length * (length / 125 * 1250);
+  const int kind = PieceFactory::kindOf(body);
+  if (kind == piece::ToolBottle) {
+    isToolFlying = true;
+    if (isPaoPresent()) targetCR->pao->pause();
+    enablePiecesExcept(kStillUnderTool, false);
+  }
+  canGoPoint = kind == piece::SteerBottle;
+  body->SetEnabled(true);
+  body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+  bulletsCR->throwPoint = kRestPoint;
+  contactListener->hitBodies.clear();
+  isAiming = false;
+  bulletsCR->isHeld = false;
+  isFlying = true;
+  bulletsCR->startShowLine();
+  startSettleChecks();
+  baby->throwOut();
+  eventManager->send(event::SetSound, sound::Throw, event::kToSprites);
+}
