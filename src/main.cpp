@@ -2,7 +2,7 @@
 // the engine (a window, or headless on the virtual clock) and runs the one
 // scene.
 
-#include "shell/Main.h"
+#include "app/Main.h"
 
 #include <filesystem>
 #include <fstream>

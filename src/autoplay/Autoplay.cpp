@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Main.h"
 #include "autoplay/LevelPlayer.h"
 #include "autoplay/Solution.h"
 #include "engine/Application.h"
@@ -17,7 +18,6 @@
 #include "results/WinMission.h"
 #include "shell/EventManager.h"
 #include "shell/Events.h"
-#include "shell/Main.h"
 #include "shell/Screen.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "actors/BulletsCR.h"
+#include "app/Main.h"
 #include "bonus/HideGame.h"
 #include "bonus/HideGameCR.h"
 #include "bonus/HideGameResult.h"
@@ -19,7 +20,6 @@
 #include "progress/State.h"
 #include "shell/EventManager.h"
 #include "shell/Events.h"
-#include "shell/Main.h"
 #include "shell/Screen.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include "bonus/HideGameBoards.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "game/Score.h"
 #include "pieces/LevelRules.h"
 #include "progress/State.h"
 #include "shell/EventManager.h"
 #include "shell/Events.h"
+#include "shell/Score.h"
 
 HideGame::HideGame() {
   init();

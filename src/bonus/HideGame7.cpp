@@ -1,8 +1,8 @@
 #include "bonus/HideGame7.h"
 
 #include "bonus/HideGameBoards.h"
-#include "game/Score.h"
 #include "progress/State.h"
+#include "shell/Score.h"
 
 HideGame7::HideGame7() {
   initOther();

@@ -10,12 +10,12 @@
 #include "game/GameCR.h"
 #include "game/GameUpSprite.h"
 #include "game/PageScrollLayer.h"
-#include "game/Score.h"
 #include "game/ScoreShow.h"
 #include "level/TargetCR.h"
 #include "pieces/LevelRules.h"
 #include "progress/State.h"
 #include "shell/Events.h"
+#include "shell/Score.h"
 
 void GameCR::get(const std::string& text) {
   int code = -1;

@@ -12,7 +12,7 @@
 #include "bonus/HideGameResult.h"
 #include "engine/Assets.h"
 #include "engine/Random.h"
-#include "game/Score.h"
+#include "shell/Score.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "PlayKit.h"
-#include "game/Score.h"
 #include "game/ScoreShow.h"
+#include "shell/Score.h"
 
 namespace {
 

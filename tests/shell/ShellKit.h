@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestKit.h"
+#include "app/Main.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
@@ -14,7 +15,6 @@
 #include "shell/Config.h"
 #include "shell/EventManager.h"
 #include "shell/LayerContainer.h"
-#include "shell/Main.h"
 #include "shell/SpriteContainer.h"
 
 namespace shellkit {

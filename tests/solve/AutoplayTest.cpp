@@ -7,13 +7,13 @@
 #include <filesystem>
 
 #include "TestKit.h"
+#include "app/Main.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/LevelPlayer.h"
 #include "engine/Director.h"
 #include "engine/Settings.h"
 #include "progress/State.h"
 #include "screens/MissionPass.h"
-#include "shell/Main.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Main.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
@@ -35,7 +36,6 @@
 #include "shell/Config.h"
 #include "shell/EventManager.h"
 #include "shell/Identity.h"
-#include "shell/Main.h"
 #include "shell/SceneDump.h"
 
 namespace {

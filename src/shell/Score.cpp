@@ -1,4 +1,4 @@
-#include "game/Score.h"
+#include "shell/Score.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,1 +1,0 @@
-target_sources(dunvel_game PRIVATE WinMission.cpp)
