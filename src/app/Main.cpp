@@ -15,6 +15,7 @@
 #include "screens/MissionPass.h"
 #include "shell/EventManager.h"
 #include "shell/Events.h"
+#include "shell/Screen.h"
 #include "shell/SoundControl.h"
 #include "shop/SelectBottleCR.h"
 
@@ -145,75 +146,27 @@ void Main::setCurrentPart() {
   engine::TextureCache::getInstance().removeAllTextures();
   engine::SpriteFrameCache::getInstance().removeSpriteFrames();
 
-  switch (currentPart) {
-    case 0:
-      homeCR->removeFromParent(true);
-      break;
-    case 1:
-      selectBottleCR->clear();
-      selectBottleCR->removeFromParent(true);
-      break;
-    case 2:
-      gameCR->clear();
-      gameCR->removeFromParent(true);
-      break;
-    case 3:
-      mainMenuCR->removeFromParent(true);
-      break;
-    case 4:
-      menuCR->removeFromParent(true);
-      break;
-    case 5:
-      missionPass->removeFromParent(true);
-      break;
-    default:
-      break;
-  }
-
-  switch (nextPart) {
-    case 0: {
-      auto screen = engine::make<HomeCR>();
-      homeCR = screen.get();
-      partLayer->addChild(screen);
-      break;
-    }
-    case 1: {
-      auto screen = engine::make<SelectBottleCR>();
-      selectBottleCR = screen.get();
-      partLayer->addChild(screen);
-      break;
-    }
-    case 2: {
-      auto screen = engine::make<GameCR>();
-      gameCR = screen.get();
-      partLayer->addChild(screen);
-      break;
-    }
-    case 3: {
-      auto screen = engine::make<MainMenuCR>();
-      mainMenuCR = screen.get();
-      partLayer->addChild(screen);
-      break;
-    }
-    case 4: {
-      auto screen = engine::make<MenuCR>();
-      menuCR = screen.get();
-      partLayer->addChild(screen);
-      break;
-    }
-    case 5: {
-      auto screen = engine::make<MissionPass>();
-      missionPass = screen.get();
-      partLayer->addChild(screen);
-      break;
-    }
-    default:
-      break;
-  }
+  if (engine::Node* leaving = getCurrentScreen()) leaving->removeFromParent(true);
+  if (auto screen = makeScreen(nextPart)) partLayer->addChild(screen);
 
   loadingSprite->setVisible(false);
   currentPart = nextPart;
   engine::Director::getInstance().setTouchesBlocked(false);
+}
+
+engine::Ref<engine::Node> Main::makeScreen(int part) {
+  using Maker = engine::Ref<engine::Node> (*)();
+  // In the order of Screen.
+  static constexpr Maker kScreens[kScreenCount] = {
+      [] { return engine::Ref<engine::Node>(engine::make<HomeCR>()); },
+      [] { return engine::Ref<engine::Node>(engine::make<SelectBottleCR>()); },
+      [] { return engine::Ref<engine::Node>(engine::make<GameCR>()); },
+      [] { return engine::Ref<engine::Node>(engine::make<MainMenuCR>()); },
+      [] { return engine::Ref<engine::Node>(engine::make<MenuCR>()); },
+      [] { return engine::Ref<engine::Node>(engine::make<MissionPass>()); },
+  };
+  if (part < 0 || part >= kScreenCount) return nullptr;
+  return kScreens[part]();
 }
 
 void Main::getData() {

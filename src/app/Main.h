@@ -13,12 +13,6 @@
 #include "shell/LayerContainer.h"
 
 class EventManager;
-class HomeCR;
-class MainMenuCR;
-class MenuCR;
-class SelectBottleCR;
-class MissionPass;
-class GameCR;
 class SoundControl;
 
 class Main : public LayerContainer {
@@ -31,8 +25,12 @@ class Main : public LayerContainer {
   explicit Main(RecordLoaded onRecordLoaded = {});
 
   void get(const std::string& text) override;
-  // Replaces the current screen with the one of nextPart.
+  // Replaces the current screen with the one of nextPart (none for a number
+  // that names no screen). The leaving screen does its own clearing up as it
+  // leaves the tree, its event registrations included.
   virtual void setCurrentPart();
+  // Makes the screen a number names, or null for any other number.
+  static engine::Ref<engine::Node> makeScreen(int part);
   // One step of the staged load.
   virtual void getData();
 
@@ -64,14 +62,6 @@ class Main : public LayerContainer {
   std::string missionScoreText;
   std::string toolNumText;
   engine::Ref<engine::Layer> partLayer;
-  // Observers of the screen on view; the tree owns it. Only the one named
-  // by currentPart is ever used.
-  HomeCR* homeCR = nullptr;
-  MainMenuCR* mainMenuCR = nullptr;
-  MenuCR* menuCR = nullptr;
-  SelectBottleCR* selectBottleCR = nullptr;
-  MissionPass* missionPass = nullptr;
-  GameCR* gameCR = nullptr;
   int nextPart = 0;
   int currentPart = -1;
   int loadStep = 0;

@@ -269,4 +269,9 @@ void GameCR::clear() {
   for (std::string_view name : event::kGameEvents) eventManager->removeReg(name, this);
 }
 
+void GameCR::onExit() {
+  clear();
+  LayerContainer::onExit();
+}
+
 void GameCR::draw(engine::RenderContext&, const engine::Affine&) {}

@@ -39,9 +39,10 @@ class GameCR : public LayerContainer {
   ~GameCR() override;
 
   void get(const std::string& text) override;
-  // Ends the level's event registrations and empties the world; called by the
-  // root layer before it removes the screen.
+  // Ends the level's event registrations and empties the world; done as the
+  // screen leaves the tree, and again harmlessly.
   virtual void clear();
+  void onExit() override;
   virtual void initBg();
   virtual void initPhysics();
   virtual void initOther();

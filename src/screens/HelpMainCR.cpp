@@ -50,11 +50,6 @@ void HelpMainCR::get(const std::string&) {
   close();
 }
 
-void HelpMainCR::onExit() {
-  eventManager->removeReg(event::HelpClose, this);
-  SpriteContainer::onExit();
-}
-
 void HelpMainCR::close() {
   // Called from a button or from the bus; either caller may hold the last
   // reference but the tree's.

@@ -10,8 +10,6 @@ class HelpMainCR : public SpriteContainer {
  public:
   HelpMainCR();
   void get(const std::string& text) override;
-  // Runs however the hub leaves the screen, so the bus never keeps it.
-  void onExit() override;
 
   virtual void close();
   virtual void toolInfo();

@@ -58,6 +58,19 @@ void EventManager::removeReg(std::string_view name, EventReceiver* receiver) {
   }
 }
 
+void EventManager::removeAll(EventReceiver* receiver) {
+  if (!receiver) return;
+  for (Registration& r : registrations) {
+    if (r.receiver != receiver) continue;
+    // Cleared in place (a delivery may be walking the list); compacted below
+    // or by the outermost delivery.
+    r.holder.reset();
+    r.receiver = nullptr;
+    hasRemoved = true;
+  }
+  if (delivering == 0) compact();
+}
+
 void EventManager::send(std::string_view name, std::string_view text, int /*kind*/) {
   // The caller's name may live in a registration that a receiver removes.
   const std::string event(name);

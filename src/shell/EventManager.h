@@ -28,6 +28,9 @@ class EventManager {
   virtual void addReg(std::string_view name, LayerContainer* receiver);
   virtual void addReg(std::string_view name, SpriteContainer* receiver);
   virtual void removeReg(std::string_view name, EventReceiver* receiver);
+  // Drops every registration of `receiver`; receivers call it as they leave
+  // the tree, so no screen or overlay that is gone still hears the bus.
+  void removeAll(EventReceiver* receiver);
   // kind 1: sprite receivers, other values: layer receivers. Both families
   // share EventReceiver::get, so delivery is right whatever the kind.
   virtual void send(std::string_view name, std::string_view text, int kind);

@@ -79,6 +79,11 @@ void SelectBottleCR::clear() {
   kindChosen.fill(false);
 }
 
+void SelectBottleCR::onExit() {
+  clear();
+  SpriteContainer::onExit();
+}
+
 void SelectBottleCR::addHuiSprite(int kind, engine::Vec2 point) {
   const std::string name = engine::format("select_bottle_b%is.png", kind);
   auto grey = engine::Sprite::create(name);

@@ -13,8 +13,9 @@ class EventManager;
 class SelectBottleCR : public SpriteContainer {
  public:
   SelectBottleCR();
-  // Called by the root layer before it removes the screen.
+  // Forgets the slots; done as the screen leaves the tree.
   virtual void clear();
+  void onExit() override;
   virtual void selectBottle(engine::MenuItem* item);
   virtual void addBottle(engine::MenuItem* item, int slot);
   virtual void close(engine::MenuItem* item);

@@ -18,6 +18,23 @@ TEST(GameScene, ClearLeavesNoBodiesAndNoRegistrations) {
     EXPECT_EQ(EventManager::instance()->countRegistrations(name), 0) << name;
 }
 
+// However the screen leaves the tree, the level goes with it: nothing of it
+// still hears the bus or stands in the world.
+TEST(GameScene, LeavingTheTreeWithoutClearEndsTheLevel) {
+  playkit::Stage stage(1, 3);
+  auto game = engine::make<GameCR>();
+  stage.scene().addChild(game);
+  stage.frames(2);
+  ASSERT_GT(game->world->GetBodyCount(), 0);
+  ASSERT_EQ(EventManager::instance()->countRegistrations("gameRestart"), 1);
+  game->removeFromParent(true);
+  EXPECT_EQ(game->world->GetBodyCount(), 0);
+  for (const char* name :
+       {"gameRestart", "gameContinue", "readyShowHide", "addWoodScore", "closeHideGame",
+        "removeBullet", "paoShot", "hitPao", "stopPao", "helpClose", "showHideResult"})
+    EXPECT_EQ(EventManager::instance()->countRegistrations(name), 0) << name;
+}
+
 TEST(GameScene, BonusDoorOpensTheBonusGameOnlyInItsLevelsAndOnce) {
   for (int cross : {4, 5, 7, 10}) {
     Level level(1, cross);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ShellKit.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
 #include "shell/EventManager.h"
 
 namespace {
@@ -37,6 +39,43 @@ TEST_F(EventManagerTest, DeliversInRegistrationOrderOncePerRegistration) {
   bus->send("e", "8", 1);
   EXPECT_EQ(log, (std::vector<std::string>{"b:8", "a:8"}));
   EXPECT_EQ(bus->countRegistrations("e"), 2);
+}
+
+// A receiver that leaves the running tree hears nothing more, whichever of
+// the two families it is, even when it leaves during a delivery.
+TEST_F(EventManagerTest, LeavingTheTreeEndsEveryRegistration) {
+  testkit::HeadlessApp app(800, 480);
+  auto scene = engine::Scene::create();
+  engine::Director::getInstance().runWithScene(scene);
+  auto sprite = engine::make<LogSprite>("sprite", &log);
+  auto layer = engine::make<LogLayer>("layer", &log);
+  auto stays = engine::make<LogSprite>("stays", &log);
+  for (SpriteContainer* s : {sprite.get(), stays.get()}) {
+    bus->addReg("e", s);
+    bus->addReg("f", s);
+  }
+  bus->addReg("e", layer.get());
+  scene->addChild(sprite);
+  scene->addChild(layer);
+  scene->addChild(stays);
+  sprite->removeFromParent(true);
+  bus->send("e", "1", 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"stays:1", "layer:1"}));
+  EXPECT_EQ(bus->countRegistrations("f"), 1);
+
+  log.clear();
+  struct Leaver : SpriteContainer {
+    engine::Node* who = nullptr;
+    void get(const std::string&) override { who->removeFromParent(true); }
+  };
+  auto leaver = engine::make<Leaver>();
+  leaver->who = layer.get();
+  bus->addReg("g", leaver.get());
+  bus->addReg("g", layer.get());
+  bus->send("g", "2", 0);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(bus->countRegistrations("e"), 1);
+  engine::Director::getInstance().runWithScene(nullptr);
 }
 
 TEST_F(EventManagerTest, RemoveRegNeedsTheExactNameAndTheSameReceiver) {

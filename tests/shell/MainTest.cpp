@@ -172,6 +172,36 @@ TEST(MainTest, ASwitchDuringTheStagedLoadStillHappens) {
   EXPECT_EQ(State::crossArray, (std::vector<int>{3, 0, 0, 0}));
 }
 
+// Every screen of the table, shown and left: the bus holds the same
+// registrations afterwards as before.
+TEST(MainTest, EveryScreenLeavesTheBusAsItFoundIt) {
+  RootStage stage;
+  State::nowMissionNum = 1;
+  State::nowCrossNum = 4;
+  State::setPassCross();
+  State::selectedArray = {1, 1, 1};
+  const char* names[] = {"changeMain",    "setSound",     "helpClose",     "showHideResult",
+                         "gameRestart",   "gameContinue", "readyShowHide", "addWoodScore",
+                         "closeHideGame", "removeBullet", "paoShot",       "hitPao",
+                         "stopPao"};
+  std::vector<int> before;
+  for (const char* n : names) before.push_back(EventManager::instance()->countRegistrations(n));
+  const char* classes[] = {"HomeCR",     "SelectBottleCR", "GameCR",
+                           "MainMenuCR", "MenuCR",         "MissionPass"};
+  for (int part = 1; part <= 6; ++part) {
+    const std::string index = std::to_string(part % 6);
+    EventManager::instance()->send("changeMain", index, 0);
+    stage.seconds(0.2);
+    EXPECT_EQ(screenClass(stage), classes[part % 6]);
+    EventManager::instance()->send("changeMain", "9", 0);
+    stage.seconds(0.2);
+    ASSERT_EQ(stage.root->getPartLayer()->getChildrenCount(), 0u);
+    for (std::size_t i = 0; i < std::size(names); ++i)
+      EXPECT_EQ(EventManager::instance()->countRegistrations(names[i]), before[i])
+          << names[i] << " after " << classes[part % 6];
+  }
+}
+
 TEST(MainTest, AnIndexOutsideTheTableLeavesNoScreen) {
   RootStage stage;
   EventManager::instance()->send("changeMain", "9", 0);
