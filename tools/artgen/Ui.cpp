@@ -8,6 +8,7 @@
 
 #include "Art.h"
 #include "Groups.h"
+#include "pieces/LevelRules.h"
 
 namespace artgen {
 namespace {
@@ -290,8 +291,8 @@ void paintLock(cairo_t* cr, Rgb top, Rgb bottom) {
 
 void makeLevelButtons(const std::string& out) {
   for (int i = 1; i <= 13; ++i) {
-    // Bonus-door levels 4, 7, 10 get a different colour.
-    const bool door = i == 4 || i == 7 || i == 10;
+    // Bonus-door levels get a different colour.
+    const bool door = rules::isBonusLevel(i);
     Canvas c = button({70, 72, door ? kPurple : kOrange});
     // Number kept left of the lock, which the menu puts 25 right, 8 down.
     drawText(c.cr(), std::to_string(i), i >= 10 ? 30 : 32, 32,

@@ -25,7 +25,9 @@
 #include "game/GameCR.h"
 #include "level/GameState.h"
 #include "level/TargetCR.h"
+#include "pieces/LevelRules.h"
 #include "pieces/PieceFactory.h"
+#include "pieces/Units.h"
 #include "progress/State.h"
 #include "shell/Identity.h"
 
@@ -166,11 +168,13 @@ constexpr int kStaticUsersOf8 = 11;
 constexpr int kStaticUsersOf9 = 7;
 
 bool monsterLevel(int l) {
-  return l == 3 || l == 5 || l == 6 || l == 8 || l == 9;
+  return rules::isToolLevel(l);
 }
 bool doorLevel(int l) {
-  return l == 4 || l == 7 || l == 10;
+  return rules::isBonusLevel(l);
 }
+// Points per metre, for the report's figures in double precision.
+constexpr double kPointsPerMetre = units::kPointsPerMetre;
 
 bool startsWithNumber(const std::string& s, const std::string& prefix, const std::string& suffix,
                       int lo, int hi) {
@@ -409,7 +413,7 @@ StoneFlight flyStone(engine::Vec2 cannon) {
   // Ten seconds is far longer than any stone takes to pass the thrower.
   for (int i = 0; i < 625; ++i) {
     world.Step(GameCR::kStep, 8, 1);
-    const b2Vec2 p = 32.0f * stone->GetPosition();
+    const b2Vec2 p = units::kPointsPerMetre * stone->GetPosition();
     if (p.x >= kBandMinX && p.x <= kBandMaxX && p.y >= kBandMinY && p.y <= kBandMaxY)
       f.crosses = true;
     if (p.x <= 400 && f.atThrower < -1e8) f.atThrower = p.y;
@@ -520,8 +524,8 @@ void drawLevel(b2World& world, const engine::Ref<engine::Sprite>& playField, int
   for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
     auto* sprite = reinterpret_cast<engine::Sprite*>(b->GetUserData().pointer);
     if (!sprite) continue;
-    sprite->setPosition(b->GetPosition().x * 32.0f, b->GetPosition().y * 32.0f);
-    sprite->setRotation(-b->GetAngle() * 57.29578f);
+    sprite->setPosition(units::toPoints(b->GetPosition()));
+    sprite->setRotation(-b->GetAngle() * units::kDegreesPerRadian);
   }
   auto scene = engine::Scene::create();
   auto view = engine::Node::create();
@@ -612,12 +616,13 @@ StandResult standStillEntries(std::string_view entries, int mission, int level, 
       for (const Start& s : starts) {
         const double d =
             ((s.body->GetPosition() - s.p).Length() + std::fabs(s.body->GetAngle() - s.a) * s.r) *
-            32.0;
+            kPointsPerMetre;
         if (d > res.drift) {
           res.drift = d;
           const auto* sprite = reinterpret_cast<engine::Sprite*>(s.body->GetUserData().pointer);
-          res.worst = engine::format("%s at (%.0f, %.0f)", sprite->getImageName().c_str(),
-                                     s.p.x * 32.0 + 280.0, s.p.y * 32.0 + 100.0);
+          res.worst =
+              engine::format("%s at (%.0f, %.0f)", sprite->getImageName().c_str(),
+                             s.p.x * kPointsPerMetre + 280.0, s.p.y * kPointsPerMetre + 100.0);
         }
       }
     }
@@ -626,7 +631,7 @@ StandResult standStillEntries(std::string_view entries, int mission, int level, 
     ++res.bodies;
     if (b->GetType() != b2_dynamicBody) continue;
     const b2Vec2 p = b->GetPosition();
-    if (p.x * 32.0f > 1600.0f || p.y < 0.0f) ++res.fell;
+    if (p.x * units::kPointsPerMetre > 1600.0f || p.y < 0.0f) ++res.fell;
   }
   res.cowLoad = meter.cow;
   res.healthLoad = meter.health;
@@ -665,7 +670,7 @@ std::vector<Float> measureFloating(std::string_view entries, int mission, int le
   auto playField = engine::Sprite::create();
   auto target = buildPieces(world, *playField, entries);
   std::vector<Float> out;
-  constexpr float kPoint = 1.0f / 32.0f;
+  constexpr float kPoint = 1.0f / units::kPointsPerMetre;
   for (b2Body* a = world.GetBodyList(); a; a = a->GetNext()) {
     const int kind = kindOf(a);
     if (kind == -1 || kind == 20 || !a->IsEnabled()) continue;
@@ -677,10 +682,10 @@ std::vector<Float> measureFloating(std::string_view entries, int mission, int le
     if (drop <= float(kMaxRestGap) * kPoint) continue;
     while (drop < 600.0f * kPoint && !touchesWhenLowered(world, a, drop)) drop += kPoint;
     const auto* sprite = reinterpret_cast<engine::Sprite*>(a->GetUserData().pointer);
-    out.push_back(
-        {engine::format("%s at (%.0f, %.0f)", sprite->getImageName().c_str(),
-                        a->GetPosition().x * 32.0 + 280.0, a->GetPosition().y * 32.0 + 100.0),
-         drop * 32.0});
+    out.push_back({engine::format("%s at (%.0f, %.0f)", sprite->getImageName().c_str(),
+                                  a->GetPosition().x * kPointsPerMetre + 280.0,
+                                  a->GetPosition().y * kPointsPerMetre + 100.0),
+                   drop * kPointsPerMetre});
   }
   target->clear();
   playField->removeAllChildren(true);
@@ -756,18 +761,18 @@ Throw findThrowTo(int mission, int level, int kind) {
       b2BodyDef def;
       def.type = b2_dynamicBody;
       def.bullet = true;
-      def.position.Set((180.0f - dir.x * pull) / 32.0f, (340.0f - dir.y * pull) / 32.0f);
+      def.position = units::toMeters({180.0f - dir.x * pull, 340.0f - dir.y * pull});
       auto bottleSprite = engine::Sprite::create();
       bottleSprite->setTag(30);
       def.userData.pointer = reinterpret_cast<std::uintptr_t>(bottleSprite.get());
       b2Body* bottle = world.CreateBody(&def);
       b2CircleShape circle;
-      circle.m_radius = 8.5f / 32.0f;
+      circle.m_radius = rules::kBottle.radius;
       b2FixtureDef fixture;
       fixture.shape = &circle;
-      fixture.density = 2.5f;
-      fixture.friction = 0.99f;
-      fixture.restitution = 0.2f;
+      fixture.density = rules::kBottle.density;
+      fixture.friction = rules::kBottle.friction;
+      fixture.restitution = rules::kBottle.restitution;
       bottle->CreateFixture(&fixture);
       watch.bottle = bottle;
       bottle->ApplyForceToCenter(b2Vec2(dir.x * 10.0f * pull, dir.y * 10.0f * pull), true);
@@ -851,7 +856,7 @@ int run(int argc, char** argv) {
           standStill(m, l, 10.0, pictures.empty() ? "" : pictures + "/" + levelName(m, l) + ".png");
       std::string door = "-";
       bool ok = r.passed();
-      if (l == 4 || l == 7 || l == 10) {
+      if (doorLevel(l)) {
         const Throw t = findThrowTo(m, l, 50);
         door = t.found ? engine::format("%d pt %d deg", t.pull, t.angle) : "none";
         ok = ok && t.found;
