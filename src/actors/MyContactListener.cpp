@@ -7,11 +7,7 @@
 #include "shell/EventManager.h"
 #include "shell/Events.h"
 
-namespace {
-
 using piece::isBottle;
-
-}  // namespace
 
 MyContactListener::MyContactListener() : eventManager(EventManager::instance()) {}
 

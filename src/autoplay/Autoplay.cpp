@@ -22,10 +22,6 @@
 
 namespace {
 
-// Screen indices of the root layer.
-constexpr int kLevelMenu = 4;
-constexpr int kBottleSelection = 1;
-constexpr int kMissionPass = 5;
 // Long enough for a screen switch (0.1 s) and its first frames, short enough
 // that the demo does not drag.
 constexpr double kLookTime = 0.4;
@@ -70,7 +66,8 @@ bool Autoplay::loadSolution(int mission, int level, Solution& out) {
   return out.mission == mission && out.level == level;
 }
 
-bool Autoplay::waitForScreen(int part, double seconds) {
+bool Autoplay::waitForScreen(Screen screen, double seconds) {
+  const int part = static_cast<int>(screen);
   const bool there = player->runUntil(
       [part] {
         Main* main = LevelPlayer::root();
@@ -86,7 +83,7 @@ bool Autoplay::chooseLevel(int level, const Solution& solution) {
   Main* main = LevelPlayer::root();
   char name[48];
   std::snprintf(name, sizeof name, "btn_menu_cross_item%d.png", level);
-  if (!player->tapButton(*main, name) || !waitForScreen(kBottleSelection, kScreenLimit)) {
+  if (!player->tapButton(*main, name) || !waitForScreen(Screen::SelectBottle, kScreenLimit)) {
     engine::logf("autoplay: level %d could not be chosen", level);
     return false;
   }
@@ -143,17 +140,17 @@ bool Autoplay::leaveWin(int mission, int level) {
   if (!overlay) return false;
   if (dynamic_cast<WinCross*>(overlay)) {
     return player->tapButton(*overlay, "btn_fail_close.png") &&
-           waitForScreen(kLevelMenu, kScreenLimit);
+           waitForScreen(Screen::LevelMenu, kScreenLimit);
   }
   if (dynamic_cast<WinMission*>(overlay)) {
     // Continue: the next mission's pass screen, whose button leads to its
     // level menu. After the last mission the pass screen is the end card.
     if (!player->tapButton(*overlay, "btn_fail_replay.png") ||
-        !waitForScreen(kMissionPass, kScreenLimit))
+        !waitForScreen(Screen::MissionPass, kScreenLimit))
       return false;
     if (mission == 4) return true;
     return player->tapButton(*LevelPlayer::root(), "btn_mission_pass_go.png") &&
-           waitForScreen(kLevelMenu, kScreenLimit);
+           waitForScreen(Screen::LevelMenu, kScreenLimit);
   }
   engine::logf("autoplay: %d-%02d: unexpected overlay after the win", mission, level);
   return false;
@@ -165,7 +162,8 @@ int Autoplay::start(int mission, int level, int count) {
   if (!player->runUntil(
           [] {
             Main* main = LevelPlayer::root();
-            return main && main->getCurrentPart() == 0 && State::crossArray.size() == 4;
+            return main && main->getCurrentPart() == static_cast<int>(Screen::Home) &&
+                   State::crossArray.size() == 4;
           },
           kScreenLimit))
     return 1;
@@ -175,7 +173,7 @@ int Autoplay::start(int mission, int level, int count) {
   State::setPassCross();
   EventManager::instance()->send(event::ChangeMain, screenPayload(Screen::LevelMenu),
                                  event::kToLayers);
-  if (!waitForScreen(kLevelMenu, kScreenLimit)) return 1;
+  if (!waitForScreen(Screen::LevelMenu, kScreenLimit)) return 1;
   int played = 0;
   Solution solution;
   if (!loadSolution(mission, level, solution) || !enterLevel(mission, level, solution)) return 1;

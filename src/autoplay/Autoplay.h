@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "shell/Screen.h"
+
 namespace engine {
 class Application;
 }
@@ -42,7 +44,7 @@ class Autoplay {
 
  private:
   bool loadSolution(int mission, int level, Solution& out);
-  bool waitForScreen(int part, double seconds);
+  bool waitForScreen(Screen screen, double seconds);
   bool enterLevel(int mission, int level, const Solution& solution);
   bool chooseLevel(int level, const Solution& solution);
   bool playLevel(int mission, int level, const Solution& solution);

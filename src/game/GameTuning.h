@@ -1,10 +1,6 @@
 #pragma once
 // The game screen's timings and scores, shared by its files.
 
-#include "progress/State.h"
-#include "shell/EventManager.h"
-#include "shell/Events.h"
-
 namespace tuning {
 
 inline constexpr float kSettleInterval = 0.3f;
