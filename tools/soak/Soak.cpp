@@ -31,6 +31,7 @@
 #include "engine/Settings.h"
 #include "game/GameCR.h"
 #include "game/GameUpSprite.h"
+#include "pieces/LevelRules.h"
 #include "progress/State.h"
 #include "screens/HomeCR.h"
 #include "shell/Config.h"
@@ -139,7 +140,7 @@ class Soak {
     if (!game || !game->gameUpSprite) return;
     switch (pick(0, 5)) {
       case 0:
-        if (State::nowCrossNum == 4 || State::nowCrossNum == 7 || State::nowCrossNum == 10) {
+        if (rules::isBonusLevel(State::nowCrossNum)) {
           game->showHideGame();
           ++seen_["bonus board " + std::to_string(State::nowMissionNum) + "-" +
                   std::to_string(State::nowCrossNum)];
