@@ -3,9 +3,12 @@ target_sources(dunvel_engine PRIVATE
   src/Assets.cpp
   src/Audio.cpp
   src/Host.cpp
-  src/Http.cpp
   src/Label.cpp
   src/Log.cpp
+  src/PageHooks.cpp
   src/Random.cpp
   src/Settings.cpp
 )
+if(NOT EMSCRIPTEN)
+  target_sources(dunvel_engine PRIVATE src/Http.cpp)
+endif()

@@ -19,6 +19,7 @@
 #include "engine/Director.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/PageHooks.h"
 #include "engine/Settings.h"
 #include "progress/State.h"
 #include "shell/CommandLine.h"
@@ -26,6 +27,7 @@
 #include "shell/EventManager.h"
 #include "shell/Events.h"
 #include "shell/Identity.h"
+#include "shell/SceneDump.h"
 #include "shell/Screen.h"
 #include "shell/ScriptDriver.h"
 
@@ -106,6 +108,14 @@ int runGame(const Options& options, ScriptDriver* script) {
   if (options.stats) app->enableStats();
 
   Main::launch(*app, options.autoplay ? Main::RecordLoaded{} : playHook(options));
+  // A page hosting the game (the browser test) reads what `dump` and `state` write.
+  engine::exposeToPage("scene", [] {
+    engine::Director& director = engine::Director::getInstance();
+    const engine::Node* scene = director.getRunningScene();
+    const engine::Size win = director.getWinSize();
+    return scene ? dumpScene(*scene, {win.width / 800.0f, win.height / 480.0f}) : "null\n";
+  });
+  engine::exposeToPage("state", [] { return dumpState(); });
 
   int code = 0;
   if (options.autoplay) {

@@ -21,6 +21,9 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
+#ifdef __EMSCRIPTEN__
+#include "web/Web.h"
+#endif
 
 namespace engine {
 
@@ -97,6 +100,10 @@ void Application::Impl::start() {
   // Touch events come as fingers; the mouse copies SDL would add are dropped
   // in handle(), and mouse clicks must not come back as extra fingers.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+  // Nor do fingers come back as a mouse: the page sends touches only.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
   }
@@ -117,6 +124,10 @@ void Application::Impl::start() {
     sdl = SDL_CreateSoftwareRenderer(surface);
   } else {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas on screen; its pixels stay as created.
+    flags &= ~SDL_WINDOW_RESIZABLE;
+#endif
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               config.width, config.height, flags);
@@ -382,6 +393,7 @@ bool Application::frame() {
   const Uint64 begin = impl_->stats ? SDL_GetPerformanceCounter() : 0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->handle(e);
+#ifndef __EMSCRIPTEN__  // a page cannot block; hidden, it gets no frames at all
   // A window in the background waits here for its return instead of running
   // frames that stand still: a caller counting frames (the autoplay demo
   // waits and taps by frame count) would otherwise see time pass that the
@@ -389,6 +401,7 @@ bool Application::frame() {
   if (impl_->window) {
     while (impl_->inBackground && !impl_->quit && SDL_WaitEvent(&e)) impl_->handle(e);
   }
+#endif
   bool running = Director::getInstance().frame();
   if (impl_->stats) {
     impl_->stats->addFrame(static_cast<double>(SDL_GetPerformanceCounter() - begin) /
@@ -424,6 +437,9 @@ void Application::waitForNextFrame() {
 }
 
 void Application::run() {
+#ifdef __EMSCRIPTEN__
+  web::runMainLoop([this] { return frame(); });
+#endif
   while (frame()) waitForNextFrame();
 }
 

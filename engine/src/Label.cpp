@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,12 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/RenderContext.h"
+
+#ifdef __EMSCRIPTEN__
+#include "web/Fonts.h"  // FontFace, FontLibrary and covers() without fontconfig
+#else
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace engine {
 
@@ -90,6 +95,7 @@ bool closesLine(char32_t cp) {
   return kClosing.find(cp) != std::u32string_view::npos;
 }
 
+#ifndef __EMSCRIPTEN__
 struct FontFace {
   std::string file;
   int index = 0;
@@ -242,6 +248,7 @@ bool covers(const FontFace& f, const std::vector<char32_t>& cps) {
     return cp < 0x20 || FcCharSetHasChar(f.charset, static_cast<FcChar32>(cp));
   });
 }
+#endif
 
 int textWidth(TTF_Font* font, const std::string& s) {
   int w = 0, h = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/Numbers.h"
+
 namespace engine {
 
 namespace {
@@ -12,9 +14,9 @@ constexpr double kEpsilon = 1e-6;
 
 double Scheduler::toSeconds(float seconds) {
   char buf[32];
-  auto end = std::to_chars(buf, buf + sizeof buf, seconds).ptr;
+  auto end = toChars(buf, buf + sizeof buf, seconds).ptr;
   double d = seconds;
-  std::from_chars(buf, end, d);
+  fromChars(buf, end, d);
   return d;
 }
 

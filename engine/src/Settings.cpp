@@ -16,6 +16,9 @@
 #include <utility>
 
 #include "engine/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "web/Web.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -382,6 +385,10 @@ struct SettingsStore::Impl {
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+#ifdef __EMSCRIPTEN__
+    // The browser keeps the file only once the page writes it back.
+    web::persistData();
+#endif
     return rc;
   }
 

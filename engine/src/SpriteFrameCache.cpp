@@ -46,6 +46,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/Numbers.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -89,7 +90,7 @@ bool parseNumbers(std::string_view text, float* out, int count) {
     const char* begin = text.data() + i;
     if (*begin == '+') ++begin;  // from_chars refuses a leading plus
     float value = 0;
-    auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+    auto [end, ec] = fromChars(begin, text.data() + text.size(), value);
     if (ec != std::errc() || end == begin || !std::isfinite(value)) return false;
     out[found++] = value;
     i = static_cast<std::size_t>(end - text.data());

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/Numbers.h"
+
 namespace {
 
 bool readNumber(std::string_view word, double& out) {
   const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  auto [ptr, ec] = engine::fromChars(word.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 

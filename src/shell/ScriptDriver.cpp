@@ -12,6 +12,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Http.h"
+#include "engine/Numbers.h"
 #include "engine/Scene.h"
 #include "shell/SceneDump.h"
 
@@ -39,7 +40,7 @@ constexpr Syntax kSyntax[] = {
 
 bool parseNumber(std::string_view word, double& out) {
   double v = 0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  auto [end, ec] = engine::fromChars(word.data(), word.data() + word.size(), v);
   if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) return false;
   out = v;
   return true;

@@ -1,0 +1,30 @@
+#include "engine/PageHooks.h"
+
+#include <map>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+std::map<std::string, std::function<std::string()>>& answers() {
+  static std::map<std::string, std::function<std::string()>> table;
+  return table;
+}
+
+}  // namespace
+
+void exposeToPage(std::string name, std::function<std::string()> answer) {
+  if (answer) {
+    answers()[std::move(name)] = std::move(answer);
+  } else {
+    answers().erase(name);
+  }
+}
+
+std::string askFromPage(const std::string& name) {
+  auto it = answers().find(name);
+  return it == answers().end() ? std::string() : it->second();
+}
+
+}  // namespace engine

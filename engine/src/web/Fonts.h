@@ -1,0 +1,123 @@
+#pragma once
+// Label's font lookup on the web, where there is no fontconfig: the build
+// resolves every family the game's fonts.conf names to a shipped file and
+// lists them in "fonts/fonts.txt" beside the assets, one
+// "family<TAB>file<TAB>family of the file" a line ("*" for the face that
+// covers what the others lack). Coverage is asked of the font itself.
+// Included by Label.cpp only.
+
+#include <SDL_ttf.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/Log.h"
+
+namespace engine {
+namespace {
+
+struct FontFace {
+  std::string file;
+  int index = 0;
+  std::string family;
+  TTF_Font* probe = nullptr;  // for coverage; owned by the library's cache
+};
+
+class FontLibrary {
+ public:
+  ~FontLibrary() {
+    for (auto& [key, font] : fonts_) {
+      if (font) TTF_CloseFont(font);
+    }
+    if (ttfInitialised_) TTF_Quit();
+  }
+
+  const FontFace* face(const std::string& family) {
+    ensureTable();
+    auto it = faces_.find(family);
+    if (it == faces_.end()) {
+      logf("label: no font for family \"%s\"", family.c_str());
+      return fallback();
+    }
+    return &it->second;
+  }
+
+  const FontFace* chineseFace() {
+    ensureTable();
+    return fallback();
+  }
+
+  TTF_Font* font(const FontFace& f, int pixels) {
+    if (!TTF_WasInit()) {
+      if (TTF_Init() != 0) {
+        logf("label: cannot start the font renderer: %s", TTF_GetError());
+        return nullptr;
+      }
+      ttfInitialised_ = true;
+    }
+    auto key = std::make_tuple(f.file, f.index, pixels);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), pixels, f.index);
+    if (!font) logf("label: cannot open %s: %s", f.file.c_str(), TTF_GetError());
+    fonts_.emplace(key, font);
+    return font;
+  }
+
+ private:
+  const FontFace* fallback() { return fallback_.file.empty() ? nullptr : &fallback_; }
+
+  void ensureTable() {
+    const std::string& dir = Assets::getInstance().directory();
+    if (loaded_ && dir == tableDir_) return;
+    loaded_ = true;
+    tableDir_ = dir;
+    faces_.clear();
+    fallback_ = {};
+    std::ifstream in(Assets::getInstance().path("fonts/fonts.txt"));
+    if (!in) logLine("label: no font table (fonts/fonts.txt) among the assets");
+    std::string line;
+    while (std::getline(in, line)) {
+      const auto tab = line.find('\t');
+      const auto tab2 = line.find('\t', tab == std::string::npos ? tab : tab + 1);
+      if (line.empty() || line[0] == '#' || tab2 == std::string::npos) continue;
+      const std::string asked = line.substr(0, tab);
+      FontFace f;
+      f.file = Assets::getInstance().path(line.substr(tab + 1, tab2 - tab - 1));
+      f.family = line.substr(tab2 + 1);
+      f.probe = font(f, 16);
+      if (asked == "*") {
+        fallback_ = f;
+      } else {
+        faces_[asked] = f;
+      }
+    }
+  }
+
+  bool loaded_ = false;
+  std::string tableDir_;
+  std::map<std::string, FontFace> faces_;
+  FontFace fallback_;
+  std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+  bool ttfInitialised_ = false;
+};
+
+FontLibrary& fontLibrary() {
+  static FontLibrary library;
+  return library;
+}
+
+bool covers(const FontFace& f, const std::vector<char32_t>& cps) {
+  if (!f.probe) return true;
+  for (char32_t cp : cps) {
+    if (cp >= 0x20 && !TTF_GlyphIsProvided32(f.probe, static_cast<Uint32>(cp))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+}  // namespace engine

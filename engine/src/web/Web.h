@@ -1,0 +1,18 @@
+#pragma once
+// The browser's side of the engine's platform services. Only the web build
+// compiles these; the native backends keep their own.
+
+#include <functional>
+
+namespace engine::web {
+
+// Runs `frame` from the browser's animation callbacks, in fixed 1/60 s steps
+// however fast the display refreshes, until it returns false. Does not
+// return: the page's event loop owns the thread from here on.
+[[noreturn]] void runMainLoop(std::function<bool()> frame);
+
+// Writes the data folder back to the browser's storage, soon and once for a
+// burst of saves.
+void persistData();
+
+}  // namespace engine::web

@@ -1,0 +1,51 @@
+// Runs inside the module before main: the data folder on IndexedDB, written
+// back after saves and whenever the page may go away, and the calls the page
+// makes into the game.
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  // The first screen reads the saved record: main waits for the load.
+  addRunDependency('dunvel-data');
+  FS.syncfs(true, function (error) {
+    if (error) console.warn('saved data could not be read:', error);
+    removeRunDependency('dunvel-data');
+  });
+});
+
+(function () {
+  var syncing = false;
+  var again = false;
+  // One write-back at a time; requests meanwhile make one more pass.
+  Module['dunvelPersist'] = function () {
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (error) {
+      syncing = false;
+      if (error) console.warn('saved data could not be written:', error);
+      if (Module['onPersisted']) Module['onPersisted'](!error);
+      if (again) {
+        again = false;
+        Module['dunvelPersist']();
+      }
+    });
+  };
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') Module['dunvelPersist']();
+  });
+  window.addEventListener('pagehide', function () {
+    Module['dunvelPersist']();
+  });
+})();
+
+// The page asks the game by name (engine::exposeToPage).
+Module['ask'] = function (name) {
+  return Module['ccall']('engine_page_ask', 'string', ['string'], [name]);
+};
+// Covered (portrait, hidden) or shown again.
+Module['setBackground'] = function (inBackground) {
+  Module['ccall']('engine_page_background', null, ['number'], [inBackground ? 1 : 0]);
+};
