@@ -9,14 +9,17 @@ dir=$(realpath -m "$1")
 prefix=$dir/prefix
 src=$dir/src
 mkdir -p "$dir/apt/lists/partial" "$dir/apt/archives/partial" "$dir/apt/sources.list.d" \
-  "$src" "$prefix" "$dir/stamps"
+  "$src" "$prefix"
 jobs=${DUNVEL_JOBS:-$(nproc)}
+# A change to this script builds everything again.
+stamps=$dir/stamps-$(sha256sum "$0" | cut -c1-12)
+mkdir -p "$stamps"
 export NODE_PATH=/usr/share/nodejs
 
 packages=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype box2d sqlite3 tinyxml2)
 
 fetch_sources() {
-  [ -f "$dir/stamps/sources" ] && return 0
+  [ -f "$stamps/sources" ] && return 0
   # The machine's own sources, each entry also for source packages.
   local conf=$dir/apt/apt.conf
   : >"$dir/apt/sources.list"
@@ -39,7 +42,7 @@ CONF
   APT_CONFIG=$conf apt-get update -q >"$dir/apt/update.log"
   (cd "$src" && APT_CONFIG=$conf apt-get source -q --download-only "${packages[@]}" >"$dir/apt/source.log")
   (cd "$src" && for d in *.dsc; do dpkg-source --no-check -x "$d" >/dev/null; done)
-  touch "$dir/stamps/sources"
+  touch "$stamps/sources"
 }
 
 # The unpacked tree of a source package, e.g. tree libsdl2 -> src/libsdl2-2.26.5+dfsg.
@@ -53,7 +56,7 @@ tree() {
 cmake_lib() {
   local name=$1 source=$2
   shift 2
-  [ -f "$dir/stamps/$name" ] && return 0
+  [ -f "$stamps/$name" ] && return 0
   echo "-- building $name (wasm)"
   local b=$dir/build/$name
   rm -rf "$b"
@@ -65,11 +68,11 @@ cmake_lib() {
   cmake --build "$b" --parallel "$jobs" >>"$dir/build/$name.log" 2>&1 &&
     cmake --install "$b" >>"$dir/build/$name.log" 2>&1 ||
     { tail -30 "$dir/build/$name.log" >&2; return 1; }
-  touch "$dir/stamps/$name"
+  touch "$stamps/$name"
 }
 
 sqlite_lib() {
-  [ -f "$dir/stamps/sqlite" ] && return 0
+  [ -f "$stamps/sqlite" ] && return 0
   echo "-- building sqlite (wasm)"
   local s b=$dir/build/sqlite
   s=$(tree sqlite3)
@@ -81,7 +84,7 @@ sqlite_lib() {
   emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
   mkdir -p "$prefix/include"
   cp "$b/sqlite3.h" "$s/src/sqlite3ext.h" "$prefix/include/" 2>/dev/null || cp "$b/sqlite3.h" "$prefix/include/"
-  touch "$dir/stamps/sqlite"
+  touch "$stamps/sqlite"
 }
 
 mkdir -p "$dir/build" "$prefix/lib"
@@ -95,7 +98,7 @@ cmake_lib tinyxml2 "$(tree tinyxml2)" -Dtinyxml2_BUILD_TESTING=OFF -DBUILD_TESTI
 sqlite_lib &
 wait %1 %2 %3 %4 2>/dev/null || true
 for s in freetype box2d tinyxml2 sqlite; do
-  [ -f "$dir/stamps/$s" ] || { echo "building $s failed (see $dir/build/$s.log)" >&2; exit 1; }
+  [ -f "$stamps/$s" ] || { echo "building $s failed (see $dir/build/$s.log)" >&2; exit 1; }
 done
 cmake_lib sdl2-image "$(tree libsdl2-image)" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
   -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
@@ -107,6 +110,6 @@ cmake_lib sdl2-ttf "$(tree libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBU
   -DSDL2TTF_SAMPLES=OFF &
 wait
 for s in sdl2-image sdl2-mixer sdl2-ttf; do
-  [ -f "$dir/stamps/$s" ] || { echo "building $s failed (see $dir/build/$s.log)" >&2; exit 1; }
+  [ -f "$stamps/$s" ] || { echo "building $s failed (see $dir/build/$s.log)" >&2; exit 1; }
 done
 echo "-- wasm libraries ready in $prefix"

@@ -33,6 +33,11 @@ Module['preRun'].push(function () {
       }
     });
   };
+  // Whether a write-back is running or asked for (the browser test waits
+  // for it before reloading).
+  Module['dunvelPersisting'] = function () {
+    return syncing || again;
+  };
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') Module['dunvelPersist']();
   });

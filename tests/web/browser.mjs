@@ -1,0 +1,272 @@
+// The browser build in headless Chromium, played by touch: home, mission 1,
+// level 1, three bottles, 1-1's recorded solution, the level-cleared overlay;
+// then a reload finds level 2 open (the save survived), the notice of a
+// local server is shown, and with the network off the service worker still
+// brings up the home screen. Any console error or uncaught exception fails.
+// Usage: node tests/web/browser.mjs DIST_DIR SOURCE_DIR [SHOTS_DIR]
+// (NODE_PATH names the node_modules folder holding puppeteer-core).
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(path.join(process.env.NODE_PATH || '.', 'x.js'));
+const puppeteer = require('puppeteer-core');
+
+const [distArg, sourceDir, shotsArg] = process.argv.slice(2);
+const dist = distArg && path.resolve(distArg);
+if (!distArg || !sourceDir) {
+  console.error('usage: node tests/web/browser.mjs DIST_DIR SOURCE_DIR [SHOTS_DIR]');
+  process.exit(2);
+}
+const shots = shotsArg || fs.mkdtempSync(path.join(os.tmpdir(), 'dunvel-web-shots-'));
+fs.mkdirSync(shots, { recursive: true });
+const NOTICE = '网页版测试通知：今天也要加油';
+const DESIGN = { w: 800, h: 480 };
+// Where the bottle-choice screen shows each kind (design points).
+const BOTTLE_BUTTONS = { 1: [257, 72], 2: [392, 84] };
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
+function listen(handler) {
+  const server = http.createServer(handler);
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+const site = await listen((req, res) => {
+  const name = new URL(req.url, 'http://x').pathname.replace(/^\/+/, '') || 'index.html';
+  const file = path.join(dist, path.normalize(name));
+  if (!file.startsWith(dist) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+let noticeRequests = 0;
+// The game's request carries headers of its own, so the browser asks first.
+const noticeServer = await listen((req, res) => {
+  const cors = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Headers': '*' };
+  if (req.method === 'OPTIONS') {
+    res.writeHead(204, cors).end();
+    return;
+  }
+  noticeRequests += 1;
+  res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8', ...cors });
+  res.end(NOTICE);
+});
+const origin = `http://127.0.0.1:${site.address().port}`;
+const noticeUrl = `http://127.0.0.1:${noticeServer.address().port}/notice`;
+const pageUrl = `${origin}/?notice=${encodeURIComponent(noticeUrl)}`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dunvel-web-profile-'));
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  pipe: true,
+  userDataDir: profile,
+  args: ['--headless=new', '--no-sandbox', '--enable-unsafe-swiftshader',
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1', '--no-first-run'],
+});
+const failures = [];
+let offline = false;
+let page;
+let cdp;
+const started = Date.now();
+const log = (...a) => console.log(`[${((Date.now() - started) / 1000).toFixed(1)}s]`, ...a);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function openPage(viewport) {
+  page = await browser.newPage();
+  page.on('console', (m) => {
+    if (m.type() !== 'error') return;
+    const where = (m.location() && m.location().url) || '';
+    // Offline, the notice cannot be fetched: that one is expected.
+    if (offline && where.startsWith(noticeUrl)) return;
+    failures.push(`console error: ${m.text()} ${where}`);
+  });
+  page.on('pageerror', (e) => failures.push(`uncaught: ${e.message}`));
+  await page.setViewport(viewport);
+  cdp = await page.createCDPSession();
+}
+
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+}
+
+async function scene() {
+  return JSON.parse(await page.evaluate(() => Module.ask('scene')));
+}
+function* nodes(n) {
+  yield n;
+  for (const c of n.children || []) yield* nodes(c);
+}
+const hasClass = (tree, name) => [...nodes(tree)].some((n) => n.class === name);
+async function waitFor(what, test, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    let tree = null;
+    try {
+      tree = await scene();
+    } catch {
+      // The runtime is not up yet.
+    }
+    if (tree && test(tree)) return tree;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+const waitForScreen = (name, seconds) => waitFor(name, (t) => hasClass(t, name), seconds);
+
+// Design points (origin bottom-left) to page pixels inside the letterboxed canvas.
+async function toPage([x, y]) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return { x: r.left + (x / DESIGN.w) * r.width, y: r.top + (1 - y / DESIGN.h) * r.height };
+}
+async function touch(type, point) {
+  const touchPoints = point ? [{ ...(await toPage(point)), id: 1, radiusX: 1, radiusY: 1, force: 1 }] : [];
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+}
+async function tap(point) {
+  await touch('touchStart', point);
+  await sleep(50);
+  await touch('touchEnd', null);
+  await sleep(150);
+}
+
+function readSolution() {
+  const text = fs.readFileSync(path.join(sourceDir, 'assets/solutions/1-01.txt'), 'utf8');
+  const out = { bottles: [], throws: [] };
+  for (const raw of text.split('\n')) {
+    const w = raw.replace(/#.*/, '').trim().split(/\s+/).filter(Boolean);
+    if (w[0] === 'bottles') out.bottles = w.slice(1).map(Number);
+    if (w[0] === 'throw') out.throws.push({ wait: Number(w[1]), dx: Number(w[2]), dy: Number(w[3]) });
+  }
+  check(out.bottles.length === 3 && out.throws.length > 0, 'cannot read the solution of 1-1');
+  return out;
+}
+
+// The bottle in the baby's hand (tag 30): the others wait on the ground,
+// smaller and lower.
+function bottleInHand(tree) {
+  const bottles = [...nodes(tree)].filter((n) => n.tag === 30 && n.visible !== false);
+  bottles.sort((a, b) => b.world[1] - a.world[1]);
+  return bottles.length ? bottles[0].world : null;
+}
+
+async function homeToLevels() {
+  await waitForScreen('HomeCR', 30);
+  await sleep(300);
+  await tap([465, 100]);
+  await waitForScreen('MainMenuCR');
+  await sleep(300);
+  await tap([240, 270]);
+  await waitForScreen('MissionPass');
+  await sleep(300);
+  await tap([635, 128]);
+  return waitForScreen('MenuCR');
+}
+const enabledOf = (tree, picture) => {
+  const n = [...nodes(tree)].find((x) => x.image === picture);
+  return n ? n.enabled : undefined;
+};
+
+try {
+  const solution = readSolution();
+  await openPage({ width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  log('first visit', pageUrl);
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => window.dunvelFirstFrame, { timeout: 30000 });
+  log('first frame at', Math.round(await page.evaluate(() => window.dunvelFirstFrame)), 'ms');
+
+  // The notice of the local server shows on the home screen.
+  await waitFor('the notice', (t) => [...nodes(t)].some((n) => n.text === NOTICE));
+  await page.screenshot({ path: path.join(shots, 'home-800x480.png') });
+  log('notice shown');
+
+  let tree = await homeToLevels();
+  check(enabledOf(tree, 'btn_menu_cross_item2.png') === false, 'level 2 is open before any win');
+  await sleep(300);
+  await tap([215, 316]);
+  await waitForScreen('SelectBottleCR');
+  await sleep(300);
+  for (const kind of solution.bottles) {
+    check(BOTTLE_BUTTONS[kind], `no button known for bottle kind ${kind}`);
+    await tap(BOTTLE_BUTTONS[kind]);
+  }
+  await tap([595, 236]);
+  tree = await waitForScreen('GameCR');
+  log('level 1-1 started');
+
+  for (const t of solution.throws) {
+    await sleep(t.wait * 1000);
+    tree = await scene();
+    const at = bottleInHand(tree);
+    check(at, 'no bottle in the hand');
+    await touch('touchStart', at);
+    await sleep(20);
+    for (let step = 1; step <= 4; ++step) {
+      await touch('touchMove', [at[0] + (t.dx * step) / 4, at[1] + (t.dy * step) / 4]);
+      await sleep(20);
+    }
+    await touch('touchEnd', null);
+    log('threw from', at, 'by', t.dx, t.dy);
+  }
+  tree = await waitForScreen('WinCross', 30);
+  await sleep(1000);
+  await page.screenshot({ path: path.join(shots, 'cleared-800x480.png') });
+  log('level cleared');
+
+  await tap([745, 70]);
+  tree = await waitForScreen('MenuCR');
+  check(enabledOf(tree, 'btn_menu_cross_item2.png') === true, 'level 2 not open after the win');
+  await page.waitForFunction(() => !Module.dunvelPersisting(), { timeout: 10000 });
+
+  // The save survives a reload.
+  await page.reload();
+  tree = await homeToLevels();
+  check(enabledOf(tree, 'btn_menu_cross_item2.png') === true, 'level 2 not open after a reload');
+  log('save survived the reload');
+
+  // Offline, the service worker brings the game up again.
+  await page.waitForFunction(async () => {
+    const r = await navigator.serviceWorker.ready;
+    return r.active && r.active.state === 'activated' && navigator.serviceWorker.controller;
+  }, { timeout: 30000 });
+  offline = true;
+  await page.setOfflineMode(true);
+  await page.reload();
+  await waitForScreen('HomeCR', 30);
+  log('home screen offline');
+  await page.setOfflineMode(false);
+  offline = false;
+
+  // Phone sizes, for looking at.
+  for (const v of [{ width: 844, height: 390, deviceScaleFactor: 3 }, { width: 800, height: 480, deviceScaleFactor: 1 },
+    { width: 1280, height: 720, deviceScaleFactor: 1 }, { width: 390, height: 844, deviceScaleFactor: 3 }]) {
+    await page.close();
+    await openPage({ ...v, hasTouch: true, isMobile: true });
+    await page.goto(pageUrl);
+    await waitForScreen('HomeCR', 30);
+    await sleep(1500);
+    const name = `home-${v.width}x${v.height}@${v.deviceScaleFactor}.png`;
+    await page.screenshot({ path: path.join(shots, name) });
+  }
+  check(noticeRequests > 0, 'the notice server was never asked');
+} catch (e) {
+  failures.push(e.message);
+}
+await browser.close();
+site.close();
+noticeServer.close();
+fs.rmSync(profile, { recursive: true, force: true });
+log('screenshots in', shots);
+if (failures.length) {
+  for (const f of failures) console.error('FAIL:', f);
+  process.exit(1);
+}
+log('browser test passed');

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Shared by ./web and ./test: installs what the browser build needs and builds
+# it. Source it after tools/setup.sh; it defines functions only.
+
+# dunvel_web_install: the Debian packages (emscripten, the headless browser
+# and the tools the build uses), then puppeteer-core from npm into the build
+# folder (it drives the browser in the test and downloads no browser).
+dunvel_web_install() {
+  local dir=$1
+  local DUNVEL_PACKAGES=(emscripten chromium dpkg-dev librsvg2-bin fontconfig)
+  # node and npm may come from another packaging than Debian's; take Debian's
+  # only when there are none.
+  command -v node >/dev/null 2>&1 || DUNVEL_PACKAGES+=(nodejs)
+  command -v npm >/dev/null 2>&1 || DUNVEL_PACKAGES+=(npm)
+  dunvel_install_packages || return 1
+  if [ ! -f "$dir/node/node_modules/puppeteer-core/package.json" ]; then
+    mkdir -p "$dir/node"
+    (cd "$dir/node" && [ -f package.json ] || echo '{"private": true}' >package.json)
+    PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$dir/node" --no-audit --no-fund --silent \
+      puppeteer-core@22 || return 1
+  fi
+}
+
+# dunvel_web_build DIR NATIVE_DIR: the wasm libraries (cached in DIR/deps),
+# the native tree's assets, the game in DIR/game and the site in DIR/dist.
+dunvel_web_build() {
+  local dir=$1 native=$2
+  export NODE_PATH=/usr/share/nodejs
+  local root=$PWD
+  cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+  cmake --build "$native" --parallel "$(nproc)" --target assets || return 1
+  tools/web/deps.sh "$dir/deps" || return 1
+  tools/web/stage.sh "$native/assets" "$dir/data" || return 1
+  if [ ! -f "$dir/game/CMakeCache.txt" ]; then
+    emcmake cmake -S . -B "$dir/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DDUNVEL_WEB_PREFIX="$root/$dir/deps/prefix" -DDUNVEL_ASSETS_DIR="$root/$native/assets" \
+      -DDUNVEL_WEB_DATA="$root/$dir/data" -DDUNVEL_BUILD_TESTS=OFF \
+      -DDUNVEL_BUILD_BENCHMARKS=OFF >/dev/null || return 1
+  fi
+  cmake --build "$dir/game" --parallel "$(nproc)" || return 1
+  tools/web/dist.sh "$dir/game" "$dir/dist"
+}
