@@ -4,14 +4,15 @@
 // local server is shown, and with the network off the service worker still
 // brings up the home screen. Any console error or uncaught exception fails.
 // Usage: node tests/web/browser.mjs DIST_DIR SOURCE_DIR [SHOTS_DIR]
-// (NODE_PATH names the node_modules folder holding puppeteer-core).
+// (DUNVEL_WEB_NODE names the folder where puppeteer-core was installed,
+// build-web/node by default).
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 
-const require = createRequire(path.join(process.env.NODE_PATH || '.', 'x.js'));
+const require = createRequire(path.resolve(process.env.DUNVEL_WEB_NODE || 'build-web/node', 'package.json'));
 const puppeteer = require('puppeteer-core');
 
 const [distArg, sourceDir, shotsArg] = process.argv.slice(2);
