@@ -384,6 +384,10 @@ void Label::rebuild() {
   std::vector<char32_t> cps = codePoints(text_, nullptr);
   if (!f || !covers(*f, cps)) {
     if (const FontFace* other = fonts.fallbackFace()) f = other;
+#ifdef __EMSCRIPTEN__
+    // Beyond the characters shipped: drawn again once the whole font is in.
+    if (f && !covers(*f, cps)) fonts.fetchWholeFace([self = Ref<Label>(this)] { self->rebuild(); });
+#endif
   }
   if (!f) return;
   impl_->resolvedFamily = f->family;

@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
 
 const require = createRequire(path.resolve(process.env.DUNVEL_WEB_NODE || 'build-web/node', 'package.json'));
@@ -36,6 +37,9 @@ function listen(handler) {
   const server = http.createServer(handler);
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
+// The site, gzipped as a static host would send it; what it sent is counted.
+const served = [];
+const gzipped = new Map();
 const site = await listen((req, res) => {
   const name = new URL(req.url, 'http://x').pathname.replace(/^\/+/, '') || 'index.html';
   const file = path.join(dist, path.normalize(name));
@@ -43,8 +47,21 @@ const site = await listen((req, res) => {
     res.writeHead(404).end();
     return;
   }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
+  if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
+  const body = gzipped.get(file);
+  const tag = `"${fs.statSync(file).mtimeMs.toString(36)}-${body.length}"`;
+  if (req.headers['if-none-match'] === tag) {
+    served.push({ name, bytes: 0 });
+    res.writeHead(304, { ETag: tag }).end();
+    return;
+  }
+  served.push({ name, bytes: body.length });
+  res.writeHead(200, {
+    'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+    'Content-Encoding': 'gzip',
+    ETag: tag,
+  });
+  res.end(body);
 });
 let noticeRequests = 0;
 // The game's request carries headers of its own, so the browser asks first.
@@ -184,9 +201,19 @@ try {
   await page.waitForFunction(() => window.dunvelFirstFrame, { timeout: 30000 });
   log('first frame at', Math.round(await page.evaluate(() => window.dunvelFirstFrame)), 'ms');
 
-  // The notice of the local server shows on the home screen.
+  const firstVisit = served.reduce((sum, f) => sum + f.bytes, 0);
+  log('first visit downloaded', firstVisit, 'bytes gzipped:',
+    served.map((f) => `${f.name} ${f.bytes}`).join(', '));
+  check(!served.some((f) => f.name.startsWith('fonts/')), 'a whole font came with the first visit');
+
+  // The notice of the local server shows on the home screen. Its text uses
+  // characters the game's own texts lack, so the whole Chinese font comes.
   await waitFor('the notice', (t) => [...nodes(t)].some((n) => n.text === NOTICE));
-  await page.screenshot({ path: path.join(shots, 'home-800x480.png') });
+  const fontDeadline = Date.now() + 20000;
+  while (!served.some((f) => f.name.startsWith('fonts/')) && Date.now() < fontDeadline) await sleep(100);
+  check(served.some((f) => f.name.startsWith('fonts/')), 'the notice did not bring the whole font');
+  await sleep(1000);
+  await page.screenshot({ path: path.join(shots, 'notice-800x480.png') });
   log('notice shown');
 
   let tree = await homeToLevels();

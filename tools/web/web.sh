@@ -7,7 +7,7 @@
 # folder (it drives the browser in the test and downloads no browser).
 dunvel_web_install() {
   local dir=$1
-  local DUNVEL_PACKAGES=(emscripten chromium dpkg-dev librsvg2-bin fontconfig)
+  local DUNVEL_PACKAGES=(emscripten chromium dpkg-dev librsvg2-bin fontconfig python3-fonttools)
   # node and npm may come from another packaging than Debian's; take Debian's
   # only when there are none.
   command -v node >/dev/null 2>&1 || DUNVEL_PACKAGES+=(nodejs)
@@ -30,13 +30,13 @@ dunvel_web_build() {
   cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
   cmake --build "$native" --parallel "$(nproc)" --target assets || return 1
   tools/web/deps.sh "$dir/deps" || return 1
-  tools/web/stage.sh "$native/assets" "$dir/data" || return 1
+  tools/web/stage.sh "$native/assets" "$dir/stage" || return 1
   if [ ! -f "$dir/game/CMakeCache.txt" ]; then
     emcmake cmake -S . -B "$dir/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DDUNVEL_WEB_PREFIX="$root/$dir/deps/prefix" -DDUNVEL_ASSETS_DIR="$root/$native/assets" \
-      -DDUNVEL_WEB_DATA="$root/$dir/data" -DDUNVEL_BUILD_TESTS=OFF \
+      -DDUNVEL_WEB_DATA="$root/$dir/stage/pack" -DDUNVEL_BUILD_TESTS=OFF \
       -DDUNVEL_BUILD_BENCHMARKS=OFF >/dev/null || return 1
   fi
   cmake --build "$dir/game" --parallel "$(nproc)" || return 1
-  tools/web/dist.sh "$dir/game" "$dir/dist"
+  tools/web/dist.sh "$dir/game" "$dir/dist" "$dir/stage/site"
 }

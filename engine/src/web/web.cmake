@@ -1,6 +1,6 @@
 # The engine in the browser (emscripten): its platform sources, and the link
 # options every program built on it needs. DUNVEL_WEB_DATA is the staged data
-# folder (tools/web/stage.sh) packed as /assets.
+# folder (tools/web/stage.sh's pack/) packed as /assets.
 target_sources(dunvel_engine PRIVATE
   src/web/HttpFetch.cpp
   src/web/MainLoop.cpp
@@ -25,4 +25,7 @@ target_link_options(dunvel_engine INTERFACE
   "SHELL:--pre-js ${_web}/page.js")
 if(DUNVEL_WEB_DATA)
   target_link_options(dunvel_engine INTERFACE "SHELL:--preload-file ${DUNVEL_WEB_DATA}@/assets")
+  # New data links the game again (the stamp is stage.sh's).
+  cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL
+                 set_property TARGET dunvel APPEND PROPERTY LINK_DEPENDS "${DUNVEL_WEB_DATA}/../stamp")
 endif()

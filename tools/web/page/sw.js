@@ -6,7 +6,10 @@ const FILES = @FILES@;
 const CACHE = 'dunvel-' + VERSION;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  // Asked again of the server, which answers "not modified" for what the
+  // page has just downloaded.
+  const requests = FILES.map((f) => new Request(f, { cache: 'no-cache' }));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -16,12 +19,17 @@ self.addEventListener('activate', (event) => {
       .then(() => self.clients.claim()));
 });
 
-// The game's own files come from the cache; anything else (the notice) goes
-// to the network as usual.
+// The game's own files come from the cache, and one fetched later (a whole
+// font) is kept there once it came; anything else (the notice) goes to the
+// network as usual.
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
   event.respondWith(
     caches.open(CACHE).then((cache) =>
-      cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request))));
+      cache.match(event.request, { ignoreSearch: true }).then((hit) => hit ||
+        fetch(event.request).then((response) => {
+          if (response.ok) cache.put(event.request, response.clone());
+          return response;
+        }))));
 });
