@@ -79,6 +79,7 @@ std::string userPicturesDir() {
   return home + "/Pictures";
 }
 
+#if defined(__linux__)
 // Whether `program` would be found the way execlp looks for it.
 bool onSearchPath(const char* program) {
   const char* path = std::getenv("PATH");
@@ -93,6 +94,7 @@ bool onSearchPath(const char* program) {
     rest.remove_prefix(colon + 1);
   }
 }
+#endif
 
 // Without a real video driver (the headless backend, tests) nothing may leave
 // the process, whether or not the application called setHeadless.

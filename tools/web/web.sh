@@ -27,12 +27,19 @@ dunvel_web_build() {
   local dir=$1 native=$2
   export NODE_PATH=/usr/share/nodejs
   local root=$PWD
-  cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+  if [ ! -f "$native/CMakeCache.txt" ]; then
+    cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+  fi
   cmake --build "$native" --parallel "$(nproc)" --target assets || return 1
   tools/web/deps.sh "$dir/deps" || return 1
   tools/web/stage.sh "$native/assets" "$dir/stage" || return 1
   if [ ! -f "$dir/game/CMakeCache.txt" ]; then
-    emcmake cmake -S . -B "$dir/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    # The level compiler runs through node at build time; emcmake's runner
+    # passes a flag node 20 refuses, and node's own fetch would take the
+    # wasm file's path for an address.
+    cmake -S . -B "$dir/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
       -DDUNVEL_WEB_PREFIX="$root/$dir/deps/prefix" -DDUNVEL_ASSETS_DIR="$root/$native/assets" \
       -DDUNVEL_WEB_DATA="$root/$dir/stage/pack" -DDUNVEL_BUILD_TESTS=OFF \
       -DDUNVEL_BUILD_BENCHMARKS=OFF >/dev/null || return 1
