@@ -41,6 +41,8 @@ APT::Sandbox::User "root";
 CONF
   APT_CONFIG=$conf apt-get update -q >"$dir/apt/update.log"
   (cd "$src" && APT_CONFIG=$conf apt-get source -q --download-only "${packages[@]}" >"$dir/apt/source.log")
+  # Unpacked afresh: an earlier run's trees may be of other versions.
+  find "$src" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
   (cd "$src" && for d in *.dsc; do dpkg-source --no-check -x "$d" >/dev/null; done)
   touch "$stamps/sources"
 }

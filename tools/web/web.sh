@@ -24,9 +24,10 @@ dunvel_web_install() {
 # dunvel_web_build DIR NATIVE_DIR: the wasm libraries (cached in DIR/deps),
 # the native tree's assets, the game in DIR/game and the site in DIR/dist.
 dunvel_web_build() {
-  local dir=$1 native=$2
+  local dir native
+  dir=$(realpath -m "$1")
+  native=$(realpath -m "$2")
   export NODE_PATH=/usr/share/nodejs
-  local root=$PWD
   if [ ! -f "$native/CMakeCache.txt" ]; then
     cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
   fi
@@ -40,8 +41,8 @@ dunvel_web_build() {
     cmake -S . -B "$dir/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
       -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
-      -DDUNVEL_WEB_PREFIX="$root/$dir/deps/prefix" -DDUNVEL_ASSETS_DIR="$root/$native/assets" \
-      -DDUNVEL_WEB_DATA="$root/$dir/stage/pack" -DDUNVEL_BUILD_TESTS=OFF \
+      -DDUNVEL_WEB_PREFIX="$dir/deps/prefix" -DDUNVEL_ASSETS_DIR="$native/assets" \
+      -DDUNVEL_WEB_DATA="$dir/stage/pack" -DDUNVEL_BUILD_TESTS=OFF \
       -DDUNVEL_BUILD_BENCHMARKS=OFF >/dev/null || return 1
   fi
   cmake --build "$dir/game" --parallel "$(nproc)" || return 1
