@@ -40,6 +40,11 @@ function listen(handler) {
 // The site, gzipped as a static host would send it; what it sent is counted.
 const served = [];
 const gzipped = new Map();
+// Compressed ahead, as a host keeps them, so the first frame's time is the page's.
+for (const name of fs.readdirSync(dist)) {
+  const file = path.join(dist, name);
+  if (fs.statSync(file).isFile()) gzipped.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
+}
 const site = await listen((req, res) => {
   const name = new URL(req.url, 'http://x').pathname.replace(/^\/+/, '') || 'index.html';
   const file = path.join(dist, path.normalize(name));
@@ -64,6 +69,11 @@ const site = await listen((req, res) => {
   res.end(body);
 });
 let noticeRequests = 0;
+// The first notice is held back until the first visit has been measured.
+let releaseNotice;
+const noticeHeld = new Promise((resolve) => {
+  releaseNotice = resolve;
+});
 // The game's request carries headers of its own, so the browser asks first.
 const noticeServer = await listen((req, res) => {
   const cors = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Headers': '*' };
@@ -72,8 +82,10 @@ const noticeServer = await listen((req, res) => {
     return;
   }
   noticeRequests += 1;
-  res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8', ...cors });
-  res.end(NOTICE);
+  noticeHeld.then(() => {
+    res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8', ...cors });
+    res.end(NOTICE);
+  });
 });
 const origin = `http://127.0.0.1:${site.address().port}`;
 const noticeUrl = `http://127.0.0.1:${noticeServer.address().port}/notice`;
@@ -176,6 +188,24 @@ function bottleInHand(tree) {
   return bottles.length ? bottles[0].world : null;
 }
 
+// Turned upright mid-flight, the game stands still; turned back, it goes on.
+async function portraitPauses() {
+  const landscape = page.viewport();
+  const bottles = async () => JSON.stringify([...nodes(await scene())].filter((n) => n.tag === 30).map((n) => n.world));
+  await sleep(300);
+  await page.setViewport({ ...landscape, width: landscape.height, height: landscape.width });
+  await sleep(300);
+  const before = await bottles();
+  await sleep(500);
+  check(before === await bottles(), 'the flight went on in portrait');
+  check(await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display) !== 'none',
+    'no rotate picture in portrait');
+  await page.setViewport(landscape);
+  await sleep(300);
+  check(before !== await bottles(), 'the flight did not go on in landscape');
+  log('portrait paused the flight');
+}
+
 async function homeToLevels() {
   await waitForScreen('HomeCR', 30);
   await sleep(300);
@@ -201,10 +231,16 @@ try {
   await page.waitForFunction(() => window.dunvelFirstFrame, { timeout: 30000 });
   log('first frame at', Math.round(await page.evaluate(() => window.dunvelFirstFrame)), 'ms');
 
+  await waitForScreen('HomeCR', 30);
+  await page.waitForFunction(async () => {
+    const r = await navigator.serviceWorker.ready;
+    return r.active && r.active.state === 'activated';
+  }, { timeout: 30000 });
   const firstVisit = served.reduce((sum, f) => sum + f.bytes, 0);
   log('first visit downloaded', firstVisit, 'bytes gzipped:',
     served.map((f) => `${f.name} ${f.bytes}`).join(', '));
   check(!served.some((f) => f.name.startsWith('fonts/')), 'a whole font came with the first visit');
+  releaseNotice();
 
   // The notice of the local server shows on the home screen. Its text uses
   // characters the game's own texts lack, so the whole Chinese font comes.
@@ -243,6 +279,7 @@ try {
     }
     await touch('touchEnd', null);
     log('threw from', at, 'by', t.dx, t.dy);
+    if (t === solution.throws[0]) await portraitPauses();
   }
   tree = await waitForScreen('WinCross', 30);
   await sleep(1000);
