@@ -13,6 +13,9 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "web/Web.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -183,6 +186,10 @@ bool HostShell::saveScreen(std::string_view what) {
          path.c_str());
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  // Nobody reaches the page's own files: the picture is handed to the browser.
+  if (!unattended && !web::offerDownload(path)) return false;
+#endif
   logf("saveScreen(%.*s): %s", static_cast<int>(what.size()), what.data(), path.c_str());
   lastSaved_ = std::move(path);
   return true;

@@ -2,6 +2,13 @@
 
 #include "web/Web.h"
 
+namespace {
+
+EM_JS(int, offerToPage, (const char* path),
+      { return Module.dunvelOffer ? Module.dunvelOffer(UTF8ToString(path)) : 0; });
+
+}  // namespace
+
 namespace engine::web {
 
 void persistData() {
@@ -10,6 +17,10 @@ void persistData() {
   EM_ASM({
     if (Module.dunvelPersist) Module.dunvelPersist();
   });
+}
+
+bool offerDownload(const std::string& path) {
+  return offerToPage(path.c_str()) != 0;
 }
 
 }  // namespace engine::web

@@ -3,6 +3,7 @@
 // compiles these; the native backends keep their own.
 
 #include <functional>
+#include <string>
 
 namespace engine::web {
 
@@ -14,5 +15,10 @@ namespace engine::web {
 // Writes the data folder back to the browser's storage, soon and once for a
 // burst of saves.
 void persistData();
+
+// Hands a file of the page's file system to the user: the system's share
+// sheet where it takes files, a download otherwise. False when the browser
+// refused it. The file is removed: the page keeps no copy.
+bool offerDownload(const std::string& path);
 
 }  // namespace engine::web

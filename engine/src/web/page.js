@@ -54,3 +54,32 @@ Module['ask'] = function (name) {
 Module['setBackground'] = function (inBackground) {
   Module['ccall']('engine_page_background', null, ['number'], [inBackground ? 1 : 0]);
 };
+
+// A saved picture leaves the page: shared where the system takes files (a
+// phone's share sheet), downloaded otherwise. 1 when it was handed over.
+Module['dunvelOffer'] = function (path) {
+  try {
+    var name = path.split('/').pop();
+    var bytes = FS.readFile(path);
+    FS.unlink(path);
+    var blob = new Blob([bytes], { type: 'image/png' });
+    var file = typeof File === 'function' ? new File([blob], name, { type: 'image/png' }) : null;
+    if (file && navigator.canShare && navigator.canShare({ files: [file] })) {
+      navigator.share({ files: [file] }).catch(function () {});
+      return 1;
+    }
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () {
+      URL.revokeObjectURL(link.href);
+    }, 10000);
+    return 1;
+  } catch (e) {
+    console.warn('picture not handed over:', e);
+    return 0;
+  }
+};
