@@ -252,6 +252,13 @@ try {
   await page.screenshot({ path: path.join(shots, 'notice-800x480.png') });
   log('notice shown');
 
+  // Fingers must reach the page as touches only, never also as a mouse.
+  await page.evaluate(() => {
+    window.mouseCopies = 0;
+    for (const type of ['mousedown', 'mouseup', 'click', 'contextmenu']) {
+      document.addEventListener(type, () => { window.mouseCopies += 1; }, true);
+    }
+  });
   let tree = await homeToLevels();
   check(enabledOf(tree, 'btn_menu_cross_item2.png') === false, 'level 2 is open before any win');
   await sleep(300);
@@ -285,6 +292,7 @@ try {
   await sleep(1000);
   await page.screenshot({ path: path.join(shots, 'cleared-800x480.png') });
   log('level cleared');
+  check(await page.evaluate(() => window.mouseCopies) === 0, 'touches came with mouse copies');
 
   await tap([745, 70]);
   tree = await waitForScreen('MenuCR');
