@@ -1,8 +1,9 @@
 // The browser build in headless Chromium, played by touch: home, mission 1,
 // level 1, three bottles, 1-1's recorded solution, the level-cleared overlay;
-// then a reload finds level 2 open (the save survived), the notice of a
-// local server is shown, and with the network off the service worker still
-// brings up the home screen. Any console error or uncaught exception fails.
+// then a reload and a browser restart find level 2 open (the save survived),
+// the notice of a local server is shown, and with the network off the service
+// worker still brings up the home screen. Any console error or uncaught
+// exception fails.
 // Usage: node tests/web/browser.mjs DIST_DIR SOURCE_DIR [SHOTS_DIR]
 // (DUNVEL_WEB_NODE names the folder where puppeteer-core was installed,
 // build-web/node by default).
@@ -92,13 +93,14 @@ const noticeUrl = `http://127.0.0.1:${noticeServer.address().port}/notice`;
 const pageUrl = `${origin}/?notice=${encodeURIComponent(noticeUrl)}`;
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dunvel-web-profile-'));
-const browser = await puppeteer.launch({
+const launch = () => puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   pipe: true,
   userDataDir: profile,
   args: ['--headless=new', '--no-sandbox', '--enable-unsafe-swiftshader',
     '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1', '--no-first-run'],
 });
+let browser = await launch();
 const failures = [];
 let offline = false;
 let page;
@@ -304,6 +306,16 @@ try {
   tree = await homeToLevels();
   check(enabledOf(tree, 'btn_menu_cross_item2.png') === true, 'level 2 not open after a reload');
   log('save survived the reload');
+
+  // And a restart of the browser.
+  const viewport = page.viewport();
+  await browser.close();
+  browser = await launch();
+  await openPage(viewport);
+  await page.goto(pageUrl);
+  tree = await homeToLevels();
+  check(enabledOf(tree, 'btn_menu_cross_item2.png') === true, 'level 2 not open after a restart');
+  log('save survived a browser restart');
 
   // Offline, the service worker brings the game up again.
   await page.waitForFunction(async () => {
