@@ -20,6 +20,7 @@
 #include "engine/Host.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/PageHooks.h"
 #include "engine/Texture.h"
 #ifdef __EMSCRIPTEN__
 #include "web/Web.h"
@@ -387,7 +388,9 @@ Application::Application(const AppConfig& config) : impl_(std::make_unique<Impl>
   impl_->start();
 }
 
-Application::~Application() = default;
+Application::~Application() {
+  exposeToPage("stats", {});
+}
 
 bool Application::frame() {
   const Uint64 begin = impl_->stats ? SDL_GetPerformanceCounter() : 0;
@@ -445,6 +448,8 @@ void Application::run() {
 
 void Application::enableStats() {
   if (!impl_->stats) impl_->stats = std::make_unique<FrameStats>();
+  // A page hosting the game reads the figures while it runs.
+  exposeToPage("stats", [this] { return stats()->report(); });
 }
 
 const FrameStats* Application::stats() const {

@@ -7,9 +7,10 @@ namespace engine {
 
 namespace {
 
+// Never destroyed: an application torn down at exit still unregisters.
 std::map<std::string, std::function<std::string()>>& answers() {
-  static std::map<std::string, std::function<std::string()>> table;
-  return table;
+  static auto* table = new std::map<std::string, std::function<std::string()>>;
+  return *table;
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ const noticeServer = await listen((req, res) => {
 });
 const origin = `http://127.0.0.1:${site.address().port}`;
 const noticeUrl = `http://127.0.0.1:${noticeServer.address().port}/notice`;
-const pageUrl = `${origin}/?notice=${encodeURIComponent(noticeUrl)}`;
+const pageUrl = `${origin}/?notice=${encodeURIComponent(noticeUrl)}&stats=1`;
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dunvel-web-profile-'));
 const launch = () => puppeteer.launch({
@@ -295,6 +295,7 @@ try {
   await page.screenshot({ path: path.join(shots, 'cleared-800x480.png') });
   log('level cleared');
   check(await page.evaluate(() => window.mouseCopies) === 0, 'touches came with mouse copies');
+  log('frames so far:', await page.evaluate(() => Module.ask('stats')));
 
   await tap([745, 70]);
   tree = await waitForScreen('MenuCR');
