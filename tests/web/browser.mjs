@@ -329,12 +329,13 @@ try {
   await waitForScreen('HomeCR', 30);
   log('home screen offline');
   await page.setOfflineMode(false);
-  offline = false;
 
   // Phone sizes, for looking at.
   for (const v of [{ width: 844, height: 390, deviceScaleFactor: 3 }, { width: 800, height: 480, deviceScaleFactor: 1 },
     { width: 1280, height: 720, deviceScaleFactor: 1 }, { width: 390, height: 844, deviceScaleFactor: 3 }]) {
     await page.close();
+    // The offline page's notice failed at some point before it closed.
+    offline = false;
     await openPage({ ...v, hasTouch: true, isMobile: true });
     await page.goto(pageUrl);
     await waitForScreen('HomeCR', 30);
