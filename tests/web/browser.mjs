@@ -277,8 +277,15 @@ try {
 
   for (const t of solution.throws) {
     await sleep(t.wait * 1000);
-    tree = await scene();
-    const at = bottleInHand(tree);
+    // A slow machine runs behind the clock: the view must have come back
+    // and stand still before the finger goes down.
+    let at = null;
+    for (const end = Date.now() + 10000; Date.now() < end; await sleep(100)) {
+      const before = bottleInHand(await scene());
+      await sleep(100);
+      at = bottleInHand(await scene());
+      if (before && at && before[0] === at[0] && before[1] === at[1]) break;
+    }
     check(at, 'no bottle in the hand');
     await touch('touchStart', at);
     await sleep(20);
