@@ -92,6 +92,9 @@ int runGame(const Options& options, ScriptDriver* script) {
   engine::AppConfig config = gameIdentity();
   config.width = options.width;
   config.height = options.height;
+  // The screens are laid out on 800 x 480 points, fitted into any window.
+  config.designWidth = 800;
+  config.designHeight = 480;
   config.fullscreen = options.fullscreen;
   config.headless = options.headless;
   // Headless runs draw only when a screenshot is taken.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -43,6 +44,20 @@ constexpr int kFramesPerSecond = 60;
 
 using TouchList = std::vector<std::pair<int, Vec2>>;
 
+// A window bigger than the usable screen (a 1600 x 960 window on a laptop)
+// would open with its bottom under the task bar: shrink it, keeping its shape.
+void fitToScreen(int& width, int& height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  // Room for the title bar and the frame.
+  constexpr int kDecoration = 48;
+  const double room = std::min(static_cast<double>(usable.w) / width,
+                               static_cast<double>(usable.h - kDecoration) / height);
+  if (room >= 1 || room <= 0) return;
+  width = std::max(1, static_cast<int>(width * room));
+  height = std::max(1, static_cast<int>(height * room));
+}
+
 }  // namespace
 
 struct Application::Impl {
@@ -78,7 +93,9 @@ struct Application::Impl {
   void enterBackground();
   void enterForeground();
   void refreshOutputSize();
+  void toggleFullscreen();
   Vec2 fromWindow(float x, float y) const;
+  Vec2 fromFinger(float x, float y) const;
   void dispatch(TouchPhase phase);
   void setPinch(Vec2 centre, float halfGap);
   void wheelPinch(int notches, Vec2 centre);
@@ -130,6 +147,7 @@ void Application::Impl::start() {
     flags &= ~SDL_WINDOW_RESIZABLE;
 #endif
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    fitToScreen(config.width, config.height);
     window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               config.width, config.height, flags);
     if (!window) throw std::runtime_error(std::string("SDL_CreateWindow: ") + SDL_GetError());
@@ -144,6 +162,8 @@ void Application::Impl::start() {
   int w = config.width, h = config.height;
   SDL_GetRendererOutputSize(sdl, &w, &h);
   renderer = std::make_unique<Renderer>(sdl, w, h);
+  renderer->setDesignSize(
+      Size{static_cast<float>(config.designWidth), static_cast<float>(config.designHeight)});
   renderer->setFramePersistent(config.headless && config.drawEveryFrame);
   Director::getInstance().setDrawEveryFrame(config.drawEveryFrame);
   Director::getInstance().setRenderer(renderer.get());
@@ -184,6 +204,16 @@ void Application::Impl::enterForeground() {
   if (toForeground) toForeground();
 }
 
+void Application::Impl::toggleFullscreen() {
+  if (!window) return;
+  const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    logf("fullscreen: %s", SDL_GetError());
+  }
+  // Some window systems send no size change for it.
+  refreshOutputSize();
+}
+
 void Application::Impl::refreshOutputSize() {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(sdl, &w, &h) == 0 && w > 0 && h > 0) {
@@ -192,14 +222,21 @@ void Application::Impl::refreshOutputSize() {
   Director::getInstance().markSceneChanged();
 }
 
-// Window points (y down) to output pixels (y up).
+// Window points (y down) to the scene's points (y up), through the output's
+// pixels (more of them than points on a high-DPI screen) and the letterbox.
 Vec2 Application::Impl::fromWindow(float x, float y) const {
   Size out = renderer->outputSize();
   int ww = config.width, wh = config.height;
   if (window) SDL_GetWindowSize(window, &ww, &wh);
   float sx = ww > 0 ? out.width / static_cast<float>(ww) : 1.0f;
   float sy = wh > 0 ? out.height / static_cast<float>(wh) : 1.0f;
-  return {x * sx, out.height - y * sy};
+  return renderer->toDesign({x * sx, out.height - y * sy});
+}
+
+// A finger's place, in fractions of the window (y down), as a scene point.
+Vec2 Application::Impl::fromFinger(float x, float y) const {
+  Size out = renderer->outputSize();
+  return renderer->toDesign({x * out.width, (1.0f - y) * out.height});
 }
 
 void Application::Impl::dispatch(TouchPhase phase) {
@@ -292,6 +329,7 @@ void Application::Impl::handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (window && e.key.keysym.sym == SDLK_ESCAPE) Director::getInstance().end();
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
       break;
     case SDL_MOUSEBUTTONDOWN: {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -359,8 +397,7 @@ void Application::Impl::handle(const SDL_Event& e) {
       if (e.type == SDL_FINGERDOWN && fingerSlot(e.tfinger.fingerId, false) >= 0) break;
       int slot = fingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (slot < 0) break;
-      Size out = renderer->outputSize();
-      Vec2 p{e.tfinger.x * out.width, (1.0f - e.tfinger.y) * out.height};
+      const Vec2 p = fromFinger(e.tfinger.x, e.tfinger.y);
       touches.clear();
       touches.emplace_back(slot + 1, p);
       if (e.type == SDL_FINGERDOWN) {
@@ -463,6 +500,10 @@ bool Application::isHeadless() const {
 
 Size Application::getWindowSize() const {
   return impl_->renderer->outputSize();
+}
+
+void Application::toggleFullscreen() {
+  impl_->toggleFullscreen();
 }
 
 void Application::setBackgroundHooks(std::function<void()> toBackground,

@@ -19,7 +19,7 @@ Director::~Director() {
 }
 
 Size Director::getWinSize() const {
-  return renderer_ ? renderer_->outputSize() : Size{};
+  return renderer_ ? renderer_->designSize() : Size{};
 }
 
 void Director::runWithScene(Ref<Scene> scene) {

@@ -325,15 +325,23 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 struct Label::Impl {
   std::string resolvedFamily;
-  SurfacePtr pending;  // rendered but not yet uploaded (no renderer yet)
+  // The laid-out text, kept to rasterise it again at another pixel scale.
+  std::string file;
+  int faceIndex = 0;
+  std::string joined;  // the lines, one per '\n'
+  bool hasText = false;
+  float rasterScale = 0;  // output pixels per point the texture was made for
+  SurfacePtr pending;     // rendered but not yet uploaded (no renderer yet)
   Ref<Texture> texture;
-  Size textureSize;
+  Size textureSize;  // pixels
 
   void upload(Renderer& r) {
     if (!pending) return;
     texture = r.createTexture("label", pending.get());
     pending.reset();
   }
+
+  void raster(const Label& label, float scale);
 };
 
 void Label::setFallbackLanguage(std::string language) {
@@ -370,12 +378,25 @@ void Label::setString(std::string_view text) {
   rebuild();
 }
 
+namespace {
+
+TTF_Font* openFont(const std::string& file, int index, float points, float scale) {
+  const FontFace face{file, index, {}, nullptr};
+  return fontLibrary().font(face, std::max(1, static_cast<int>(std::lround(points * scale))));
+}
+
+}  // namespace
+
+// Lines are broken and the content size is found at design size, so the
+// layout is the same at any pixel scale; only the glyphs are drawn finer.
 void Label::rebuild() {
   // A boxed label keeps its size whatever the text, so say so here.
   markDrawnStateChanged();
   impl_->texture.reset();
   impl_->pending.reset();
   impl_->textureSize = {};
+  impl_->hasText = false;
+  impl_->rasterScale = 0;
   const bool boxed = dimensions_.width > 0 && dimensions_.height > 0;
   setContentSize(boxed ? dimensions_ : Size{});
 
@@ -391,7 +412,9 @@ void Label::rebuild() {
   }
   if (!f) return;
   impl_->resolvedFamily = f->family;
-  TTF_Font* font = fonts.font(*f, std::max(1, static_cast<int>(std::lround(fontSize_))));
+  impl_->file = f->file;
+  impl_->faceIndex = f->index;
+  TTF_Font* font = openFont(f->file, f->index, fontSize_, 1);
   if (!font || text_.empty()) return;
 
   std::vector<std::string> lines;
@@ -413,54 +436,104 @@ void Label::rebuild() {
     if (nl == std::string::npos) break;
     from = nl + 1;
   }
-  std::string joined;
+  std::string& joined = impl_->joined;
+  joined.clear();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i) joined += '\n';
     joined += lines[i];
   }
+  impl_->hasText = true;
 
-  TTF_SetFontWrappedAlign(font, hAlign_ == TextHAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
-                                : hAlign_ == TextHAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                                                                : TTF_WRAPPED_ALIGN_RIGHT);
+  Renderer* r = Director::getInstance().getRenderer();
+  const float scale = r ? r->pixelScale() : 1;
+  if (!boxed) {
+    // One line measures as it renders; several are measured by rendering
+    // them, since the renderer's own rules for blank and trailing lines
+    // decide the height.
+    int w = 0, h = 0;
+    if (joined.find('\n') == std::string::npos && scale != 1) {
+      if (TTF_SizeUTF8(font, joined.c_str(), &w, &h) != 0) w = h = 0;
+    } else {
+      impl_->raster(*this, 1);
+      w = static_cast<int>(impl_->textureSize.width);
+      h = static_cast<int>(impl_->textureSize.height);
+    }
+    // Only blanks: nothing to draw, but an unboxed label keeps a line's height.
+    if (w <= 0 || h <= 0) {
+      impl_->hasText = false;
+      impl_->pending.reset();
+      setContentSize(Size{0, static_cast<float>(TTF_FontLineSkip(font))});
+      return;
+    }
+    setContentSize(Size{static_cast<float>(w), static_cast<float>(h)});
+  }
+  if (impl_->rasterScale != scale) impl_->raster(*this, scale);
+  if (r) impl_->upload(*r);
+}
+
+void Label::Impl::raster(const Label& label, float scale) {
+  pending.reset();
+  texture.reset();
+  textureSize = {};
+  rasterScale = scale;
+  TTF_Font* font = openFont(file, faceIndex, label.fontSize_, scale);
+  if (!font) return;
+  const TextHAlign hAlign = label.hAlign_;
+  TTF_SetFontWrappedAlign(font, hAlign == TextHAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                : hAlign == TextHAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                               : TTF_WRAPPED_ALIGN_RIGHT);
   // White glyphs: the node's colour tints them when drawn, so a colour change
   // needs no new texture.
   SurfacePtr text(
       TTF_RenderUTF8_Blended_Wrapped(font, joined.c_str(), SDL_Color{255, 255, 255, 255}, 0));
-  if (!text) {
-    // Only blanks: nothing to draw, but an unboxed label keeps a line's height.
-    if (!boxed) setContentSize(Size{0, static_cast<float>(TTF_FontLineSkip(font))});
-    return;
-  }
+  if (!text) return;
 
+  const Size box = label.dimensions_;
   SurfacePtr out;
-  if (boxed) {
+  if (box.width > 0 && box.height > 0) {
+    const int boxW = static_cast<int>(std::ceil(std::ceil(box.width) * scale));
+    const int boxH = static_cast<int>(std::ceil(std::ceil(box.height) * scale));
     out.reset(SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!out) return;
     SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
     SDL_Rect dst{0, 0, text->w, text->h};
-    if (hAlign_ == TextHAlign::Center) dst.x = (boxW - text->w) / 2;
-    if (hAlign_ == TextHAlign::Right) dst.x = boxW - text->w;
-    if (vAlign_ == TextVAlign::Center) dst.y = (boxH - text->h) / 2;
-    if (vAlign_ == TextVAlign::Bottom) dst.y = boxH - text->h;
+    if (hAlign == TextHAlign::Center) dst.x = (boxW - text->w) / 2;
+    if (hAlign == TextHAlign::Right) dst.x = boxW - text->w;
+    if (label.vAlign_ == TextVAlign::Center) dst.y = (boxH - text->h) / 2;
+    if (label.vAlign_ == TextVAlign::Bottom) dst.y = boxH - text->h;
     // Copy, not blend: blending onto transparent pixels would darken the
     // glyph edges.
     SDL_SetSurfaceBlendMode(text.get(), SDL_BLENDMODE_NONE);
     SDL_BlitSurface(text.get(), nullptr, out.get(), &dst);
   } else {
     out = std::move(text);
-    setContentSize(Size{static_cast<float>(out->w), static_cast<float>(out->h)});
   }
-  impl_->textureSize = Size{static_cast<float>(out->w), static_cast<float>(out->h)};
-  impl_->pending = std::move(out);
-  if (Renderer* r = Director::getInstance().getRenderer()) impl_->upload(*r);
+  textureSize = Size{static_cast<float>(out->w), static_cast<float>(out->h)};
+  pending = std::move(out);
 }
 
 void Label::draw(RenderContext& ctx, const Affine& toWorld) {
-  impl_->upload(ctx.renderer());
+  Renderer& renderer = ctx.renderer();
+  // The window was resized or moved to a denser screen: the same layout,
+  // drawn again with finer (or coarser) glyphs.
+  if (impl_->hasText && impl_->rasterScale != renderer.pixelScale()) {
+    impl_->raster(*this, renderer.pixelScale());
+  }
+  impl_->upload(renderer);
   if (!impl_->texture) return;
-  Size s = impl_->textureSize;
-  ctx.drawTexture(*impl_->texture, Rect(0, 0, s.width, s.height), false,
-                  Rect(0, 0, s.width, s.height), toWorld, getColor(), getOpacity());
+  const float k = impl_->rasterScale;
+  const Size s = impl_->textureSize;
+  const Rect quad(0, 0, s.width / k, s.height / k);
+  Affine m = toWorld;
+  // Upright and one texel to a pixel: put the texels on whole pixels, or
+  // every glyph is smeared over two.
+  if (m.b == 0 && m.c == 0 && std::fabs(m.a / k - 1) < 1e-3f && std::fabs(m.d / k - 1) < 1e-3f) {
+    const Vec2 corner = m.apply({quad.getMinX(), quad.getMaxY()});
+    m.tx += std::round(corner.x) - corner.x;
+    m.ty += std::round(corner.y) - corner.y;
+  }
+  ctx.drawTexture(*impl_->texture, Rect(0, 0, s.width, s.height), false, quad, m, getColor(),
+                  getOpacity());
 }
 
 }  // namespace engine

@@ -55,10 +55,12 @@ void RenderContext::drawTexture(const Texture& texture, Rect rectInTexture, bool
     minY = i == 0 ? p.y : std::min(minY, p.y);
     maxY = i == 0 ? p.y : std::max(maxY, p.y);
   }
-  // Wholly off the output (a level's far end, a panel slid away): it would
+  // Wholly off the view (a level's far end, a panel slid away): it would
   // only cost a batch slot and the backend's clipping.
-  const Size out = renderer_.outputSize();
-  if (maxX <= 0 || maxY <= 0 || minX >= out.width || minY >= out.height) return;
+  const Rect view = renderer_.viewport();
+  if (maxX <= view.getMinX() || maxY <= view.getMinY() || minX >= view.getMaxX() ||
+      minY >= view.getMaxY())
+    return;
   renderer_.queueQuad(impl->texture, !impl->opaque || opacity < 255, v);
 }
 

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/Assets.h"
@@ -27,6 +28,29 @@ Renderer::Renderer(SDL_Renderer* sdl, int widthPixels, int heightPixels)
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   vertices_.reserve(kBatchQuads * 4);
   indices_.reserve(kBatchQuads * 6);
+  layOut();
+}
+
+void Renderer::setOutputSize(Size s) {
+  size_ = s;
+  layOut();
+}
+
+void Renderer::setDesignSize(Size design) {
+  design_ = design;
+  layOut();
+}
+
+void Renderer::layOut() {
+  if (design_.width <= 0 || design_.height <= 0) {
+    scale_ = 1;
+    viewport_ = Rect(0, 0, size_.width, size_.height);
+    return;
+  }
+  scale_ = std::min(size_.width / design_.width, size_.height / design_.height);
+  // Whole pixels: the edges of the picture stay sharp and the bars even.
+  const float w = std::round(design_.width * scale_), h = std::round(design_.height * scale_);
+  viewport_ = Rect(std::floor((size_.width - w) / 2), std::floor((size_.height - h) / 2), w, h);
 }
 
 Renderer::~Renderer() {
@@ -256,12 +280,25 @@ void Renderer::renderFrame(Node& root) {
 }
 
 void Renderer::drawTree(Node& root) {
+  SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 24, 24, 28, 255);
   SDL_RenderClear(sdl_);
   batchTexture_ = nullptr;
+  // What the scene draws beyond its design area (a level wider than the
+  // view) stays out of the bars.
+  const bool letterboxed =
+      viewport_.size.width < size_.width || viewport_.size.height < size_.height;
+  if (letterboxed) {
+    const SDL_Rect clip{
+        static_cast<int>(viewport_.origin.x), static_cast<int>(size_.height - viewport_.getMaxY()),
+        static_cast<int>(viewport_.size.width), static_cast<int>(viewport_.size.height)};
+    SDL_RenderSetClipRect(sdl_, &clip);
+  }
   RenderContext ctx(*this);
-  drawNode(root, Affine{}, ctx);
+  const Affine view{scale_, 0, 0, scale_, viewport_.origin.x, viewport_.origin.y};
+  drawNode(root, view, ctx);
   flush();
+  if (letterboxed) SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
 void Renderer::drawNode(Node& node, const Affine& parentToWorld, RenderContext& ctx) {

@@ -41,8 +41,22 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   SDL_Renderer* sdl() const { return sdl_; }
+  // The output in pixels (a window's drawable, high-DPI pixels included).
   Size outputSize() const { return size_; }
-  void setOutputSize(Size s) { size_ = s; }
+  void setOutputSize(Size s);
+  // The size the scene lays out in, in points. It is scaled to fit the
+  // output whole, its shape kept, and centred; the rest stays the clear
+  // colour (letterbox). Zero, the default, is the output itself.
+  void setDesignSize(Size design);
+  Size designSize() const { return design_.width > 0 ? design_ : size_; }
+  // Output pixels per design point: what labels are rasterised at.
+  float pixelScale() const { return scale_; }
+  // The design area on the output, in pixels with y up.
+  Rect viewport() const { return viewport_; }
+  // An output pixel (y up) as a design point.
+  Vec2 toDesign(Vec2 pixel) const {
+    return {(pixel.x - viewport_.origin.x) / scale_, (pixel.y - viewport_.origin.y) / scale_};
+  }
   // Offscreen targets keep the presented frame, so a screenshot can read it
   // back as it was; a window's back buffer is undefined after presenting and
   // the frame is drawn again for the read-back instead.
@@ -76,8 +90,13 @@ class Renderer {
   void drawTree(Node& root);
   void drawNode(Node& node, const Affine& parentToWorld, class RenderContext& ctx);
 
+  void layOut();
+
   SDL_Renderer* sdl_;
   Size size_;
+  Size design_;
+  float scale_ = 1;
+  Rect viewport_;
   bool persistent_ = false;
   bool software_ = false;
   std::uint64_t frames_ = 0;

@@ -13,8 +13,15 @@
 namespace engine {
 
 struct AppConfig {
+  // The window asked for, in pixels; a window larger than the screen is
+  // shrunk to fit, its shape kept.
   int width = 800;
   int height = 480;
+  // The size the scene lays out in, in points (0: the window's pixels). It
+  // is scaled to fill the window as far as its shape allows and centred,
+  // following every resize; touches come in these points.
+  int designWidth = 0;
+  int designHeight = 0;
   bool fullscreen = false;
   bool headless = false;
   // Who the application is: its window title, the name before every log
@@ -54,7 +61,10 @@ class Application {
   const FrameStats* stats() const;
 
   bool isHeadless() const;
+  // The output in pixels.
   Size getWindowSize() const;
+  // Window backend: F11 does the same.
+  void toggleFullscreen();
 
   // Hooks for going to the background and coming back (window minimised or
   // hidden, restored).

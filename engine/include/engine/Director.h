@@ -30,7 +30,9 @@ class Director {
  public:
   static Director& getInstance();
 
-  // Window size in pixels (the backend's output size).
+  // The size the scene lays out in: the design size when the backend has
+  // one (whatever the window's size, it is fitted in), else the window's
+  // pixels.
   Size getWinSize() const;
   void setAnimationInterval(double seconds) { interval_ = seconds; }
   double getAnimationInterval() const { return interval_; }
@@ -56,7 +58,7 @@ class Director {
   // stage. Thread-safe.
   void postToMainThread(std::function<void()> fn);
 
-  // Touch input, in window points (origin bottom-left). The backend feeds
+  // Touch input, in the scene's points (origin bottom-left). The backend feeds
   // SDL's events here; the headless driver and tests inject directly. Each
   // call is dispatched at once (menus first, then touch-enabled layers).
   void touchesBegan(const std::vector<std::pair<int, Vec2>>& touches);

@@ -1,6 +1,6 @@
 #pragma once
-// One finger on the screen. Locations are in window points with the origin at
-// the bottom-left and y up (design points when the window is 800 x 480).
+// One finger on the screen. Locations are in the scene's points (the design
+// size, when the backend has one) with the origin at the bottom-left and y up.
 
 #include "engine/Geometry.h"
 
