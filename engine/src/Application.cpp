@@ -165,6 +165,8 @@ void Application::Impl::start() {
   renderer->setDesignSize(
       Size{static_cast<float>(config.designWidth), static_cast<float>(config.designHeight)});
   renderer->setFramePersistent(config.headless && config.drawEveryFrame);
+  renderer->setDecoding(config.headless ? Renderer::Decoding::WhenDrawn
+                                        : Renderer::Decoding::InBackground);
   Director::getInstance().setDrawEveryFrame(config.drawEveryFrame);
   Director::getInstance().setRenderer(renderer.get());
 

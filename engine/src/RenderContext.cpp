@@ -8,9 +8,9 @@ namespace engine {
 
 void RenderContext::drawTexture(const Texture& texture, Rect rectInTexture, bool rotated, Rect quad,
                                 const Affine& toWorld, Color3 color, std::uint8_t opacity) {
-  const Texture::Impl* impl = texture.impl();
+  Texture::Impl* impl = texture.impl();
   // A texture of another (or a destroyed) renderer cannot be drawn here.
-  if (!impl || !impl->texture || impl->owner != &renderer_ || opacity == 0) return;
+  if (!impl || impl->owner != &renderer_ || opacity == 0) return;
   Size texSize = texture.getContentSize();
   if (texSize.width <= 0 || texSize.height <= 0) return;
 
@@ -61,7 +61,9 @@ void RenderContext::drawTexture(const Texture& texture, Rect rectInTexture, bool
   if (maxX <= view.getMinX() || maxY <= view.getMinY() || minX >= view.getMaxX() ||
       minY >= view.getMaxY())
     return;
-  renderer_.queueQuad(impl->texture, !impl->opaque || opacity < 255, v);
+  // A picture is decoded when it is first drawn, not when it is loaded.
+  if (!impl->texture && !renderer_.realise(*impl)) return;
+  renderer_.queueQuad(*impl, !impl->opaque || opacity < 255, v);
 }
 
 }  // namespace engine

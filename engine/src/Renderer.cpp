@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/Assets.h"
 #include "engine/Director.h"
@@ -53,7 +56,72 @@ void Renderer::layOut() {
   viewport_ = Rect(std::floor((size_.width - w) / 2), std::floor((size_.height - h) / 2), w, h);
 }
 
+// One picture's decoding: by whoever gets to it first, a worker or the draw
+// that needs it.
+struct Decode {
+  std::string path;
+  std::mutex mutex;
+  std::condition_variable done;
+  bool started = false;
+  bool finished = false;
+  SDL_Surface* surface = nullptr;  // owned until taken
+
+  // Decodes unless a worker already does, then waits for the pixels.
+  SDL_Surface* take() {
+    run();
+    std::unique_lock lock(mutex);
+    done.wait(lock, [this] { return finished; });
+    return std::exchange(surface, nullptr);
+  }
+  void run() {
+    std::unique_lock lock(mutex);
+    if (started) return;
+    started = true;
+    lock.unlock();
+    SDL_Surface* s = IMG_Load(path.c_str());
+    lock.lock();
+    surface = s;
+    finished = true;
+    done.notify_all();
+  }
+  ~Decode() {
+    if (surface) SDL_FreeSurface(surface);
+  }
+};
+
+void Renderer::startWorkers() {
+  if (!workers_.empty()) return;
+  const unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+  for (unsigned i = 0; i < n; ++i) {
+    workers_.emplace_back([this] {
+      for (;;) {
+        std::shared_ptr<Decode> job;
+        {
+          std::unique_lock lock(jobsMutex_);
+          jobsReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+          if (stopping_) return;
+          job = std::move(jobs_.front());
+          jobs_.pop_front();
+        }
+        job->run();
+      }
+    });
+  }
+}
+
+void Renderer::stopWorkers() {
+  {
+    std::lock_guard lock(jobsMutex_);
+    stopping_ = true;
+    jobs_.clear();
+  }
+  jobsReady_.notify_all();
+  for (std::thread& t : workers_) t.join();
+  workers_.clear();
+}
+
 Renderer::~Renderer() {
+  stopWorkers();
   // Textures still held by nodes or labels outlive this renderer: free their
   // pixels now, while SDL still knows them, and leave the Impl empty.
   while (live_) {
@@ -62,6 +130,7 @@ Renderer::~Renderer() {
     if (impl->texture) SDL_DestroyTexture(impl->texture);
     impl->texture = nullptr;
   }
+  dropScaled(nullptr, ~std::uint64_t{0});
 }
 
 void Renderer::link(Texture::Impl* impl) {
@@ -79,6 +148,7 @@ void Renderer::unlink(Texture::Impl* impl) {
     flush();
     batchTexture_ = nullptr;
   }
+  dropScaled(impl, ~std::uint64_t{0});
   if (impl->prev) {
     impl->prev->next = impl->next;
   } else {
@@ -117,43 +187,174 @@ bool isOpaque(SDL_Surface* surface) {
 
 }  // namespace
 
-Ref<Texture> Renderer::createTexture(std::string name, SDL_Surface* surface) {
-  if (!surface) return nullptr;
+bool Renderer::fill(Texture::Impl& impl, SDL_Surface* surface) {
   SDL_Texture* sdlTexture = SDL_CreateTextureFromSurface(sdl_, surface);
   if (!sdlTexture) {
-    logf("cannot upload texture %s: %s", name.c_str(), SDL_GetError());
-    return nullptr;
+    logf("cannot upload texture: %s", SDL_GetError());
+    return false;
   }
   // Opacity is vertex alpha, which only blending honours (JPEGs too); the
   // mode is chosen again for each batch.
   SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+  impl.texture = sdlTexture;
+  impl.opaque = isOpaque(surface);
+  if (software_) {
+    impl.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (impl.pixels) SDL_SetSurfaceBlendMode(impl.pixels, SDL_BLENDMODE_NONE);
+  }
+  return true;
+}
+
+Ref<Texture> Renderer::createTexture(std::string name, SDL_Surface* surface) {
+  if (!surface) return nullptr;
   auto impl = std::make_unique<Texture::Impl>();
-  impl->texture = sdlTexture;
-  impl->opaque = isOpaque(surface);
+  if (!fill(*impl, surface)) return nullptr;
   link(impl.get());
   Size size{static_cast<float>(surface->w), static_cast<float>(surface->h)};
   return make<Texture>(std::move(name), size, std::move(impl));
 }
 
+namespace {
+
+std::uint32_t bigEndian(const unsigned char* p, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+// The pixel size written in a PNG's or a JPEG's header, without decoding;
+// false for other files (and broken headers), which are decoded at once.
+bool pictureSize(const std::string& path, int& w, int& h) {
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> f(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
+  if (!f) return false;
+  unsigned char head[24];
+  if (std::fread(head, 1, sizeof head, f.get()) != sizeof head) return false;
+  static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (std::memcmp(head, kPng, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
+    w = static_cast<int>(bigEndian(head + 16, 4));
+    h = static_cast<int>(bigEndian(head + 20, 4));
+    return w > 0 && h > 0 && w < (1 << 15) && h < (1 << 15);
+  }
+  if (head[0] != 0xFF || head[1] != 0xD8) return false;
+  // JPEG: walk the segments to the frame header.
+  long at = 2;
+  for (int segments = 0; segments < 256; ++segments) {
+    unsigned char m[9];
+    if (std::fseek(f.get(), at, SEEK_SET) != 0 || std::fread(m, 1, 4, f.get()) != 4) return false;
+    if (m[0] != 0xFF) return false;
+    if (m[1] == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    const int marker = m[1];
+    const long length = static_cast<long>(bigEndian(m + 2, 2));
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (std::fread(m + 4, 1, 5, f.get()) != 5) return false;
+      h = static_cast<int>(bigEndian(m + 5, 2));
+      w = static_cast<int>(bigEndian(m + 7, 2));
+      return w > 0 && h > 0;
+    }
+    if (marker == 0xD9 || marker == 0xDA || length < 2) return false;
+    at += 2 + length;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Renderer::realise(Texture::Impl& impl) {
+  if (impl.texture) return true;
+  if (!impl.decode || impl.owner != this) return false;
+  std::shared_ptr<Decode> decode = std::move(impl.decode);
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(decode->take(),
+                                                                   &SDL_FreeSurface);
+  if (!surface) {
+    logf("cannot load picture %s: %s", decode->path.c_str(), IMG_GetError());
+    return false;
+  }
+  ++decoded_;
+  return fill(impl, surface.get());
+}
+
 Ref<Texture> Renderer::loadTexture(const std::string& fileName) {
   std::string path = Assets::getInstance().path(fileName);
+  int w = 0, h = 0;
+  if (decoding_ != Decoding::Now && pictureSize(path, w, h)) {
+    auto impl = std::make_unique<Texture::Impl>();
+    impl->decode = std::make_shared<Decode>();
+    impl->decode->path = std::move(path);
+    if (decoding_ == Decoding::InBackground) {
+      startWorkers();
+      {
+        std::lock_guard lock(jobsMutex_);
+        jobs_.push_back(impl->decode);
+      }
+      jobsReady_.notify_one();
+    }
+    link(impl.get());
+    return make<Texture>(fileName, Size{static_cast<float>(w), static_cast<float>(h)},
+                         std::move(impl));
+  }
   SDL_Surface* surface = IMG_Load(path.c_str());
   if (!surface) {
     logf("cannot load picture %s: %s", path.c_str(), IMG_GetError());
     return nullptr;
   }
+  ++decoded_;
   Ref<Texture> texture = createTexture(fileName, surface);
   SDL_FreeSurface(surface);
   return texture;
 }
 
-void Renderer::queueQuad(SDL_Texture* texture, bool blend, const SDL_Vertex (&corners)[4]) {
+void Renderer::queueQuad(Texture::Impl& texture, bool blend, const SDL_Vertex (&corners)[4]) {
   const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
   if (software_) {
     queueSoftwareQuad(texture, mode, corners);
   } else {
-    appendQuad(texture, mode, corners);
+    appendQuad(texture.texture, mode, corners);
   }
+}
+
+// `unusedSince` ~0 drops every copy of `texture` (all copies when null).
+void Renderer::dropScaled(const Texture::Impl* texture, std::uint64_t unusedSince) {
+  auto gone = [&](const Scaled& s) {
+    const bool all = unusedSince == ~std::uint64_t{0};
+    return (!texture || s.source == texture) && (all || s.used < unusedSince);
+  };
+  for (Scaled& s : scaled_) {
+    if (gone(s)) {
+      if (s.copy == batchTexture_) {
+        flush();
+        batchTexture_ = nullptr;
+      }
+      SDL_DestroyTexture(s.copy);
+      s.copy = nullptr;
+    }
+  }
+  std::erase_if(scaled_, [](const Scaled& s) { return !s.copy; });
+}
+
+SDL_Texture* Renderer::scaledCopy(Texture::Impl& texture, const SDL_Rect& from, int w, int h) {
+  for (Scaled& s : scaled_) {
+    if (s.source == &texture && s.w == w && s.h == h && s.from.x == from.x && s.from.y == from.y &&
+        s.from.w == from.w && s.from.h == from.h) {
+      s.used = draws_;
+      return s.copy;
+    }
+  }
+  SDL_Surface* src = texture.pixels;
+  if (!src || from.x < 0 || from.y < 0 || from.x + from.w > src->w || from.y + from.h > src->h)
+    return nullptr;
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> out(
+      SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, src->format->format), &SDL_FreeSurface);
+  if (!out || SDL_SoftStretchLinear(src, &from, out.get(), nullptr) != 0) return nullptr;
+  SDL_Texture* copy = SDL_CreateTextureFromSurface(sdl_, out.get());
+  if (!copy) return nullptr;
+  scaled_.push_back({&texture, from, w, h, copy, draws_});
+  return copy;
 }
 
 void Renderer::appendQuad(SDL_Texture* texture, SDL_BlendMode mode,
@@ -189,6 +390,31 @@ SDL_FPoint lerp2(SDL_FPoint o, SDL_FPoint u, SDL_FPoint v, float s, float t) {
 
 // Pieces of a subdivided quad stay below this many pixels (and texels) a side.
 constexpr float kSoftwarePiece = 256;
+// Scaled copies are made up to the size of a large screen.
+constexpr int kMaxScaledSide = 4096;
+
+// SDL's software renderer scales a picture that reaches past the output's
+// edge whole into a scratch surface before clipping it: a wide background
+// seen in part cost a full-size scale, clear and copy on every frame. The
+// part on the output is cut out here instead (to the nearest texel, a
+// shift of at most half a texel). False when nothing is left.
+bool clipToOutput(SDL_Rect& src, SDL_FRect& dst, float outW, float outH) {
+  const float x0 = SDL_max(dst.x, 0.0f), y0 = SDL_max(dst.y, 0.0f);
+  const float x1 = SDL_min(dst.x + dst.w, outW), y1 = SDL_min(dst.y + dst.h, outH);
+  if (x1 <= x0 || y1 <= y0) return false;
+  if (x0 == dst.x && y0 == dst.y && x1 == dst.x + dst.w && y1 == dst.y + dst.h) return true;
+  const float sx = src.w / dst.w, sy = src.h / dst.h;
+  const int u0 = src.x + static_cast<int>(SDL_roundf((x0 - dst.x) * sx));
+  const int v0 = src.y + static_cast<int>(SDL_roundf((y0 - dst.y) * sy));
+  const int u1 = src.x + static_cast<int>(SDL_roundf((x1 - dst.x) * sx));
+  const int v1 = src.y + static_cast<int>(SDL_roundf((y1 - dst.y) * sy));
+  if (u1 <= u0 || v1 <= v0) return false;
+  // Whole output pixels, inside the output: SDL's check is made on these.
+  const float px0 = SDL_floorf(x0), py0 = SDL_floorf(y0);
+  src = SDL_Rect{u0, v0, u1 - u0, v1 - v0};
+  dst = SDL_FRect{px0, py0, SDL_min(SDL_ceilf(x1), outW) - px0, SDL_min(SDL_ceilf(y1), outH) - py0};
+  return true;
+}
 
 }  // namespace
 
@@ -200,8 +426,9 @@ constexpr float kSoftwarePiece = 256;
 // else is cut into small pieces; a quarter-turned rectangle is moved off the
 // axis by an invisible amount so it stays on the triangle path. The quad is a
 // parallelogram (an affine image of a box), so the pieces are exact.
-void Renderer::queueSoftwareQuad(SDL_Texture* texture, SDL_BlendMode mode,
+void Renderer::queueSoftwareQuad(Texture::Impl& picture, SDL_BlendMode mode,
                                  const SDL_Vertex (&c)[4]) {
+  SDL_Texture* texture = picture.texture;
   const SDL_FPoint p[4] = {c[0].position, c[1].position, c[2].position, c[3].position};
   const SDL_FPoint uv[4] = {c[0].tex_coord, c[1].tex_coord, c[2].tex_coord, c[3].tex_coord};
   const bool straight = axisAligned(p[0], p[1], p[2], p[3]);
@@ -222,6 +449,24 @@ void Renderer::queueSoftwareQuad(SDL_Texture* texture, SDL_BlendMode mode,
     if ((p[2].x - p[0].x) * (uv[2].x - uv[0].x) < 0) flip |= SDL_FLIP_HORIZONTAL;
     if ((p[2].y - p[0].y) * (uv[2].y - uv[0].y) < 0) flip |= SDL_FLIP_VERTICAL;
     batchTexture_ = nullptr;
+    // Drawn at another size: a copy scaled once, put down pixel for pixel.
+    // The size is rounded by itself, not from the rounded edges, so a
+    // picture moving by fractions of a pixel keeps its copy.
+    const SDL_Rect whole{static_cast<int>(SDL_roundf(dst.x)), static_cast<int>(SDL_roundf(dst.y)),
+                         static_cast<int>(SDL_roundf(dst.w)), static_cast<int>(SDL_roundf(dst.h))};
+    const SDL_Rect* from = &src;
+    const SDL_FRect at{static_cast<float>(whole.x), static_cast<float>(whole.y),
+                       static_cast<float>(whole.w), static_cast<float>(whole.h)};
+    const SDL_FRect* to = &dst;
+    if ((whole.w != src.w || whole.h != src.h) && whole.w > 0 && whole.h > 0 &&
+        whole.w <= kMaxScaledSide && whole.h <= kMaxScaledSide) {
+      if (SDL_Texture* copy = scaledCopy(picture, src, whole.w, whole.h)) {
+        texture = copy;
+        from = nullptr;
+        to = &at;
+      }
+    }
+    if (from == &src && !clipToOutput(src, dst, size_.width, size_.height)) return;
     // Most pictures are neither tinted nor faded: no modulation to set and
     // put back.
     const SDL_Color k = c[0].color;
@@ -229,7 +474,7 @@ void Renderer::queueSoftwareQuad(SDL_Texture* texture, SDL_BlendMode mode,
     SDL_SetTextureBlendMode(texture, mode);
     if (tinted) SDL_SetTextureColorMod(texture, k.r, k.g, k.b);
     if (k.a != 255) SDL_SetTextureAlphaMod(texture, k.a);
-    SDL_RenderCopyExF(sdl_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(sdl_, texture, from, to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     if (tinted) SDL_SetTextureColorMod(texture, 255, 255, 255);
     if (k.a != 255) SDL_SetTextureAlphaMod(texture, 255);
     return;
@@ -280,6 +525,9 @@ void Renderer::renderFrame(Node& root) {
 }
 
 void Renderer::drawTree(Node& root) {
+  // Copies last used two draws ago belong to a zoom that has moved on.
+  ++draws_;
+  if (!scaled_.empty()) dropScaled(nullptr, draws_ - 1);
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 24, 24, 28, 255);
   SDL_RenderClear(sdl_);

@@ -4,8 +4,13 @@
 
 #include <SDL_render.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -20,11 +25,18 @@ class Renderer;
 // Every live texture is linked into its renderer's list, so the renderer can
 // destroy the SDL textures before SDL does and leave the Impl empty: a
 // Texture kept by a sprite after the renderer went away is then harmless.
+struct Decode;
+
 struct Texture::Impl {
   SDL_Texture* texture = nullptr;  // owned; null once the renderer is gone
+  // A picture whose size was read from its file but whose pixels are not
+  // decoded yet: they are, when it is first drawn.
+  std::shared_ptr<Decode> decode;
   // No pixel lets anything through: drawn at full opacity it needs no
   // blending, which saves a read of every covered pixel.
   bool opaque = false;
+  // The pixels, kept by the software renderer to make scaled copies from.
+  SDL_Surface* pixels = nullptr;  // owned
   Renderer* owner = nullptr;
   Impl* prev = nullptr;
   Impl* next = nullptr;
@@ -64,8 +76,18 @@ class Renderer {
 
   // Uploads a surface (not freed) as a texture named `name`.
   Ref<Texture> createTexture(std::string name, SDL_Surface* surface);
-  // Loads a picture file from the asset directory; null when missing.
+  // Loads a picture file from the asset directory; null when missing. With
+  // deferred decoding, PNG and JPEG files are only opened for their size
+  // here and decoded when first drawn: headless runs draw only for
+  // screenshots, so most pictures never are. In a window they are decoded
+  // at once on worker threads, while the screen that asked for them is
+  // still being built, and the first draw waits for what is left.
   Ref<Texture> loadTexture(const std::string& fileName);
+  enum class Decoding { Now, WhenDrawn, InBackground };
+  void setDecoding(Decoding d) { decoding_ = d; }
+  // Uploads a deferred picture's pixels; false when it has none.
+  bool realise(Texture::Impl& texture);
+  std::uint64_t picturesDecoded() const { return decoded_; }
 
   // Clears, draws the tree under `root` with full affine transforms
   // (SDL_RenderGeometry), and presents. A node's draw() must not change the
@@ -78,21 +100,38 @@ class Renderer {
   // Queues one textured quad (corners bl, br, tr, tl, already in SDL's
   // y-down pixels). Consecutive quads of the same texture and blending are
   // drawn in one call; `blend` false copies the texels as they are.
-  void queueQuad(SDL_Texture* texture, bool blend, const SDL_Vertex (&corners)[4]);
+  void queueQuad(Texture::Impl& texture, bool blend, const SDL_Vertex (&corners)[4]);
   void flush();
+  // Scaled copies the software path holds (for tests and the readout).
+  std::size_t scaledCopies() const { return scaled_.size(); }
 
  private:
   friend struct Texture::Impl;
   void link(Texture::Impl* impl);
   void unlink(Texture::Impl* impl);
   void appendQuad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex (&corners)[4]);
-  void queueSoftwareQuad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex (&corners)[4]);
+  void queueSoftwareQuad(Texture::Impl& texture, SDL_BlendMode mode,
+                         const SDL_Vertex (&corners)[4]);
+  SDL_Texture* scaledCopy(Texture::Impl& texture, const SDL_Rect& from, int w, int h);
+  void dropScaled(const Texture::Impl* texture, std::uint64_t unusedSince);
   void drawTree(Node& root);
   void drawNode(Node& node, const Affine& parentToWorld, class RenderContext& ctx);
 
   void layOut();
 
+  bool fill(Texture::Impl& texture, SDL_Surface* surface);
+  void startWorkers();
+  void stopWorkers();
+
   SDL_Renderer* sdl_;
+  Decoding decoding_ = Decoding::Now;
+  std::uint64_t decoded_ = 0;
+  // Decoding workers (InBackground only).
+  std::mutex jobsMutex_;
+  std::condition_variable jobsReady_;
+  std::deque<std::shared_ptr<Decode>> jobs_;
+  std::vector<std::thread> workers_;
+  bool stopping_ = false;
   Size size_;
   Size design_;
   float scale_ = 1;
@@ -105,6 +144,19 @@ class Renderer {
   SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  // SDL's software renderer scales a picture anew on every draw, and its
+  // linear filter is slow: a zoomed-out background cost most of a frame.
+  // A picture drawn upright at another size is scaled once into a copy of
+  // that size, then copied pixel for pixel while the size holds.
+  struct Scaled {
+    const Texture::Impl* source;
+    SDL_Rect from;
+    int w, h;
+    SDL_Texture* copy;  // owned
+    std::uint64_t used;
+  };
+  std::vector<Scaled> scaled_;
+  std::uint64_t draws_ = 0;
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@ Texture::~Texture() = default;
 Texture::Impl::~Impl() {
   if (owner) owner->unlink(this);
   if (texture) SDL_DestroyTexture(texture);
+  if (pixels) SDL_FreeSurface(pixels);
 }
 
 }  // namespace engine

@@ -365,6 +365,7 @@ TEST_P(DrawTest, OpaquePicturesStillFadeAndClearPixelsStayClear) {
                         Case{"one_clear.png", false}, Case{"soft.png", false}}) {
     auto texture = engine::TextureCache::getInstance().addImage(c.file);
     ASSERT_TRUE(texture) << c.file;
+    ASSERT_TRUE(engine::Director::getInstance().getRenderer()->realise(*texture->impl()));
     EXPECT_EQ(texture->impl()->opaque, c.opaque) << c.file;
   }
   add("blue.png", {100, 100});

@@ -113,11 +113,11 @@ TEST(TextureLifetime, TexturesHeldPastTheBackendAreEmptiedNotFreedTwice) {
     Assets::getInstance().setDirectory(dir);
     survivor = engine::Sprite::create("red.png");
     texture = survivor->getSpriteFrame()->getTexture();
-    ASSERT_NE(texture->impl()->texture, nullptr);
     auto scene = engine::Scene::create();
     scene->addChild(survivor);
     engine::Director::getInstance().runWithScene(scene);
     app.frames(1);
+    ASSERT_NE(texture->impl()->texture, nullptr);
   }
   EXPECT_EQ(engine::Director::getInstance().getRenderer(), nullptr);
   EXPECT_EQ(TextureCache::getInstance().size(), 0u);
