@@ -59,6 +59,7 @@ void Renderer::layOut() {
 // One picture's decoding: by whoever gets to it first, a worker or the draw
 // that needs it.
 struct Decode {
+  std::string name;
   std::string path;
   std::mutex mutex;
   std::condition_variable done;
@@ -272,7 +273,9 @@ bool Renderer::realise(Texture::Impl& impl) {
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(decode->take(),
                                                                    &SDL_FreeSurface);
   if (!surface) {
+    // The file was there with a readable header: broken past it.
     logf("cannot load picture %s: %s", decode->path.c_str(), IMG_GetError());
+    Assets::getInstance().reportMissing("picture", decode->name);
     return false;
   }
   ++decoded_;
@@ -285,6 +288,7 @@ Ref<Texture> Renderer::loadTexture(const std::string& fileName) {
   if (decoding_ != Decoding::Now && pictureSize(path, w, h)) {
     auto impl = std::make_unique<Texture::Impl>();
     impl->decode = std::make_shared<Decode>();
+    impl->decode->name = fileName;
     impl->decode->path = std::move(path);
     if (decoding_ == Decoding::InBackground) {
       startWorkers();
@@ -525,9 +529,7 @@ void Renderer::renderFrame(Node& root) {
 }
 
 void Renderer::drawTree(Node& root) {
-  // Copies last used two draws ago belong to a zoom that has moved on.
   ++draws_;
-  if (!scaled_.empty()) dropScaled(nullptr, draws_ - 1);
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 24, 24, 28, 255);
   SDL_RenderClear(sdl_);
@@ -546,6 +548,8 @@ void Renderer::drawTree(Node& root) {
   const Affine view{scale_, 0, 0, scale_, viewport_.origin.x, viewport_.origin.y};
   drawNode(root, view, ctx);
   flush();
+  // Copies this draw did not use belong to a zoom that has moved on.
+  if (!scaled_.empty()) dropScaled(nullptr, draws_);
   if (letterboxed) SDL_RenderSetClipRect(sdl_, nullptr);
 }
 

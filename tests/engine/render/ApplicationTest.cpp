@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -350,6 +352,97 @@ TEST(WindowBackend, ResizedWindowKeepsDrawingAndTouching) {
   EXPECT_EQ(f.width(), 640);
   EXPECT_EQ(f.height(), 400);
   EXPECT_EQ(f.at(100.5f, 100.5f), renderkit::kRed);
+}
+
+// The game lays out on a design area: any window shows all of it, as large
+// as its shape allows and centred, with clear bars beside it; touches land
+// where the picture is drawn, before and after a resize.
+TEST(WindowBackend, DesignAreaFitsTheWindowThroughResizes) {
+  engine::AppConfig config = windowConfig();
+  config.designWidth = 800;
+  config.designHeight = 480;
+  engine::Application app(config);
+  auto dir = testkit::freshDir("window-letterbox");
+  engine::Assets::getInstance().setDirectory(dir);
+  renderkit::writeSolid(dir + "/red.png", 10, 10, renderkit::kRed);
+  auto scene = engine::Scene::create();
+  auto recorder = engine::make<Recorder>();
+  recorder->setTouchEnabled(true);
+  scene->addChild(recorder);
+  auto corner = engine::Sprite::create("red.png");
+  corner->setPosition(5, 5);
+  scene->addChild(corner);
+  // Reaches 95 points left of the design area: must not show in a bar.
+  auto beyond = engine::Sprite::create("red.png");
+  beyond->setPosition(-45, 240);
+  beyond->setScale(10);
+  scene->addChild(beyond);
+  engine::Director::getInstance().runWithScene(scene);
+  app.frame();
+  SDL_Window* window = SDL_RenderGetWindow(engine::Director::getInstance().getRenderer()->sdl());
+  ASSERT_NE(window, nullptr);
+
+  struct Case {
+    int w, h;
+    SDL_Rect view;  // where the design area lands, y down
+  };
+  // 1200 x 500: 500 / 480 pixels a point, 833 wide, bars of 183 and 184.
+  for (Case c : {Case{1200, 500, {183, 0, 833, 500}}, Case{400, 480, {0, 120, 400, 240}},
+                 Case{800, 480, {0, 0, 800, 480}}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SDL_SetWindowSize(window, c.w, c.h);
+    const float k = static_cast<float>(c.view.w) / 800;
+    // A click 100 points right and up from the area's corner, and a finger
+    // on the middle of the window.
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, c.view.x + static_cast<int>(std::lround(100 * k)),
+                     c.view.y + c.view.h - static_cast<int>(std::lround(100 * k))));
+    push(finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f));
+    push(finger(SDL_FINGERUP, 5, 0.5f, 0.5f));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 0, 0));
+    recorder->sets.clear();
+    EXPECT_TRUE(app.frame());
+    EXPECT_EQ(app.getWindowSize(), (engine::Size{float(c.w), float(c.h)}));
+    EXPECT_EQ(engine::Director::getInstance().getWinSize(), (engine::Size{800, 480}));
+    ASSERT_EQ(recorder->sets.size(), 4u);
+    EXPECT_NEAR(recorder->sets[0][0].at.x, 100, 0.6f / k);
+    EXPECT_NEAR(recorder->sets[0][0].at.y, 100, 0.6f / k);
+    EXPECT_NEAR(recorder->sets[1][0].at.x, 400, 0.6f / k);
+    EXPECT_NEAR(recorder->sets[1][0].at.y, 240, 0.6f / k);
+
+    renderkit::Frame f = renderkit::grab(dir);
+    ASSERT_EQ(f.width(), c.w);
+    const int bottom = c.view.y + c.view.h;
+    // The corner sprite covers design points 0-10 from the area's corner.
+    EXPECT_EQ(f.pixel(c.view.x + static_cast<int>(5 * k), bottom - 1 - static_cast<int>(5 * k)),
+              renderkit::kRed);
+    EXPECT_EQ(f.pixel(c.view.x + static_cast<int>(12 * k), bottom - 1), renderkit::kBackground);
+    if (c.view.x > 0) {
+      EXPECT_EQ(f.pixel(c.view.x - 1, c.h / 2), renderkit::kBackground);
+      EXPECT_EQ(f.pixel(c.view.x / 2, c.h / 2), renderkit::kBackground);
+      EXPECT_EQ(f.pixel(c.view.x, c.h / 2), renderkit::kRed);  // the wide sprite's edge
+    }
+    if (c.view.y > 0) {
+      EXPECT_EQ(f.pixel(c.w / 2, c.view.y - 1), renderkit::kBackground);
+      EXPECT_EQ(f.pixel(c.w / 2, bottom), renderkit::kBackground);
+    }
+  }
+}
+
+TEST(WindowBackend, F11TogglesBorderlessFullscreen) {
+  engine::Application app(windowConfig());
+  engine::Director::getInstance().runWithScene(engine::Scene::create());
+  SDL_Window* window = SDL_RenderGetWindow(engine::Director::getInstance().getRenderer()->sdl());
+  ASSERT_NE(window, nullptr);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_F11;
+  for (bool full : {true, false}) {
+    push(e);
+    app.frame();
+    EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                  SDL_WINDOW_FULLSCREEN_DESKTOP,
+              full);
+  }
 }
 
 // Ending a run is final for the director, so each case runs in a child.

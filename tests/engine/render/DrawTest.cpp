@@ -397,6 +397,51 @@ TEST_P(DrawTest, PicturesAtTheEdgesKeepTheirVisiblePart) {
   EXPECT_EQ(f.at(0.5f, 0.5f), kBackground);
 }
 
+// A scaled picture reaching past the output's edge is cut to its visible
+// part before it is scaled (the software path scaled it whole): what shows
+// must land where the whole picture would have put it.
+TEST_P(DrawTest, ScaledPicturesCutAtTheEdgeKeepTheirPlace) {
+  writePicture(dir_ + "/wide.png", 400, 20, [](int x, int) { return x < 200 ? kRed : kBlue; });
+  struct Case {
+    float scale, centreX;  // the red-blue border lands on the centre
+  };
+  for (Case c : {Case{0.5f, 40}, Case{3, 100}, Case{0.75f, 30}}) {
+    scene_->removeAllChildren();
+    auto s = add("wide.png", {c.centreX, 100});
+    s->setScale(c.scale);
+    Frame f = draw();
+    const float right = c.centreX + 200 * c.scale;
+    EXPECT_TRUE(near(f.at(0.5f, 100.5f), kRed)) << c.scale;
+    EXPECT_TRUE(near(f.at(c.centreX - 1.5f, 100.5f), kRed)) << c.scale;
+    EXPECT_TRUE(near(f.at(c.centreX + 1.5f, 100.5f), kBlue)) << c.scale;
+    EXPECT_TRUE(near(f.at(right - 1.5f, 100.5f), kBlue)) << c.scale;
+    EXPECT_EQ(f.at(right + 1.5f, 100.5f), kBackground) << c.scale;
+  }
+}
+
+// Pictures drawn upright at another size keep one scaled copy while the
+// size holds; a zoom that moves on leaves no trail of copies behind.
+TEST_P(DrawTest, ScaledCopiesFollowTheZoomWithoutPilingUp) {
+  const engine::Renderer& renderer = *engine::Director::getInstance().getRenderer();
+  auto s = add("halves.png", {200, 200});
+  s->setScale(2.5f);
+  for (int i = 0; i < 3; ++i) {
+    s->setPosition({200.0f + 0.3f * static_cast<float>(i), 200});
+    draw();
+    EXPECT_EQ(renderer.scaledCopies(), 1u);
+  }
+  for (int i = 1; i <= 6; ++i) {
+    s->setScale(2.5f + 0.5f * static_cast<float>(i));
+    Frame f = draw();
+    EXPECT_EQ(renderer.scaledCopies(), 1u);
+    EXPECT_TRUE(near(f.at(200 - 10 * s->getScale() + 1.5f, 200.5f), kRed)) << s->getScale();
+    EXPECT_TRUE(near(f.at(200 + 10 * s->getScale() - 1.5f, 200.5f), kBlue)) << s->getScale();
+  }
+  s->removeFromParent();
+  draw();
+  EXPECT_EQ(renderer.scaledCopies(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowSizes, DrawTest,
                          ::testing::Values(std::make_pair(800, 480), std::make_pair(1280, 720)),
                          [](const auto& p) {

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
 #include "RenderKit.h"
 #include "Renderer.h"
 #include "TestKit.h"
@@ -53,6 +58,48 @@ TEST_F(TextureTest, LoadsPngAndJpegOnceEach) {
   EXPECT_EQ(sprite->getContentSize(), (engine::Size{8, 5}));
   EXPECT_EQ(sprite->getImageName(), "photo.jpg");
   EXPECT_EQ(sprite->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+}
+
+// Headless runs draw little (screenshots only, in the game): a picture is
+// opened for its size when loaded and decoded when first drawn; one off the
+// view is never decoded, and one broken past its header is recorded then.
+TEST_F(TextureTest, HeadlessPicturesAreDecodedWhenFirstDrawn) {
+  writeSolid(dir_ + "/red.png", 10, 10, kRed);
+  writeSolid(dir_ + "/photo.jpg", 12, 8, kBlue);
+  writeSolid(dir_ + "/far.png", 10, 10, kRed);
+  writeSolid(dir_ + "/whole.png", 64, 64, kRed);
+  {
+    // The header and a little more: the size reads, the pixels do not.
+    std::ifstream in(dir_ + "/whole.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(dir_ + "/cut.png", std::ios::binary) << bytes.substr(0, 60);
+  }
+  const engine::Renderer& renderer = *engine::Director::getInstance().getRenderer();
+  const auto before = renderer.picturesDecoded();
+  struct Placed {
+    const char* file;
+    engine::Vec2 at;
+    engine::Size size;
+  };
+  for (Placed p :
+       {Placed{"red.png", {100, 100}, {10, 10}}, Placed{"photo.jpg", {200, 100}, {12, 8}},
+        Placed{"far.png", {-100, 100}, {10, 10}}, Placed{"cut.png", {300, 100}, {64, 64}}}) {
+    auto s = engine::Sprite::create(p.file);
+    EXPECT_EQ(s->getContentSize(), p.size) << p.file;
+    s->setPosition(p.at);
+    scene_->addChild(s);
+  }
+  EXPECT_EQ(renderer.picturesDecoded(), before);
+  EXPECT_TRUE(Assets::getInstance().missing().empty());
+
+  Frame f = grab(dir_);
+  EXPECT_EQ(f.at(100.5f, 100.5f), kRed);
+  EXPECT_TRUE(near(f.at(200.5f, 100.5f), kBlue));
+  EXPECT_EQ(f.at(300.5f, 100.5f), kBackground);
+  EXPECT_EQ(renderer.picturesDecoded(), before + 2);
+  EXPECT_EQ(Assets::getInstance().missing(), (std::set<std::string>{"picture: cut.png"}));
+  app_->frames(3);
+  EXPECT_EQ(renderer.picturesDecoded(), before + 2);
 }
 
 TEST_F(TextureTest, MissingOrBrokenPictureIsRecordedAndDrawsNothing) {

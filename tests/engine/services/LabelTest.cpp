@@ -4,8 +4,11 @@
 
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "TestKit.h"
+#include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -271,5 +274,75 @@ TEST(Label, CharactersWiderThanTheBoxWrapOneALine) {
     auto label = Label::create(text, "Hei", 20, {3, 30}, TextHAlign::Left, TextVAlign::Top);
     EXPECT_EQ(label->getContentSize(), (Size{3, 30}));
     EXPECT_FALSE(label->getString().empty());
+  }
+}
+
+namespace {
+
+// The frame of a headless window of `w` x `h` pixels (a design area of
+// `design` when not zero) showing one label, its bottom-left corner a
+// quarter of the way into the area.
+std::vector<Uint32> labelFrame(int w, int h, Size design, const char* text, float fontSize,
+                               Size box, Size* contentSize) {
+  engine::AppConfig config;
+  config.headless = true;
+  config.width = w;
+  config.height = h;
+  config.designWidth = static_cast<int>(design.width);
+  config.designHeight = static_cast<int>(design.height);
+  config.assetDir = assetsWithFontsConf();
+  engine::Application app(config);
+  auto scene = engine::Scene::create();
+  const Size area = engine::Director::getInstance().getWinSize();
+  auto label = Label::create(text, "Hei", fontSize, box, TextHAlign::Left, TextVAlign::Top);
+  label->setAnchorPoint({0, 0});
+  label->setPosition(area.width / 4, area.height / 4);
+  scene->addChild(label);
+  engine::Director::getInstance().runWithScene(scene);
+  app.frame();
+  *contentSize = label->getContentSize();
+  const std::string path = testkit::freshDir("label-scale") + "/frame.png";
+  std::vector<Uint32> pixels;
+  EXPECT_TRUE(engine::Director::getInstance().saveScreenshot(path));
+  engine::Director::getInstance().runWithScene(nullptr);
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  if (!raw) return pixels;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  for (int y = 0; y < s->h; ++y) {
+    auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    pixels.insert(pixels.end(), row, row + s->w);
+  }
+  SDL_FreeSurface(s);
+  return pixels;
+}
+
+}  // namespace
+
+// A window twice the design size draws text as finely as a label of twice
+// the size drawn one point to a pixel, not as the small one stretched; the
+// layout (content size, line breaks) stays the design one.
+TEST(Label, TextIsRasterisedAtTheWindowsPixelScale) {
+  struct Case {
+    const char* text;
+    Size box;
+  };
+  for (const Case& c : {Case{"Dunvel 1234", {}}, Case{"提示：积分不够 Score", {120, 60}}}) {
+    SCOPED_TRACE(c.text);
+    Size atDesign, atPixels, small;
+    const Size box2{c.box.width * 2, c.box.height * 2};
+    const auto scaled = labelFrame(800, 600, {400, 300}, c.text, 20, c.box, &atDesign);
+    const auto fine = labelFrame(800, 600, {}, c.text, 40, box2, &atPixels);
+    labelFrame(400, 300, {}, c.text, 20, c.box, &small);
+    EXPECT_EQ(atDesign, small);
+    ASSERT_EQ(scaled.size(), fine.size());
+    int differing = 0, inked = 0;
+    for (std::size_t i = 0; i < scaled.size(); ++i) {
+      inked += (fine[i] & 0xffffff) != 0x18181c;
+      differing += scaled[i] != fine[i];
+    }
+    ASSERT_GT(inked, 200);
+    EXPECT_LT(differing, inked / 20) << differing << " of " << inked << " inked pixels differ";
   }
 }
