@@ -444,10 +444,13 @@ bool Application::frame() {
     while (impl_->inBackground && !impl_->quit && SDL_WaitEvent(&e)) impl_->handle(e);
   }
 #endif
+  const std::uint64_t drawnBefore = impl_->renderer->framesRendered();
   bool running = Director::getInstance().frame();
   if (impl_->stats) {
     impl_->stats->addFrame(static_cast<double>(SDL_GetPerformanceCounter() - begin) /
-                           static_cast<double>(impl_->clockFrequency));
+                               static_cast<double>(impl_->clockFrequency),
+                           impl_->renderer->framesRendered() != drawnBefore,
+                           impl_->renderer->lastPresentSeconds());
   }
   return running && !impl_->quit;
 }

@@ -23,24 +23,39 @@ constexpr std::size_t kReservedFrames = 36000;
 FrameStats::FrameStats()
     : wallStart_(clockSeconds(CLOCK_MONOTONIC)), cpuStart_(clockSeconds(CLOCK_PROCESS_CPUTIME_ID)) {
   samples_.reserve(kReservedFrames);
+  drawnSamples_.reserve(kReservedFrames);
+  presentSamples_.reserve(kReservedFrames);
 }
 
-void FrameStats::addFrame(double seconds) {
+void FrameStats::addFrame(double seconds, bool drawn, double presenting) {
   samples_.push_back(static_cast<float>(seconds));
+  if (drawn) {
+    drawnSamples_.push_back(static_cast<float>(seconds));
+    presentSamples_.push_back(static_cast<float>(presenting));
+  }
 }
 
-double FrameStats::percentile(double p) const {
-  if (samples_.empty()) return 0;
-  sorted_ = samples_;
-  std::sort(sorted_.begin(), sorted_.end());
-  const double n = static_cast<double>(sorted_.size());
+namespace {
+
+double nearestRank(const std::vector<float>& samples, std::vector<float>& sorted, double p) {
+  if (samples.empty()) return 0;
+  sorted = samples;
+  std::sort(sorted.begin(), sorted.end());
+  const double n = static_cast<double>(sorted.size());
   auto rank = static_cast<std::size_t>(std::ceil(std::clamp(p, 0.0, 100.0) / 100.0 * n));
   if (rank < 1) rank = 1;
-  return sorted_[rank - 1];
+  return sorted[rank - 1];
 }
 
-double FrameStats::max() const {
-  return samples_.empty() ? 0 : *std::max_element(samples_.begin(), samples_.end());
+}  // namespace
+
+double FrameStats::percentile(double p, bool drawnOnly) const {
+  return nearestRank(drawnOnly ? drawnSamples_ : samples_, sorted_, p);
+}
+
+double FrameStats::max(bool drawnOnly) const {
+  const std::vector<float>& samples = drawnOnly ? drawnSamples_ : samples_;
+  return samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end());
 }
 
 double FrameStats::cpuPercent() const {
@@ -51,13 +66,22 @@ double FrameStats::cpuPercent() const {
 
 std::string FrameStats::report() const {
   const double wall = clockSeconds(CLOCK_MONOTONIC) - wallStart_;
-  char text[200];
+  char text[300];
   std::snprintf(text, sizeof text,
                 "frames %zu (drawn %llu), frame time p50 %.2f p95 %.2f max %.2f ms, CPU %.1f%% "
                 "over %.1f s",
                 frames(), static_cast<unsigned long long>(drawn_), percentile(50) * 1e3,
                 percentile(95) * 1e3, max() * 1e3, cpuPercent(), wall);
-  return text;
+  std::string out = text;
+  if (!drawnSamples_.empty()) {
+    std::snprintf(text, sizeof text,
+                  "; drawn frames p50 %.2f p95 %.2f max %.2f ms, presenting p50 %.2f p95 %.2f ms",
+                  percentile(50, true) * 1e3, percentile(95, true) * 1e3, max(true) * 1e3,
+                  nearestRank(presentSamples_, sorted_, 50) * 1e3,
+                  nearestRank(presentSamples_, sorted_, 95) * 1e3);
+    out += text;
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -324,30 +324,41 @@ void Renderer::queueQuad(Texture::Impl& texture, bool blend, const SDL_Vertex (&
 
 // `unusedSince` ~0 drops every copy of `texture` (all copies when null).
 void Renderer::dropScaled(const Texture::Impl* texture, std::uint64_t unusedSince) {
-  auto gone = [&](const Scaled& s) {
-    const bool all = unusedSince == ~std::uint64_t{0};
-    return (!texture || s.source == texture) && (all || s.used < unusedSince);
-  };
-  for (Scaled& s : scaled_) {
-    if (gone(s)) {
+  const bool all = unusedSince == ~std::uint64_t{0};
+  std::erase_if(scaled_, [&](const Scaled& s) {
+    if ((texture && s.source != texture) || (!all && s.used >= unusedSince)) return false;
+    if (s.copy) {
       if (s.copy == batchTexture_) {
         flush();
         batchTexture_ = nullptr;
       }
       SDL_DestroyTexture(s.copy);
-      s.copy = nullptr;
     }
-  }
-  std::erase_if(scaled_, [](const Scaled& s) { return !s.copy; });
+    return true;
+  });
 }
 
+std::size_t Renderer::scaledCopies() const {
+  return static_cast<std::size_t>(
+      std::count_if(scaled_.begin(), scaled_.end(), [](const Scaled& s) { return s.copy; }));
+}
+
+// A size asked for once (a zoom in motion asks for a new one every frame)
+// is only noted; the copy is made when the size is asked for again.
 SDL_Texture* Renderer::scaledCopy(Texture::Impl& texture, const SDL_Rect& from, int w, int h) {
+  Scaled* seen = nullptr;
   for (Scaled& s : scaled_) {
     if (s.source == &texture && s.w == w && s.h == h && s.from.x == from.x && s.from.y == from.y &&
         s.from.w == from.w && s.from.h == from.h) {
       s.used = draws_;
-      return s.copy;
+      if (s.copy) return s.copy;
+      seen = &s;
+      break;
     }
+  }
+  if (!seen) {
+    scaled_.push_back({&texture, from, w, h, nullptr, draws_});
+    return nullptr;
   }
   SDL_Surface* src = texture.pixels;
   if (!src || from.x < 0 || from.y < 0 || from.x + from.w > src->w || from.y + from.h > src->h)
@@ -355,10 +366,8 @@ SDL_Texture* Renderer::scaledCopy(Texture::Impl& texture, const SDL_Rect& from, 
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> out(
       SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, src->format->format), &SDL_FreeSurface);
   if (!out || SDL_SoftStretchLinear(src, &from, out.get(), nullptr) != 0) return nullptr;
-  SDL_Texture* copy = SDL_CreateTextureFromSurface(sdl_, out.get());
-  if (!copy) return nullptr;
-  scaled_.push_back({&texture, from, w, h, copy, draws_});
-  return copy;
+  seen->copy = SDL_CreateTextureFromSurface(sdl_, out.get());
+  return seen->copy;
 }
 
 void Renderer::appendQuad(SDL_Texture* texture, SDL_BlendMode mode,
@@ -397,27 +406,63 @@ constexpr float kSoftwarePiece = 256;
 // Scaled copies are made up to the size of a large screen.
 constexpr int kMaxScaledSide = 4096;
 
+// One axis of a picture cut to the output: pieces of whole texels, each
+// put on whole pixels.
+struct Span {
+  int src, srcLen;
+  float dst, dstLen;
+};
+
 // SDL's software renderer scales a picture that reaches past the output's
 // edge whole into a scratch surface before clipping it: a wide background
 // seen in part cost a full-size scale, clear and copy on every frame. The
-// part on the output is cut out here instead (to the nearest texel, a
-// shift of at most half a texel). False when nothing is left.
-bool clipToOutput(SDL_Rect& src, SDL_FRect& dst, float outW, float outH) {
-  const float x0 = SDL_max(dst.x, 0.0f), y0 = SDL_max(dst.y, 0.0f);
-  const float x1 = SDL_min(dst.x + dst.w, outW), y1 = SDL_min(dst.y + dst.h, outH);
-  if (x1 <= x0 || y1 <= y0) return false;
-  if (x0 == dst.x && y0 == dst.y && x1 == dst.x + dst.w && y1 == dst.y + dst.h) return true;
-  const float sx = src.w / dst.w, sy = src.h / dst.h;
-  const int u0 = src.x + static_cast<int>(SDL_roundf((x0 - dst.x) * sx));
-  const int v0 = src.y + static_cast<int>(SDL_roundf((y0 - dst.y) * sy));
-  const int u1 = src.x + static_cast<int>(SDL_roundf((x1 - dst.x) * sx));
-  const int v1 = src.y + static_cast<int>(SDL_roundf((y1 - dst.y) * sy));
-  if (u1 <= u0 || v1 <= v0) return false;
-  // Whole output pixels, inside the output: SDL's check is made on these.
-  const float px0 = SDL_floorf(x0), py0 = SDL_floorf(y0);
-  src = SDL_Rect{u0, v0, u1 - u0, v1 - v0};
-  dst = SDL_FRect{px0, py0, SDL_min(SDL_ceilf(x1), outW) - px0, SDL_min(SDL_ceilf(y1), outH) - py0};
-  return true;
+// part on the output is cut out here instead. SDL places pictures on whole
+// pixels and texels only, so the cut runs along whole texels, each put to
+// the nearest pixel of where it belongs (never a whole texel off, which a
+// magnified picture would show), and the sliver between the edge and the
+// first whole texel is filled from that texel's neighbour. The picture
+// runs from `d` for `len` pixels over texels `s` to `s + n` (backwards when
+// `flip`), the output from 0 to `extent`. Returns the number of spans (0
+// when nothing shows).
+int cutAxis(float d, float len, int s, int n, bool flip, float extent, Span (&out)[3]) {
+  const float v0 = SDL_max(d, 0.0f), v1 = SDL_min(d + len, extent);
+  if (v1 <= v0 || n <= 0 || len <= 0) return 0;
+  if (v0 == d && v1 == d + len) {
+    out[0] = {s, n, d, len};
+    return 1;
+  }
+  const float perTexel = len / static_cast<float>(n);
+  // Texels along the drawing direction: t in [0, n] at pixel d + t * perTexel.
+  auto texels = [&](int t0, int t1) {
+    return flip ? std::pair{s + n - t1, t1 - t0} : std::pair{s + t0, t1 - t0};
+  };
+  auto at = [&](int t) { return SDL_roundf(d + static_cast<float>(t) * perTexel); };
+  const float e0 = SDL_floorf(v0), e1 = SDL_ceilf(v1);
+  int t0 = static_cast<int>(SDL_ceilf((v0 - d) / perTexel));
+  int t1 = static_cast<int>(SDL_floorf((v1 - d) / perTexel));
+  t0 = SDL_clamp(t0, 0, n);
+  t1 = SDL_clamp(t1, 0, n);
+  int count = 0;
+  if (t1 <= t0 || at(t1) <= at(t0)) {
+    // Magnified past the view: what shows lies within a texel or two.
+    const int a = SDL_clamp(static_cast<int>(SDL_floorf((v0 - d) / perTexel)), 0, n - 1);
+    const int b = SDL_clamp(static_cast<int>(SDL_ceilf((v1 - d) / perTexel)), a + 1, n);
+    auto [src, srcLen] = texels(a, b);
+    out[count++] = {src, srcLen, e0, e1 - e0};
+    return count;
+  }
+  const float m0 = SDL_max(at(t0), e0), m1 = SDL_min(at(t1), e1);
+  if (m0 > e0 && t0 > 0) {
+    auto [src, srcLen] = texels(t0 - 1, t0);
+    out[count++] = {src, srcLen, e0, m0 - e0};
+  }
+  auto [src, srcLen] = texels(t0, t1);
+  out[count++] = {src, srcLen, m0, m1 - m0};
+  if (e1 > m1 && t1 < n) {
+    auto [src2, srcLen2] = texels(t1, t1 + 1);
+    out[count++] = {src2, srcLen2, m1, e1 - m1};
+  }
+  return count;
 }
 
 }  // namespace
@@ -458,7 +503,7 @@ void Renderer::queueSoftwareQuad(Texture::Impl& picture, SDL_BlendMode mode,
     // picture moving by fractions of a pixel keeps its copy.
     const SDL_Rect whole{static_cast<int>(SDL_roundf(dst.x)), static_cast<int>(SDL_roundf(dst.y)),
                          static_cast<int>(SDL_roundf(dst.w)), static_cast<int>(SDL_roundf(dst.h))};
-    const SDL_Rect* from = &src;
+    bool from = true;
     const SDL_FRect at{static_cast<float>(whole.x), static_cast<float>(whole.y),
                        static_cast<float>(whole.w), static_cast<float>(whole.h)};
     const SDL_FRect* to = &dst;
@@ -466,11 +511,17 @@ void Renderer::queueSoftwareQuad(Texture::Impl& picture, SDL_BlendMode mode,
         whole.w <= kMaxScaledSide && whole.h <= kMaxScaledSide) {
       if (SDL_Texture* copy = scaledCopy(picture, src, whole.w, whole.h)) {
         texture = copy;
-        from = nullptr;
+        from = false;
         to = &at;
       }
     }
-    if (from == &src && !clipToOutput(src, dst, size_.width, size_.height)) return;
+    Span xs[3], ys[3];
+    int nx = 1, ny = 1;
+    if (from) {
+      nx = cutAxis(dst.x, dst.w, src.x, src.w, flip & SDL_FLIP_HORIZONTAL, size_.width, xs);
+      ny = cutAxis(dst.y, dst.h, src.y, src.h, flip & SDL_FLIP_VERTICAL, size_.height, ys);
+      if (nx == 0 || ny == 0) return;
+    }
     // Most pictures are neither tinted nor faded: no modulation to set and
     // put back.
     const SDL_Color k = c[0].color;
@@ -478,7 +529,18 @@ void Renderer::queueSoftwareQuad(Texture::Impl& picture, SDL_BlendMode mode,
     SDL_SetTextureBlendMode(texture, mode);
     if (tinted) SDL_SetTextureColorMod(texture, k.r, k.g, k.b);
     if (k.a != 255) SDL_SetTextureAlphaMod(texture, k.a);
-    SDL_RenderCopyExF(sdl_, texture, from, to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (!from) {
+      SDL_RenderCopyExF(sdl_, texture, nullptr, to, 0, nullptr,
+                        static_cast<SDL_RendererFlip>(flip));
+    }
+    for (int j = 0; from && j < ny; ++j) {
+      for (int i = 0; i < nx; ++i) {
+        const SDL_Rect part{xs[i].src, ys[j].src, xs[i].srcLen, ys[j].srcLen};
+        const SDL_FRect onto{xs[i].dst, ys[j].dst, xs[i].dstLen, ys[j].dstLen};
+        SDL_RenderCopyExF(sdl_, texture, &part, &onto, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+      }
+    }
     if (tinted) SDL_SetTextureColorMod(texture, 255, 255, 255);
     if (k.a != 255) SDL_SetTextureAlphaMod(texture, 255);
     return;
@@ -524,7 +586,10 @@ void Renderer::flush() {
 
 void Renderer::renderFrame(Node& root) {
   drawTree(root);
+  const Uint64 before = SDL_GetPerformanceCounter();
   SDL_RenderPresent(sdl_);
+  presentSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - before) /
+                    static_cast<double>(SDL_GetPerformanceFrequency());
   ++frames_;
 }
 

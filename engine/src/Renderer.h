@@ -96,6 +96,8 @@ class Renderer {
   // Writes the last presented frame as PNG.
   bool savePNG(const std::string& path);
   std::uint64_t framesRendered() const { return frames_; }
+  // Seconds the last frame's present took (the window system's share).
+  double lastPresentSeconds() const { return presentSeconds_; }
 
   // Queues one textured quad (corners bl, br, tr, tl, already in SDL's
   // y-down pixels). Consecutive quads of the same texture and blending are
@@ -103,7 +105,7 @@ class Renderer {
   void queueQuad(Texture::Impl& texture, bool blend, const SDL_Vertex (&corners)[4]);
   void flush();
   // Scaled copies the software path holds (for tests and the readout).
-  std::size_t scaledCopies() const { return scaled_.size(); }
+  std::size_t scaledCopies() const;
 
  private:
   friend struct Texture::Impl;
@@ -139,6 +141,7 @@ class Renderer {
   bool persistent_ = false;
   bool software_ = false;
   std::uint64_t frames_ = 0;
+  double presentSeconds_ = 0;
   Texture::Impl* live_ = nullptr;
   SDL_Texture* batchTexture_ = nullptr;
   SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
@@ -146,13 +149,14 @@ class Renderer {
   std::vector<int> indices_;
   // SDL's software renderer scales a picture anew on every draw, and its
   // linear filter is slow: a zoomed-out background cost most of a frame.
-  // A picture drawn upright at another size is scaled once into a copy of
-  // that size, then copied pixel for pixel while the size holds.
+  // A picture drawn upright at one other size for more than a draw is
+  // scaled once into a copy of that size, then copied pixel for pixel while
+  // the size holds.
   struct Scaled {
     const Texture::Impl* source;
     SDL_Rect from;
     int w, h;
-    SDL_Texture* copy;  // owned
+    SDL_Texture* copy;  // owned; null while the size was asked for once
     std::uint64_t used;
   };
   std::vector<Scaled> scaled_;

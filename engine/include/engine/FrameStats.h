@@ -13,26 +13,33 @@ class FrameStats {
  public:
   FrameStats();
 
-  // One frame's work, in seconds.
-  void addFrame(double seconds);
+  // One frame's work, in seconds; `drawn` when it drew and presented a
+  // picture, `presenting` the part of it spent handing the picture to the
+  // window system. Drawn frames are timed apart too: an idle screen's
+  // frames, which draw nothing, would hide what drawing costs.
+  void addFrame(double seconds, bool drawn = false, double presenting = 0);
   // Frames that were actually drawn and presented (the rest were skipped as
   // unchanged).
   void setFramesDrawn(std::uint64_t drawn) { drawn_ = drawn; }
 
   std::size_t frames() const { return samples_.size(); }
   // The nearest-rank percentile (0-100) of the frame times in seconds; 0
-  // without frames.
-  double percentile(double p) const;
-  double max() const;
+  // without frames. `drawnOnly`: of the frames that drew.
+  double percentile(double p, bool drawnOnly = false) const;
+  double max(bool drawnOnly = false) const;
   // Process CPU seconds over wall seconds since construction, in percent
   // (above 100 when several threads work).
   double cpuPercent() const;
 
   // "frames N (drawn D), frame time p50 .. p95 .. max .. ms, CPU ..% over .. s"
+  // and, when frames passed through addFrame drew, "; drawn frames p50 ..
+  // p95 .. max .. ms, presenting p50 .. p95 .. ms".
   std::string report() const;
 
  private:
   std::vector<float> samples_;
+  std::vector<float> drawnSamples_;
+  std::vector<float> presentSamples_;
   mutable std::vector<float> sorted_;
   std::uint64_t drawn_ = 0;
   double wallStart_;

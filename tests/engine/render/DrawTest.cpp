@@ -419,24 +419,30 @@ TEST_P(DrawTest, ScaledPicturesCutAtTheEdgeKeepTheirPlace) {
   }
 }
 
-// Pictures drawn upright at another size keep one scaled copy while the
-// size holds; a zoom that moves on leaves no trail of copies behind.
+// A picture drawn upright at another size gets one scaled copy once the
+// size is asked for again; a zoom in motion makes none and leaves no trail
+// of copies behind.
 TEST_P(DrawTest, ScaledCopiesFollowTheZoomWithoutPilingUp) {
   const engine::Renderer& renderer = *engine::Director::getInstance().getRenderer();
   auto s = add("halves.png", {200, 200});
+  auto check = [&](std::size_t copies) {
+    s->setPosition({s->getPositionX() + 0.3f, 200});
+    Frame f = draw();
+    EXPECT_EQ(renderer.scaledCopies(), copies) << s->getScale();
+    // Inside by more than the half texel a magnified edge is blended over.
+    const float x = s->getPositionX(), inside = 10 * s->getScale() - s->getScale() / 2 - 1;
+    EXPECT_TRUE(near(f.at(x - inside, 200.5f), kRed)) << s->getScale();
+    EXPECT_TRUE(near(f.at(x + inside, 200.5f), kBlue)) << s->getScale();
+  };
   s->setScale(2.5f);
-  for (int i = 0; i < 3; ++i) {
-    s->setPosition({200.0f + 0.3f * static_cast<float>(i), 200});
-    draw();
-    EXPECT_EQ(renderer.scaledCopies(), 1u);
-  }
+  check(0);
+  check(1);
+  check(1);
   for (int i = 1; i <= 6; ++i) {
     s->setScale(2.5f + 0.5f * static_cast<float>(i));
-    Frame f = draw();
-    EXPECT_EQ(renderer.scaledCopies(), 1u);
-    EXPECT_TRUE(near(f.at(200 - 10 * s->getScale() + 1.5f, 200.5f), kRed)) << s->getScale();
-    EXPECT_TRUE(near(f.at(200 + 10 * s->getScale() - 1.5f, 200.5f), kBlue)) << s->getScale();
+    check(0);
   }
+  check(1);
   s->removeFromParent();
   draw();
   EXPECT_EQ(renderer.scaledCopies(), 0u);

@@ -48,10 +48,17 @@ TEST(FrameStats, ReportCarriesTheFigures) {
   stats.addFrame(0.002);
   stats.addFrame(0.010);
   stats.setFramesDrawn(1);
-  const std::string text = stats.report();
+  std::string text = stats.report();
   EXPECT_NE(text.find("frames 2 (drawn 1)"), std::string::npos) << text;
   EXPECT_NE(text.find("p50 2.00 p95 10.00 max 10.00 ms"), std::string::npos) << text;
   EXPECT_NE(text.find("CPU "), std::string::npos) << text;
+  EXPECT_EQ(text.find("drawn frames"), std::string::npos) << text;
+  // Frames that drew are timed apart as well.
+  for (double ms : {0.1, 0.1, 0.1, 6.0, 8.0}) stats.addFrame(ms * 1e-3, ms > 1, ms / 2 * 1e-3);
+  text = stats.report();
+  EXPECT_NE(text.find("; drawn frames p50 6.00 p95 8.00 max 8.00 ms, presenting p50 3.00 p95 4.00"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace
