@@ -28,6 +28,7 @@ FrameStats::FrameStats()
 }
 
 void FrameStats::addFrame(double seconds, bool drawn, double presenting) {
+  if (!samples_.empty() && seconds > samples_[slowest_]) slowest_ = samples_.size();
   samples_.push_back(static_cast<float>(seconds));
   if (drawn) {
     drawnSamples_.push_back(static_cast<float>(seconds));
@@ -68,10 +69,10 @@ std::string FrameStats::report() const {
   const double wall = clockSeconds(CLOCK_MONOTONIC) - wallStart_;
   char text[300];
   std::snprintf(text, sizeof text,
-                "frames %zu (drawn %llu), frame time p50 %.2f p95 %.2f max %.2f ms, CPU %.1f%% "
-                "over %.1f s",
+                "frames %zu (drawn %llu), frame time p50 %.2f p95 %.2f max %.2f ms (frame %zu), "
+                "CPU %.1f%% over %.1f s",
                 frames(), static_cast<unsigned long long>(drawn_), percentile(50) * 1e3,
-                percentile(95) * 1e3, max() * 1e3, cpuPercent(), wall);
+                percentile(95) * 1e3, max() * 1e3, slowest_, cpuPercent(), wall);
   std::string out = text;
   if (!drawnSamples_.empty()) {
     std::snprintf(text, sizeof text,

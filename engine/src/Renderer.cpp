@@ -31,6 +31,17 @@ Renderer::Renderer(SDL_Renderer* sdl, int widthPixels, int heightPixels)
   software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   vertices_.reserve(kBatchQuads * 4);
   indices_.reserve(kBatchQuads * 6);
+  if (SDL_GetRendererInfo(sdl_, &info) == 0) {
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+      const Uint32 f = info.texture_formats[i];
+      if (SDL_ISPIXELFORMAT_FOURCC(f) || SDL_BITSPERPIXEL(f) != 32) continue;
+      Uint32& slot = SDL_ISPIXELFORMAT_ALPHA(f) ? alphaFormat_ : solidFormat_;
+      if (!slot) slot = f;
+    }
+  }
+  // A GPU (or Mesa's software GL) takes four bytes a pixel best, alpha or
+  // not; SDL's own blitter is fastest between formats that match.
+  if (!software_ && alphaFormat_) solidFormat_ = alphaFormat_;
   layOut();
 }
 
@@ -58,13 +69,64 @@ void Renderer::layOut() {
 
 // One picture's decoding: by whoever gets to it first, a worker or the draw
 // that needs it.
+namespace {
+
+// Formats without alpha (JPEGs) are opaque at once; others are opaque when
+// every pixel's alpha is full.
+bool isOpaque(SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (!f || f->palette) return false;
+  if (f->Amask == 0) return true;
+  if (f->BytesPerPixel != 4) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                        static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] & f->Amask) != f->Amask) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
+}
+
+// JPEGs decode to three bytes a pixel; SDL's general converter takes
+// longer over a wide background than decoding it did.
+SDL_Surface* rgbToArgb(SDL_Surface* s) {
+  if (s->format->format != SDL_PIXELFORMAT_RGB24 || SDL_MUSTLOCK(s)) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* in =
+        static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * out->pitch);
+    for (int x = 0; x < s->w; ++x, in += 3) {
+      row[x] = 0xFF000000u | (Uint32{in[0]} << 16) | (Uint32{in[1]} << 8) | in[2];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 struct Decode {
   std::string name;
   std::string path;
+  // What the renderer uploads without a conversion, with and without alpha
+  // (0: as decoded).
+  Uint32 alphaFormat = 0;
+  Uint32 solidFormat = 0;
   std::mutex mutex;
   std::condition_variable done;
   bool started = false;
   bool finished = false;
+  bool opaque = false;
   SDL_Surface* surface = nullptr;  // owned until taken
 
   // Decodes unless a worker already does, then waits for the pixels.
@@ -74,14 +136,30 @@ struct Decode {
     done.wait(lock, [this] { return finished; });
     return std::exchange(surface, nullptr);
   }
+  // The conversion to the upload format and the look for clear pixels are
+  // done here too: on a worker, that is all off the frame.
   void run() {
     std::unique_lock lock(mutex);
     if (started) return;
     started = true;
     lock.unlock();
     SDL_Surface* s = IMG_Load(path.c_str());
+    bool clear = false;
+    if (s) {
+      clear = !isOpaque(s);
+      const Uint32 format = clear ? alphaFormat : solidFormat;
+      if (format && s->format->format != format) {
+        SDL_Surface* converted = format == SDL_PIXELFORMAT_ARGB8888 ? rgbToArgb(s) : nullptr;
+        if (!converted) converted = SDL_ConvertSurfaceFormat(s, format, 0);
+        if (converted) {
+          SDL_FreeSurface(s);
+          s = converted;
+        }
+      }
+    }
     lock.lock();
     surface = s;
+    opaque = s && !clear;
     finished = true;
     done.notify_all();
   }
@@ -160,35 +238,9 @@ void Renderer::unlink(Texture::Impl* impl) {
   impl->owner = nullptr;
 }
 
-namespace {
+namespace {}  // namespace
 
-// Formats without alpha (JPEGs) are opaque at once; others are opaque when
-// every pixel's alpha is full.
-bool isOpaque(SDL_Surface* surface) {
-  const SDL_PixelFormat* f = surface->format;
-  if (!f || f->palette) return false;
-  if (f->Amask == 0) return true;
-  if (f->BytesPerPixel != 4) return false;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  bool opaque = true;
-  for (int y = 0; y < surface->h && opaque; ++y) {
-    const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                        static_cast<std::ptrdiff_t>(y) * surface->pitch);
-    for (int x = 0; x < surface->w; ++x) {
-      if ((row[x] & f->Amask) != f->Amask) {
-        opaque = false;
-        break;
-      }
-    }
-  }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  return opaque;
-}
-
-}  // namespace
-
-bool Renderer::fill(Texture::Impl& impl, SDL_Surface* surface) {
+bool Renderer::fill(Texture::Impl& impl, SDL_Surface* surface, int opaque) {
   SDL_Texture* sdlTexture = SDL_CreateTextureFromSurface(sdl_, surface);
   if (!sdlTexture) {
     logf("cannot upload texture: %s", SDL_GetError());
@@ -198,7 +250,7 @@ bool Renderer::fill(Texture::Impl& impl, SDL_Surface* surface) {
   // mode is chosen again for each batch.
   SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
   impl.texture = sdlTexture;
-  impl.opaque = isOpaque(surface);
+  impl.opaque = opaque < 0 ? isOpaque(surface) : opaque == 1;
   if (software_) {
     impl.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (impl.pixels) SDL_SetSurfaceBlendMode(impl.pixels, SDL_BLENDMODE_NONE);
@@ -279,7 +331,7 @@ bool Renderer::realise(Texture::Impl& impl) {
     return false;
   }
   ++decoded_;
-  return fill(impl, surface.get());
+  return fill(impl, surface.get(), decode->opaque ? 1 : 0);
 }
 
 Ref<Texture> Renderer::loadTexture(const std::string& fileName) {
@@ -291,6 +343,8 @@ Ref<Texture> Renderer::loadTexture(const std::string& fileName) {
     impl->decode->name = fileName;
     impl->decode->path = std::move(path);
     if (decoding_ == Decoding::InBackground) {
+      impl->decode->alphaFormat = alphaFormat_;
+      impl->decode->solidFormat = solidFormat_;
       startWorkers();
       {
         std::lock_guard lock(jobsMutex_);

@@ -121,7 +121,8 @@ class Renderer {
 
   void layOut();
 
-  bool fill(Texture::Impl& texture, SDL_Surface* surface);
+  // `opaque`: -1 to look at the pixels, else whether they are.
+  bool fill(Texture::Impl& texture, SDL_Surface* surface, int opaque = -1);
   void startWorkers();
   void stopWorkers();
 
@@ -134,6 +135,8 @@ class Renderer {
   std::deque<std::shared_ptr<Decode>> jobs_;
   std::vector<std::thread> workers_;
   bool stopping_ = false;
+  std::uint32_t alphaFormat_ = 0;
+  std::uint32_t solidFormat_ = 0;
   Size size_;
   Size design_;
   float scale_ = 1;

@@ -31,7 +31,8 @@ class FrameStats {
   // (above 100 when several threads work).
   double cpuPercent() const;
 
-  // "frames N (drawn D), frame time p50 .. p95 .. max .. ms, CPU ..% over .. s"
+  // "frames N (drawn D), frame time p50 .. p95 .. max .. ms (frame I), CPU ..%
+  // over .. s"
   // and, when frames passed through addFrame drew, "; drawn frames p50 ..
   // p95 .. max .. ms, presenting p50 .. p95 .. ms".
   std::string report() const;
@@ -40,6 +41,7 @@ class FrameStats {
   std::vector<float> samples_;
   std::vector<float> drawnSamples_;
   std::vector<float> presentSamples_;
+  std::size_t slowest_ = 0;  // index of the slowest frame
   mutable std::vector<float> sorted_;
   std::uint64_t drawn_ = 0;
   double wallStart_;

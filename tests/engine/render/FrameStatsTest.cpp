@@ -50,7 +50,7 @@ TEST(FrameStats, ReportCarriesTheFigures) {
   stats.setFramesDrawn(1);
   std::string text = stats.report();
   EXPECT_NE(text.find("frames 2 (drawn 1)"), std::string::npos) << text;
-  EXPECT_NE(text.find("p50 2.00 p95 10.00 max 10.00 ms"), std::string::npos) << text;
+  EXPECT_NE(text.find("p50 2.00 p95 10.00 max 10.00 ms (frame 1)"), std::string::npos) << text;
   EXPECT_NE(text.find("CPU "), std::string::npos) << text;
   EXPECT_EQ(text.find("drawn frames"), std::string::npos) << text;
   // Frames that drew are timed apart as well.
