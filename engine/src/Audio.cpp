@@ -12,6 +12,13 @@
 
 namespace engine {
 
+namespace {
+// 512 samples are 12 ms at 44.1 kHz. Closing the device waits for its
+// thread's last buffer and then two more to drain: with 1024 that alone
+// was 60-70 ms of every exit.
+constexpr int kBufferSamples = 512;
+}  // namespace
+
 struct Audio::Impl {
   Mix_Music* music = nullptr;
   // Null entries remember files that failed, so a missing effect is not
@@ -51,7 +58,7 @@ bool Audio::open() {
   impl_->sdlAudio = true;
   impl_->mixFlags = Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
   if (!(impl_->mixFlags & MIX_INIT_MP3)) logf("audio: no MP3 decoder (%s)", Mix_GetError());
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBufferSamples) != 0) {
     logf("audio: cannot open the mixer (%s); sound is off", Mix_GetError());
     if (impl_->mixFlags) Mix_Quit();
     impl_->mixFlags = 0;
