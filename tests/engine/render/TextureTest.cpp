@@ -163,7 +163,7 @@ TEST(TextureLifetime, TexturesHeldPastTheBackendAreEmptiedNotFreedTwice) {
     auto scene = engine::Scene::create();
     scene->addChild(survivor);
     engine::Director::getInstance().runWithScene(scene);
-    app.frames(1);
+    grab(dir);
     ASSERT_NE(texture->impl()->texture, nullptr);
   }
   EXPECT_EQ(engine::Director::getInstance().getRenderer(), nullptr);
