@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 // Sanitizer settings for the test binaries themselves (read before main);
 // the environment set below carries them to any game binary a test starts.
@@ -47,13 +49,48 @@ std::string assetDir() {
   return dir ? dir : "assets";
 }
 
+namespace {
+
+// Scratch folders go to memory where the machine has it: the saves in them
+// are real SQLite files whose syncs, on a disk, were most of the suite's time.
+// DUNVEL_TEST_TMPDIR picks another place.
+std::filesystem::path scratchRoot() {
+  if (const char* dir = std::getenv("DUNVEL_TEST_TMPDIR"); dir && *dir) return dir;
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK | X_OK) == 0)
+    return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
+// Removed when the test binary ends; not by a forked child on its way out,
+// while the parent still works in them.
+struct ScratchDirs {
+  const pid_t owner = ::getpid();
+  std::mutex lock;
+  std::vector<std::filesystem::path> dirs;
+  ~ScratchDirs() {
+    if (::getpid() != owner) return;
+    std::error_code ec;
+    for (const auto& dir : dirs) std::filesystem::remove_all(dir, ec);
+  }
+};
+
+ScratchDirs& scratchDirs() {
+  static ScratchDirs dirs;
+  return dirs;
+}
+
+}  // namespace
+
 std::string freshDir(const std::string& hint) {
   static std::atomic<int> counter{0};
-  auto dir =
-      std::filesystem::temp_directory_path() /
-      ("dunvel-" + hint + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  auto dir = scratchRoot() / ("dunvel-" + hint + "-" + std::to_string(::getpid()) + "-" +
+                              std::to_string(counter++));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  ScratchDirs& made = scratchDirs();
+  const std::lock_guard<std::mutex> hold(made.lock);
+  made.dirs.push_back(dir);
   return dir.string();
 }
 
