@@ -12,6 +12,7 @@
 
 #include <box2d/box2d.h>
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -67,6 +68,7 @@ class GameCR : public LayerContainer {
   void ccTouchesBegan(const std::vector<engine::Touch*>& touches) override;
   void ccTouchesMoved(const std::vector<engine::Touch*>& touches) override;
   void ccTouchesEnded(const std::vector<engine::Touch*>& touches) override;
+  void ccTouchesCancelled(const std::vector<engine::Touch*>& touches) override;
   void draw(engine::RenderContext& ctx, const engine::Affine& toWorld) override;
 
   EventManager* eventManager = nullptr;
@@ -96,6 +98,14 @@ class GameCR : public LayerContainer {
   float targetY = 0, viewY = 0;
   float baseY = -200;
   float pinchStartDistance = 0, pinchDistance = 0;
+  // The fingers down on the game screen, by touch id (-1: free). A screen
+  // sends each finger's events on their own, so a pinch is two fingers down
+  // at once, not two touches in one call.
+  struct Finger {
+    int id = -1;
+    engine::Vec2 at;
+  };
+  std::array<Finger, 2> fingers{};
   float lastCheckX = 0, lastCheckY = 0;
   float zoomStep = 0.01f;
   float liftStep = 4;
@@ -207,6 +217,12 @@ class GameCR : public LayerContainer {
   void showToolCount();
   // Puts the bottle back in the resting hand, as before the touch.
   void restBottle();
+  // Keeps `fingers` up to date: new ids take a free place when `down`, known
+  // ones move; returns how many fingers are down.
+  int noteFingers(const std::vector<engine::Touch*>& touches, bool down);
+  void forgetFingers(const std::vector<engine::Touch*>& touches);
+  int fingersDown() const;
+  float fingerGap() const;
 
   engine::Ref<engine::Menu> stopMenu;
   engine::Ref<engine::Label> toolCount;

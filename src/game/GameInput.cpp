@@ -87,15 +87,49 @@ void GameCR::restBottle() {
   }
 }
 
+int GameCR::noteFingers(const std::vector<engine::Touch*>& touches, bool down) {
+  for (const engine::Touch* t : touches) {
+    auto known = std::find_if(fingers.begin(), fingers.end(),
+                              [&](const Finger& f) { return f.id == t->getID(); });
+    if (known == fingers.end() && down)
+      known =
+          std::find_if(fingers.begin(), fingers.end(), [](const Finger& f) { return f.id < 0; });
+    if (known == fingers.end()) continue;
+    known->id = t->getID();
+    known->at = t->getLocation();
+  }
+  return fingersDown();
+}
+
+int GameCR::fingersDown() const {
+  return static_cast<int>(
+      std::count_if(fingers.begin(), fingers.end(), [](const Finger& f) { return f.id >= 0; }));
+}
+
+void GameCR::forgetFingers(const std::vector<engine::Touch*>& touches) {
+  for (const engine::Touch* t : touches)
+    for (Finger& f : fingers)
+      if (f.id == t->getID()) f.id = -1;
+}
+
+float GameCR::fingerGap() const {
+  return (fingers[0].at / units::kPointsPerMetre).distance(fingers[1].at / units::kPointsPerMetre);
+}
+
 void GameCR::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
   if (!isSetUp) return;
-  if (touches.size() == 2) {
-    const engine::Vec2 a = touches[0]->getLocation() / units::kPointsPerMetre;
-    const engine::Vec2 b = touches[1]->getLocation() / units::kPointsPerMetre;
-    pinchStartDistance = a.distance(b);
+  const int before = fingersDown();
+  if (before < 2 && noteFingers(touches, true) == 2) {
+    pinchStartDistance = fingerGap();
+    // The finger already down gives up its pull or swipe: lifting it after
+    // the pinch neither throws nor scrolls.
+    if (before == 1) {
+      if (isAiming) restBottle();
+      touchMode = 0;
+    }
     return;
   }
-  if (touches.size() != 1) return;
+  if (before == 2 || touches.size() != 1) return;
   const engine::Vec2 l = touches[0]->getLocation();
   if (isFailing) {
     touchStartX = static_cast<int>(l.x);
@@ -140,10 +174,8 @@ void GameCR::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
 
 void GameCR::ccTouchesMoved(const std::vector<engine::Touch*>& touches) {
   if (!isSetUp) return;
-  if (touches.size() == 2) {
-    const engine::Vec2 a = touches[0]->getLocation() / units::kPointsPerMetre;
-    const engine::Vec2 b = touches[1]->getLocation() / units::kPointsPerMetre;
-    pinchDistance = a.distance(b);
+  if (noteFingers(touches, false) == 2) {
+    pinchDistance = fingerGap();
     const float half = static_cast<float>(State::sWidth / 2);
     if (pinchStartDistance > pinchDistance) {
       targetScale = targetScale > 0.5f ? static_cast<float>(targetScale - 0.025) : 0.5f;
@@ -168,9 +200,15 @@ void GameCR::ccTouchesMoved(const std::vector<engine::Touch*>& touches) {
   aimAt(aimForPull(pull / touchDownScale));
 }
 
+void GameCR::ccTouchesCancelled(const std::vector<engine::Touch*>& touches) {
+  forgetFingers(touches);
+}
+
 void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {
+  const bool pinching = fingersDown() == 2;
+  forgetFingers(touches);
   if (!isSetUp) return;
-  if (touches.size() == 2) {
+  if (pinching) {
     scrollLayer->restX = static_cast<int>(targetX);
     return;
   }

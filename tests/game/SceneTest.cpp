@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "LevelKit.h"
@@ -80,6 +81,101 @@ TEST(GameScene, PinchZoomsBetweenHalfAndFullSize) {
   EXPECT_FLOAT_EQ(game.targetScale, 1.0f);
   EXPECT_FLOAT_EQ(game.targetY, -200);
   EXPECT_FLOAT_EQ(game.targetX, 400) << "resting on the thrower's side";
+}
+
+// A touch screen sends each finger's down, motion and up as an event of its
+// own; x and y are fractions of the window, y down.
+void pushFinger(Uint32 type, SDL_FingerID id, float x, float y = 0.5f) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+enum class Order { FrameEach, SameFrame, OneFingerStill };
+
+// Two fingers across the middle of the window, `fromGap` apart (a fraction of
+// its width), brought to `toGap` in six steps and lifted one after the other.
+void screenPinch(playkit::Stage& stage, Order order, float fromGap, float toGap) {
+  const float right = 0.5f + fromGap / 2;
+  pushFinger(SDL_FINGERDOWN, 10, 0.5f - fromGap / 2);
+  if (order != Order::SameFrame) stage.frames(1);
+  pushFinger(SDL_FINGERDOWN, 11, right);
+  stage.frames(1);
+  float gap = fromGap;
+  for (int i = 1; i <= 6; ++i) {
+    gap = fromGap + (toGap - fromGap) * static_cast<float>(i) / 6;
+    if (order == Order::OneFingerStill) {
+      pushFinger(SDL_FINGERMOTION, 10, right - gap);
+    } else {
+      pushFinger(SDL_FINGERMOTION, 10, 0.5f - gap / 2);
+      if (order == Order::FrameEach) stage.frames(1);
+      pushFinger(SDL_FINGERMOTION, 11, 0.5f + gap / 2);
+    }
+    stage.frames(1);
+  }
+  pushFinger(SDL_FINGERUP, 10, order == Order::OneFingerStill ? right - gap : 0.5f - gap / 2);
+  stage.frames(1);
+  pushFinger(SDL_FINGERUP, 11, order == Order::OneFingerStill ? right : 0.5f + gap / 2);
+  stage.frames(1);
+}
+
+TEST(GameScene, TwoFingersOnAScreenPinchInWhateverOrderTheirEventsCome) {
+  const std::pair<Order, const char*> orders[] = {{Order::FrameEach, "a frame for each event"},
+                                                  {Order::SameFrame, "both fingers each frame"},
+                                                  {Order::OneFingerStill, "one finger still"}};
+  for (const auto& [order, name] : orders) {
+    Level level;
+    level.waitForThrower();
+    GameCR& game = *level.game;
+    ASSERT_FLOAT_EQ(game.targetScale, 1.0f) << name;
+    screenPinch(level.stage, order, 0.4f, 0.1f);
+    EXPECT_LT(game.targetScale, 0.9f) << name;
+    level.stage.seconds(1.0);
+    EXPECT_LT(game.viewScale, 0.9f) << name << ": the view zoomed out";
+    const float out = game.targetScale;
+    screenPinch(level.stage, order, 0.1f, 0.4f);
+    EXPECT_GT(game.targetScale, out + 0.1f) << name;
+    level.stage.seconds(1.0);
+    EXPECT_GT(game.viewScale, out + 0.1f) << name << ": the view zoomed in";
+    EXPECT_FALSE(game.isAiming || game.hasThrown || game.isFlying) << name;
+  }
+}
+
+// A finger pulling the bottle when a second one lands: the pinch takes over,
+// the bottle goes back to the hand and nothing is thrown when they lift.
+TEST(GameScene, ASecondFingerTurnsAPullIntoAPinch) {
+  Level level;
+  level.waitForThrower();
+  GameCR& game = *level.game;
+  const engine::Vec2 down = level.bottleOnScreen();
+  auto at = [](engine::Vec2 p) { return std::pair(p.x / 800, 1 - p.y / 480); };
+  auto push = [&](Uint32 type, SDL_FingerID id, engine::Vec2 p) {
+    pushFinger(type, id, at(p).first, at(p).second);
+    level.stage.frames(1);
+  };
+  push(SDL_FINGERDOWN, 10, down);
+  for (int i = 1; i <= 4; ++i)
+    push(SDL_FINGERMOTION, 10, down + engine::Vec2(-70, -45) * (i / 4.0f));
+  ASSERT_TRUE(game.isAiming && game.isPulling);
+  ASSERT_FLOAT_EQ(game.targetScale, 0.5f) << "a pull zooms the view out";
+  const engine::Vec2 held = down + engine::Vec2(-70, -45);
+  push(SDL_FINGERDOWN, 11, {600, 240});
+  EXPECT_FALSE(game.isAiming || game.bulletsCR->isHeld) << "the bottle is back in the hand";
+  for (int i = 1; i <= 4; ++i) push(SDL_FINGERMOTION, 11, {600.0f + 40 * i, 240});
+  EXPECT_NEAR(game.targetScale, 0.6f, 1e-5) << "fingers spread: the view zooms in";
+  push(SDL_FINGERUP, 10, held);
+  push(SDL_FINGERMOTION, 11, {700, 200});  // the finger left behind neither aims nor zooms
+  push(SDL_FINGERUP, 11, {700, 200});
+  EXPECT_NEAR(game.targetScale, 0.6f, 1e-5);
+  EXPECT_FALSE(game.hasThrown || game.isFlying || game.isAiming);
+
+  // Both lifted, one finger aims and throws as ever.
+  level.stage.seconds(1.0);
+  level.drag({-70, -45});
+  EXPECT_TRUE(game.isFlying);
 }
 
 }  // namespace
