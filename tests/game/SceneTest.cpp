@@ -172,7 +172,10 @@ TEST(GameScene, ASecondFingerTurnsAPullIntoAPinch) {
   EXPECT_NEAR(game.targetScale, 0.6f, 1e-5);
   EXPECT_FALSE(game.hasThrown || game.isFlying || game.isAiming);
 
-  // Both lifted, one finger aims and throws as ever.
+  // Both lifted, and a finger taken away by the platform forgotten, one
+  // finger aims and throws as ever.
+  playkit::touchDown({600, 240}, 5);
+  engine::Director::getInstance().touchesCancelled({{5, {600, 240}}});
   level.stage.seconds(1.0);
   level.drag({-70, -45});
   EXPECT_TRUE(game.isFlying);
