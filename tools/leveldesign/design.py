@@ -31,6 +31,10 @@ class Level:
         self.items = []  # dicts, in table order
         self.pads = []   # (x, yb, width) places where extra crates may pile
         self.tail = None  # items from here on stay last, after any added crates
+        # A level composed to its full count: no fence, merlons or woodpiles
+        # are laid on, and the top-up leaves it alone.
+        self.exact = False
+        self.filler = 0  # pieces the top-up laid on only to reach the count
 
     # ---- raw pieces ----
     def wood(self, w, h, x, yb=None, cy=None, static=False, angle=0, outline=0, kind=0,
@@ -312,6 +316,7 @@ class Level:
                 self.wood(14, 40, x0 + 28 * i, G)
             self.wood(28 * (n - 1) + 24, 12, x0 + 14 * (n - 1), G + 40)
         self._insert(build)
+        self.filler += n + 1
         return n + 1
 
     def battlements(self, budget):
@@ -335,6 +340,7 @@ class Level:
                 self.wood(20, 20, x1 - 12, top)
             self._insert(build)
             added += 2
+        self.filler += added
         return added
 
     def capacity(self):
@@ -350,6 +356,7 @@ class Level:
         """Adds n crates on the pad places, spread evenly."""
         if n <= 0:
             return
+        self.filler += n
         tail = self.items[self.tail:] if self.tail is not None else []
         if self.tail is not None:
             del self.items[self.tail:]
@@ -412,7 +419,7 @@ def build():
             lv = Level(m, l)
             fn(lv, l)
             room = FIXED_COUNTS.get((m, l), 44) - lv.count()
-            if (m, l) in PLAIN:
+            if (m, l) in PLAIN or lv.exact:
                 room = 0
             if m <= 2 and room > 0:
                 room -= lv.fence(room)
@@ -427,9 +434,9 @@ def main():
     for lv in levels:
         want = FIXED_COUNTS.get((lv.m, lv.l))
         if want is not None:
-            assert lv.count() <= want, (lv.m, lv.l, lv.count())
+            assert lv.count() == want if lv.exact else lv.count() <= want, (lv.m, lv.l, lv.count())
             lv.fill(want - lv.count())
-    rest = [lv for lv in levels if (lv.m, lv.l) not in FIXED_COUNTS]
+    rest = [lv for lv in levels if (lv.m, lv.l) not in FIXED_COUNTS and not lv.exact]
     have = sum(lv.count() for lv in levels)
     extra = TOTAL - have
     if extra < 0:
@@ -463,7 +470,11 @@ def main():
         write_if_changed(os.path.join(OUT, "%d-%02d.level" % (lv.m, lv.l)), lv.text())
     print("natural %d, written %d entries" % (natural, TOTAL))
     for lv in levels:
-        print("%d-%02d %d" % (lv.m, lv.l, lv.count()))
+        print("%d-%02d %d%s" % (lv.m, lv.l, lv.count(), " (%d top-up)" % lv.filler if lv.filler else ""))
+    for m in range(1, 5):
+        ms = [lv for lv in levels if lv.m == m]
+        n, f = sum(lv.count() for lv in ms), sum(lv.filler for lv in ms)
+        print("mission %d: %d entries, %d top-up (%.1f %%)" % (m, n, f, 100.0 * f / n))
 
 
 if __name__ == "__main__":

@@ -1,35 +1,54 @@
-"""Spring: farmyard pens and timber towers; big cows, open faces, first monsters."""
+"""Spring: farmyard pens and timber towers; big cows, open faces, first monsters.
+
+Every level is composed to its full count (no fence, merlons or woodpiles):
+each piece holds something up, holds something down, or is what falls.
+"""
 G = 340
 
 
 def spring(v, l):
+    v.exact = True
     {1: l1, 2: l2, 3: l3, 4: l4, 5: l5, 6: l6, 7: l7, 8: l8, 9: l9, 10: l10, 11: l11,
      12: l12, 13: l13}[l](v)
 
 
+def stilts(v, x, yb, h, span, deck=None, w=20):
+    """A deck on two legs of stacked blocks, `span` apart; returns the deck's top."""
+    v.post(x - span // 2, yb, h, w)
+    v.post(x + span // 2, yb, h, w)
+    return v.wood(deck or span + w + 40, 20, x, yb + h)
+
+
+def dominoes(v, x0, n, step=40, w=20, h=80, yb=G):
+    """Upright blocks close enough that each one falling knocks on the next."""
+    for i in range(n):
+        v.wood(w, h, x0 + i * step, yb)
+
+
 def l1(v):
-    # Two open pens; the treasure waits on a low stand at the back.
-    t = v.pen(1400, G, 1, floors=[(92, 80, ("crate", 40))])
-    v.pad(1400, t, 120)
-    t2 = v.pen(1560, G, 1)
-    v.pad(1560, t2, 90)
-    v.pad(1290, G, 90)
-    v.keep_last()
+    # Pens on stilts: a hit anywhere on a leg brings its cow down.
+    t = stilts(v, 1400, G, 160, 80, deck=140)
+    v.pen(1400, t, 1)
+    t = stilts(v, 1570, G, 120, 80, deck=140)
+    v.pen(1570, t, 1, solid=True)
     v.cell(1680, G, 40, 60)
     v.health(1, 1680, 420)
 
 
 def l2(v):
-    # A garden wall shields the first cow; the second stands in a pen.
-    v.wall(1340, G, 3, 20, 50)
-    v.cow(1, 1420, G)
-    t = v.pen(1580, G, 1, floors=[(92, 60, None)])
-    v.health(2, 1580, t)
-    v.pad(1250, G, 60)
+    # A tall crate tower beside the pens: hit it high and it falls onto them.
+    v.column(1420, G, 5, 40, 40)
+    v.column(1460, G, 5, 40, 40)
+    t = v.wood(100, 20, 1440, G + 200)
+    v.health(1, 1440, t)
+    v.pen(1560, G, 1)
+    v.pen(1720, G, 2, floors=[(82, 60, None, True)], solid=True)
 
 
 def l3(v):
-    # A rock shelf at the back; four little monsters guard the air.
+    # The front pen falls to any straight throw; the back pen hides in the
+    # rock's lee under a second storey, so it wants a lob or the front pen
+    # thrown against it. The monsters are the tool bottle's prize.
     for x, y in ((700, 520), (820, 650), (950, 560), (1070, 700)):
         v.guai(1, x, y)
     v.shaped(1, 1713, G, 6)
@@ -37,99 +56,117 @@ def l3(v):
     v.cow(1, 1420, G, boxed=True)
     t = v.cell(1575, G, 92, 120)
     v.cow(1, 1575, G, boxed=True)
+    v.cell(1575, t, 92, 80)
     v.health(3, 1700, 493)
-    v.pad(1420, 480, 120)
-    v.pad(1575, t, 120)
 
 
 def l4(v):
-    # Two storeys of cows; the door stands in front on its own.
-    t = v.pen(1480, G, 1, floors=[(92, 120, ("cow", 1), True)])
-    v.health(1, 1480, t)
-    v.wood(40, 90, 1330, G, kind=50)
-    v.pad(1620, G, 120)
-    v.pad(1370, G, 30)
+    # A loaded roof whose far end rests on one thin prop beside the cow:
+    # knock the prop out and the load comes down on her. The door rides the
+    # roof's near end.
+    top = v.post(1440, G, 200, w=40)
+    v.post(1590, G, 200)
+    v.wood(240, 20, 1480, top)
+    v.wood(60, 40, 1390, top + 20, kind=50)
+    v.wood(40, 40, 1560, top + 20)
+    v.cow(1, 1530, G)
+    t = v.pen(1690, G, 1, floors=[(92, 100, ("cow", 2))])
+    v.health(2, 1690, t)
 
 
 def l5(v):
-    for i, (x, y) in enumerate(((640, 600), (780, 480), (900, 720), (1040, 560))):
+    # A cow on a stone plinth: knock her off the edge and the drop frees her;
+    # the pen behind takes what falls.
+    for x, y in ((640, 600), (780, 480), (900, 720), (1040, 560)):
         v.guai(2, x, y)
-    # A stone plinth lifts the first pen into the monsters' lane.
-    v.wood(160, 60, 1450, G, static=True)
-    t = v.pen(1450, 400, 1)
-    v.pen(1640, G, 2, floors=[(82, 60, ("health", 2))])
-    v.pad(1450, t, 120)
-    v.pad(1300, G, 60)
+    t = v.wood(100, 160, 1420, G, static=True)
+    v.cow(2, 1420, t)
+    v.wall(1330, G, 2, 20, 60)
+    t = v.pen(1600, G, 1, floors=[(92, 80, ("health", 2))])
+    v.column(1700, G, 4, 30, 40)
+    t = v.wood(60, 20, 1700, G + 160)
+    v.health(4, 1700, t)
+    v.cow(3, 1760, G)
 
 
 def l6(v):
+    # A domino run: the first block knocks the row over, the last pushes the
+    # cow off the ledge. The pen behind needs a throw of its own.
     for x, y in ((620, 700), (760, 560), (900, 640), (1060, 480)):
         v.guai(3, x, y)
-    # The ledge holds a cow between two crate walls.
+    dominoes(v, 1240, 4, step=36, w=20, h=100)
     v.shaped(2, 1440, G, 12)
-    v.cow(1, 1430, G + 60)
-    v.column(1375, G + 60, 3, 20, 40)
-    v.column(1480, G + 60, 3, 20, 40)
-    v.wood(150, 20, 1428, G + 180)
-    t = v.pen(1620, G, 1, floors=[(92, 80, ("health", 3))])
-    v.pad(1620, t, 120)
-    v.pad(1300, G, 60)
+    v.cow(1, 1418, G + 60)
+    v.column(1470, G + 60, 3, 20, 40)
+    v.pen(1620, G, 1, floors=[(92, 80, ("health", 3))])
+    v.wall(1730, G, 3, 20, 60)
 
 
 def l7(v):
-    # A gatehouse: a stone step in front, two towers and the door up on the bridge.
+    # A gatehouse: the door stands on the bridge between two towers; a throw
+    # that takes the bridge out drops its weight into both pens.
     v.shaped(3, 1330, G, 2)
     v.health(1, 1330, G + 50)
     t1 = v.pen(1460, G, 1)
     t2 = v.pen(1640, G, 1)
     v.wood(300, 20, 1550, t1)
     v.wood(40, 80, 1550, t1 + 20, kind=50)
-    v.pad(1460, t1 + 20, 60)
-    v.pad(1640, t1 + 20, 60)
+    t = v.column(1640, t1 + 20, 3, 30, 30)
+    v.health(3, 1640, t)
+    v.wall(1760, G, 4, 20, 60)
 
 
 def l8(v):
+    # A cow under a stone lid, walled in front by crates: clear the crates
+    # first, then throw flat into the bunker. The pen at the back falls to a lob.
     for i, (x, y) in enumerate(((650, 520), (780, 680), (930, 600), (1080, 760))):
         v.guai(4 if i % 2 else 1, x, y)
-    v.wood(100, 80, 1380, G, static=True)
-    v.cow(2, 1380, G + 80)
-    t = v.pen(1540, G, 1, floors=[(92, 120, ("cow", 2), True)])
-    v.health(4, 1540, t)
-    v.pad(1690, G, 120)
-    v.pad(1290, G, 60)
+    v.post(1350, G, 120, 20)
+    v.post(1500, G, 120, 20)
+    v.wood(180, 20, 1425, G + 120, static=True)
+    v.cow(1, 1425, G)
+    v.column(1320, G, 4, 30, 40)
+    v.column(1290, G, 3, 30, 40)
+    t = v.pen(1640, G, 1, floors=[(92, 120, ("cow", 2), True)])
+    v.health(4, 1640, t)
 
 
 def l9(v):
-    for i, (x, y) in enumerate(((620, 640), (760, 520), (900, 760), (1050, 620))):
+    # A cannon on a stone tower between the pens: its stones cross the flat
+    # line, and no one throw reaches both cows.
+    for x, y in ((620, 640), (760, 520), (900, 760), (1050, 620)):
         v.guai(5, x, y)
-    # A cannon on a tall stone tower; the cows hide on either side of it, so
-    # no one throw reaches both.
     v.wood(100, 240, 1500, G, static=True)
     v.pao(1455, G + 240)
-    v.pen(1370, G, 1)
+    v.pen(1370, G, 1, floors=[(92, 80, None)])
     t = v.pen(1650, G, 1, floors=[(92, 60, ("health", 1))])
-    v.pad(1650, t, 120)
-    v.pad(1370, G + 140, 90)
+    v.column(1760, G, 4, 30, 40)
+    v.wood(30, 30, 1760, G + 160)
 
 
 def l10(v):
-    # Cannon on the roof, the door at the foot of the fort.
+    # The door sits low behind a stone block: only a short lob finds it. The
+    # cannon rides a two-storey fort that must fall to free its cows.
     v.wood(80, 40, 1310, G, static=True)
     v.wood(40, 90, 1310, G + 40, kind=50)
     t = v.pen(1480, G, 1, floors=[(92, 100, ("cow", 2), True)], solid=True)
     v.pao(1435, t)
-    v.pen(1660, G, 2)
+    v.pen(1660, G, 2, floors=[(82, 60, None)])
     v.health(2, 1660, G + 124)
-    v.pad(1775, G, 60)
+    v.wall(1760, G, 5, 30, 40)
+    v.column(1250, G, 2, 40, 40)
 
 
 def l11(v):
-    # A small cow in the lee of a great rock; its treasure sits on top.
+    # A small cow in the lee of the great rock, reached only by a lob that
+    # drops behind it; the tall pen in front shields the flat line.
     v.shaped(1, 1700, G, 1)
     v.cow(3, 1600, G)
     v.health(3, 1675, 492)
-    v.pen(1430, G, 1, floors=[(92, 100, ("cow", 2))])
-    v.pad(1300, G, 60)
+    v.wall(1540, G, 4, 20, 50)
+    v.pen(1430, G, 1, floors=[(92, 100, ("cow", 2)), (82, 80, None, True)])
+    v.wall(1320, G, 5, 30, 40)
+
 
 def l12(v):
     # A stone pillar splits the yard: the cannon tower on one side, the last
@@ -137,15 +174,22 @@ def l12(v):
     v.wood(20, 220, 1556, G, static=True)
     t = v.pen(1460, G, 1, floors=[(92, 100, ("cow", 2), True)], solid=True)
     v.pao(1415, t)
-    v.pen(1653, G, 1, floors=[(92, 80, ("health", 4), True)], solid=True)
-    v.pad(1290, G, 60)
+    t = v.pen(1653, G, 1, floors=[(92, 80, ("health", 4), True)], solid=True)
+    v.column(1653, t, 2, 40, 40)
+    v.wall(1340, G, 4, 30, 40)
+    v.wall(1310, G, 3, 30, 40)
+    v.wall(1770, G, 5, 30, 40)
 
 
 def l13(v):
-    # The spring fort: stone foot, three cows and the cannon on top.
+    # The spring fort: a stone foot lifts the cannon tower over a walled yard;
+    # the back pen falls only when the tower is thrown down onto it.
     v.shaped(22, 1400, G, 1)
     t = v.pen(1400, G + 70, 2, floors=[(92, 90, ("cow", 3), True)], solid=True)
     v.pao(1355, t)
     t2 = v.pen(1600, G, 1, floors=[(92, 100, ("cow", 2))])
     v.health(1, 1600, t2)
-    v.pad(1740, G, 90)
+    v.wall(1290, G, 3, 30, 40)
+    v.wall(1260, G, 2, 30, 40)
+    v.wall(1720, G, 4, 30, 40)
+    v.wall(1750, G, 2, 30, 40)

@@ -1,136 +1,174 @@
-"""Summer: bridges and long decks over open water-meadows; cows under spans."""
+"""Summer: decks, jetties and stilt houses over the water-meadows; planks on
+timber piers, cows under spans.
+
+Every level is composed to its full count (no fence, merlons or woodpiles).
+"""
+from levels_spring import dominoes, stilts
+
 G = 340
 
 
 def summer(v, l):
+    v.exact = True
     {1: l1, 2: l2, 3: l3, 4: l4, 5: l5, 6: l6, 7: l7, 8: l8, 9: l9, 10: l10, 11: l11,
      12: l12, 13: l13}[l](v)
 
 
 def l1(v):
-    # A footbridge with a cow under it; wedges at both ends.
+    # A footbridge chocked by two wedges: knock a wedge or a pillar block and
+    # the deck, cow and all, comes down on the cow beneath.
     top = v.bridge(1400, 1600, G, 120)
     v.cow(2, 1500, G)
     v.shaped(6, 1340, G, 5, static=False)
     v.shaped(7, 1660, G, 18, static=False)
     v.cow(2, 1500, top)
-    v.health(1, 1445, top)
-    t = v.bridge(1720, 1800, G, 80, rail=False)
-    v.pad(1760, t, 90)
-    v.pad(1250, G, 60)
+    t = v.cell(1500, top, 82, 104)
+    v.health(1, 1500, t)
+    t = v.bridge(1720, 1800, G, 80)
+    v.cow(3, 1760, t)
+    v.column(1230, G, 2, 40, 40)
+    v.column(1270, G, 2, 40, 40)
 
 
 def l2(v):
+    # A tall plank stack on the jetty's end: topple it over the cows behind.
     v.shaped(8, 1360, G, 9)
-    v.cow(2, 1360, G + 50)
-    top = v.bridge(1500, 1660, G, 120)
-    v.cow(3, 1580, G)
-    v.health(2, 1580, top)
-    v.pad(1760, G, 90)
+    v.column(1340, G + 50, 5, 20, 50)
+    v.column(1380, G + 50, 5, 20, 50)
+    v.wood(80, 20, 1360, G + 300)
+    v.cow(3, 1480, G)
+    v.pen(1620, G, 2, floors=[(82, 60, ("health", 2))])
 
 
 def l3(v):
-    for i, (x, y) in enumerate(((630, 560), (770, 700), (900, 520), (1060, 640))):
+    # A stilt house: the cows live on a deck on thin legs; one leg out and
+    # the house tips. The monsters are the tool bottle's prize.
+    for x, y in ((630, 560), (770, 700), (900, 520), (1060, 640)):
         v.guai(6, x, y)
     v.shaped(9, 1340, G, 13)
     v.health(3, 1340, G + 80)
-    top = v.bridge(1460, 1640, G, 120)
-    v.cow(2, 1550, G)
-    v.cow(3, 1550, top)
-    v.pad(1740, G, 90)
+    t = stilts(v, 1530, G, 160, 140, deck=220)
+    v.cow(2, 1490, t)
+    v.cow(3, 1580, t)
+    for x in (1440, 1535, 1625):
+        v.wood(20, 100, x, t)
+    v.wood(220, 20, 1532, t + 100)
+    v.pen(1720, G, 2)
 
 
 def l4(v):
+    # A hay loft: a cow up in the loft and two below; the door waits on the
+    # bank stone and wants a short lob.
     v.shaped(8, 1320, G, 4)
     v.wood(40, 80, 1320, G + 50, kind=50)
-    top = v.bridge(1460, 1660, G, 120)
-    v.cow(2, 1520, G)
-    v.cow(2, 1600, G)
-    v.pen(1560, top, 3)
-    v.pad(1760, G, 60)
+    t = v.pen(1520, G, 2, floors=[(82, 104, ("cow", 3), True)])
+    v.health(4, 1520, t)
+    v.cow(2, 1660, G)
+    v.wall(1720, G, 3, 20, 40)
+    v.wall(1430, G, 3, 20, 40)
 
 
 def l5(v):
-    for i, (x, y) in enumerate(((640, 720), (760, 580), (910, 660), (1050, 500))):
+    # A bridge with a cow under it and a pen on the deck: take out a pillar
+    # and the pen comes down on her. The monsters are the tool bottle's prize.
+    for x, y in ((640, 720), (760, 580), (910, 660), (1050, 500)):
         v.guai(7, x, y)
     v.shaped(9, 1330, G, 7)
     v.cow(3, 1330, G + 80)
     top = v.bridge(1470, 1650, G, 160)
     v.cow(2, 1560, G)
     v.pen(1560, top, 2)
-    v.pad(1760, G, 60)
+    v.wall(1760, G, 3, 20, 50)
 
 
 def l6(v):
-    for i, (x, y) in enumerate(((600, 620), (740, 760), (880, 540), (1030, 680))):
+    # A row of tall planks in front of the cows: knock the first and they fall
+    # like dominoes into the pens. The cannon's stones cross the low line.
+    for x, y in ((600, 620), (740, 760), (880, 540), (1030, 680)):
         v.guai(8, x, y)
-    v.wood(100, 40, 1340, G, static=True)
-    v.health(4, 1340, G + 40)
-    top = v.bridge(1450, 1650, G, 120, pw=40, block=40)
-    v.cow(2, 1510, G)
-    v.cow(3, 1590, G)
-    v.pao(1505, top)
-    v.pad(1760, G, 60)
+    v.wood(100, 40, 1560, G, static=True)
+    v.pao(1525, G + 40)
+    dominoes(v, 1240, 3, step=40, w=20, h=120)
+    v.pen(1420, G, 3)
+    v.pen(1720, G, 2, floors=[(82, 60, ("health", 4))])
 
 
 def l7(v):
-    # Double deck: a cow under it and one on top; the door waits on the bank.
+    # A loaded deck whose far end rests on one thin prop: knock the prop out
+    # and the load drops onto the cow under it. The door waits on the bank.
     v.shaped(2, 1330, G, 4)
-    top = v.bridge(1450, 1630, G, 120, rail=False)
-    v.cow(2, 1540, G)
-    top2 = v.bridge(1450, 1630, top, 120)
-    v.health(2, 1540, top)
     v.wood(40, 80, 1320, G + 60, kind=50)
-    v.cow(3, 1540, top2)
-    v.pad(1740, G, 90)
+    top = v.post(1500, G, 200, w=40)
+    v.post(1650, G, 200, w=40)
+    v.wood(260, 20, 1540, top)
+    v.wood(40, 40, 1600, top + 20)
+    v.health(3, 1640, top + 20)
+    v.cow(2, 1590, G)
+    v.cow(3, 1420, G)
+    v.pen(1760, G, 3, floors=[(74, 60, ("health", 2))])
 
 
 def l8(v):
-    for i, (x, y) in enumerate(((650, 600), (790, 500), (920, 720), (1080, 580))):
+    # A see-saw plank on the timber block: the cow stands on the low end, a
+    # load of planks on the high one; drop a bottle on the load and she is
+    # flung off. The cannon stands guard on the deck behind.
+    for x, y in ((650, 600), (790, 500), (920, 720), (1080, 580)):
         v.guai(9, x, y)
-    v.shaped(2, 1330, G, 2)
-    top = v.bridge(1450, 1650, G, 120, pw=40, block=40)
-    v.cow(2, 1510, G)
-    v.cow(2, 1590, G)
-    v.pao(1505, top)
-    v.pad(1760, G, 60)
+    v.shaped(2, 1440, G, 2)
+    v.wood(260, 20, 1440, G + 60)
+    v.cow(3, 1350, G + 80)
+    t = v.column(1540, G + 80, 4, 40, 30)
+    v.health(1, 1540, t)
+    top = v.bridge(1640, 1780, G, 120, rail=False)
+    v.pao(1640, top)
+    v.health(3, 1790, top)
+    v.cow(2, 1710, G)
 
 
 def l9(v):
-    for i, (x, y) in enumerate(((620, 680), (770, 560), (920, 780), (1070, 640))):
+    # A long bridge with two cows under it and a pen on the deck: the deck
+    # is stiff, so only a pillar knocked out brings it down.
+    for x, y in ((620, 680), (770, 560), (920, 780), (1070, 640)):
         v.guai(10, x, y)
     v.shaped(8, 1320, G, 3)
+    v.health(1, 1320, G + 50)
     top = v.bridge(1440, 1640, G, 160)
     v.cow(2, 1500, G)
     v.cow(3, 1580, G)
     v.pen(1540, top, 3)
-    v.health(1, 1320, G + 50)
-    v.pad(1760, G, 60)
+    v.wall(1740, G, 4, 30, 40)
 
 
 def l10(v):
-    # A lookout cow on the rock; the door rides the cannon's deck.
+    # A lookout cow on the timber rock; the door rides the cannon's deck and
+    # wants a lob past the cannon's stones.
     v.shaped(9, 1330, G, 6)
     v.cow(3, 1330, G + 80)
     top = v.bridge(1450, 1650, G, 120, pw=40, block=40, rail=False)
     v.cow(2, 1550, G)
     v.wood(40, 80, 1450, top, kind=50)
     v.pao(1505, top)
-    v.pad(1760, G, 60)
+    t = v.pen(1790, G, 3, floors=[(74, 60, None)])
+    v.health(2, 1790, t)
 
 
 def l11(v):
+    # The shelf cow sits behind a plank screen; the stilt pen at the back
+    # falls only if its legs are knocked from under it.
     v.shaped(11, 1360, G, 3)
     v.cow(3, 1340, G + 40)
+    v.wall(1270, G, 3, 20, 40)
     top = v.bridge(1480, 1680, G, 160)
     v.cow(2, 1540, G)
     v.cow(2, 1620, G)
     t = v.pen(1580, top, 2)
     v.health(3, 1580, t)
-    v.pad(1780, G, 60)
+    v.wall(1780, G, 4, 30, 40)
 
 
 def l12(v):
+    # A double deck: the cannon on top shields the cows below with its
+    # stones; the lower deck must break to reach them.
     v.shaped(8, 1320, G, 5)
     v.cow(3, 1320, G + 50)
     top = v.bridge(1440, 1640, G, 120, rail=False)
@@ -139,10 +177,14 @@ def l12(v):
     top2 = v.bridge(1440, 1640, top, 80, rail=False)
     v.health(2, 1580, top)
     v.pao(1495, top2)
-    v.pad(1760, G, 60)
+    v.health(3, 1635, top2)
+    v.wall(1740, G, 4, 30, 40)
+    v.wall(1770, G, 3, 30, 40)
 
 
 def l13(v):
+    # The summer landing: a sloped timber bank, a double deck with the
+    # cannon on top and four cows under and beside it.
     v.shaped(12, 1320, G, 8)
     v.cow(3, 1300, G + 60)
     top = v.bridge(1440, 1660, G, 120, rail=False)
@@ -152,4 +194,6 @@ def l13(v):
     v.health(4, 1550, top)
     v.pao(1505, top2)
     v.cow(3, 1652, top2)
-    v.pad(1770, G, 60)
+    v.wall(1740, G, 2, 30, 40)
+    v.wall(1770, G, 5, 30, 40)
+    v.wall(1800, G, 4, 30, 40)
