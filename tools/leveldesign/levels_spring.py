@@ -27,22 +27,24 @@ def dominoes(v, x0, n, step=40, w=20, h=80, yb=G):
 
 def l1(v):
     # Pens on stilts: a hit anywhere on a leg brings its cow down.
-    t = stilts(v, 1400, G, 160, 80, deck=140)
-    v.pen(1400, t, 1)
-    t = stilts(v, 1570, G, 120, 80, deck=140)
-    v.pen(1570, t, 1, solid=True)
+    t = stilts(v, 1340, G, 160, 80, deck=140)
+    v.pen(1340, t, 1)
+    t = stilts(v, 1510, G, 120, 80, deck=140)
+    v.pen(1510, t, 1, solid=True)
     v.cell(1680, G, 40, 60)
     v.health(1, 1680, 420)
 
 
 def l2(v):
-    # A tall crate tower beside the pens: hit it high and it falls onto them.
-    v.column(1420, G, 5, 40, 40)
-    v.column(1460, G, 5, 40, 40)
-    t = v.wood(100, 20, 1440, G + 200)
-    v.health(1, 1440, t)
-    v.pen(1560, G, 1)
-    v.pen(1720, G, 2, floors=[(82, 60, None, True)], solid=True)
+    # Cows on crate towers: hit a tower high and it comes down, cow and all,
+    # the near one across the pen between them.
+    v.column(1420, G, 6, 40, 40)
+    v.column(1460, G, 6, 40, 40)
+    t = v.wood(100, 20, 1440, G + 240)
+    v.cow(2, 1440, t)
+    v.pen(1570, G, 1)
+    v.column(1700, G, 4, 40, 40)
+    v.cow(3, 1700, G + 160)
 
 
 def l3(v):
@@ -111,9 +113,9 @@ def l7(v):
     t2 = v.pen(1640, G, 1)
     v.wood(300, 20, 1550, t1)
     v.wood(40, 80, 1550, t1 + 20, kind=50)
-    t = v.column(1640, t1 + 20, 3, 30, 30)
-    v.health(3, 1640, t)
-    v.wall(1760, G, 4, 20, 60)
+    v.cow(2, 1650, t1 + 20)
+    v.health(3, 1595, t1 + 20)
+    v.wall(1760, G, 5, 20, 60)
 
 
 def l8(v):
@@ -163,9 +165,11 @@ def l11(v):
     v.shaped(1, 1700, G, 1)
     v.cow(3, 1600, G)
     v.health(3, 1675, 492)
-    v.wall(1540, G, 4, 20, 50)
-    v.pen(1430, G, 1, floors=[(92, 100, ("cow", 2)), (82, 80, None, True)])
+    v.wall(1540, G, 5, 20, 50)
+    t = v.pen(1430, G, 1, floors=[(92, 100, None)])
+    v.health(2, 1430, t)
     v.wall(1320, G, 5, 30, 40)
+    v.wall(1290, G, 2, 30, 40)
 
 
 def l12(v):
@@ -185,11 +189,12 @@ def l13(v):
     # The spring fort: a stone foot lifts the cannon tower over a walled yard;
     # the back pen falls only when the tower is thrown down onto it.
     v.shaped(22, 1400, G, 1)
-    t = v.pen(1400, G + 70, 2, floors=[(92, 90, ("cow", 3), True)], solid=True)
+    t = v.pen(1400, G + 70, 2, floors=[(92, 90, None, True)], solid=True)
     v.pao(1355, t)
-    t2 = v.pen(1600, G, 1, floors=[(92, 100, ("cow", 2))])
+    t2 = v.pen(1600, G, 1, floors=[(92, 100, None)])
     v.health(1, 1600, t2)
     v.wall(1290, G, 3, 30, 40)
     v.wall(1260, G, 2, 30, 40)
     v.wall(1720, G, 4, 30, 40)
-    v.wall(1750, G, 2, 30, 40)
+    v.cow(3, 1770, G)
+    v.wall(1820, G, 4, 30, 40)

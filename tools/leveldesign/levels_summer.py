@@ -22,12 +22,12 @@ def l1(v):
     v.shaped(6, 1340, G, 5, static=False)
     v.shaped(7, 1660, G, 18, static=False)
     v.cow(2, 1500, top)
-    t = v.cell(1500, top, 82, 104)
-    v.health(1, 1500, t)
-    t = v.bridge(1720, 1800, G, 80)
+    v.health(1, 1445, top)
+    v.health(2, 1565, top)
+    t = v.bridge(1720, 1800, G, 160)
     v.cow(3, 1760, t)
-    v.column(1230, G, 2, 40, 40)
-    v.column(1270, G, 2, 40, 40)
+    t = stilts(v, 1250, G, 80, 40, deck=80)
+    v.cow(3, 1250, t)
 
 
 def l2(v):
@@ -65,7 +65,7 @@ def l4(v):
     v.health(4, 1520, t)
     v.cow(2, 1660, G)
     v.wall(1720, G, 3, 20, 40)
-    v.wall(1430, G, 3, 20, 40)
+    v.wall(1430, G, 4, 20, 40)
 
 
 def l5(v):
@@ -88,9 +88,9 @@ def l6(v):
         v.guai(8, x, y)
     v.wood(100, 40, 1560, G, static=True)
     v.pao(1525, G + 40)
-    dominoes(v, 1240, 3, step=40, w=20, h=120)
-    v.pen(1420, G, 3)
-    v.pen(1720, G, 2, floors=[(82, 60, ("health", 4))])
+    dominoes(v, 1240, 5, step=40, w=20, h=120)
+    v.cow(3, 1440, G)
+    v.pen(1720, G, 2, floors=[(82, 60, ("health", 4)), (74, 80, None, True)])
 
 
 def l7(v):
@@ -161,7 +161,7 @@ def l11(v):
     top = v.bridge(1480, 1680, G, 160)
     v.cow(2, 1540, G)
     v.cow(2, 1620, G)
-    t = v.pen(1580, top, 2)
+    t = v.cell(1580, top, 82, 104)
     v.health(3, 1580, t)
     v.wall(1780, G, 4, 30, 40)
 
@@ -170,7 +170,7 @@ def l12(v):
     # A double deck: the cannon on top shields the cows below with its
     # stones; the lower deck must break to reach them.
     v.shaped(8, 1320, G, 5)
-    v.cow(3, 1320, G + 50)
+    v.health(1, 1320, G + 50)
     top = v.bridge(1440, 1640, G, 120, rail=False)
     v.cow(2, 1500, G)
     v.cow(3, 1580, G)
@@ -179,21 +179,21 @@ def l12(v):
     v.pao(1495, top2)
     v.health(3, 1635, top2)
     v.wall(1740, G, 4, 30, 40)
-    v.wall(1770, G, 3, 30, 40)
+    v.wall(1770, G, 4, 30, 40)
 
 
 def l13(v):
     # The summer landing: a sloped timber bank, a double deck with the
     # cannon on top and four cows under and beside it.
     v.shaped(12, 1320, G, 8)
-    v.cow(3, 1300, G + 60)
+    v.health(1, 1300, G + 60)
     top = v.bridge(1440, 1660, G, 120, rail=False)
     v.cow(2, 1500, G)
     v.cow(2, 1600, G)
     top2 = v.bridge(1440, 1660, top, 80, rail=False)
     v.health(4, 1550, top)
     v.pao(1505, top2)
-    v.cow(3, 1652, top2)
-    v.wall(1740, G, 2, 30, 40)
+    v.health(3, 1652, top2)
+    v.cow(3, 1712, G)
     v.wall(1770, G, 5, 30, 40)
     v.wall(1800, G, 4, 30, 40)

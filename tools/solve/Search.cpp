@@ -478,6 +478,11 @@ std::optional<Solution> solveLevel(const Config& config, int mission, int level)
   return std::nullopt;
 }
 
+std::optional<Solution> solveWithBottles(const Config& config, int mission, int level,
+                                         const std::vector<int>& bottles) {
+  return solveWith(config, mission, level, bottles, Solution::kMaxThrows);
+}
+
 bool replay(const Config& config, const Solution& solution, int& score, std::string& why) {
   const std::string out = inChild([&]() -> std::string {
     if (!startLevel(config, solution.mission, solution.level, solution.bottles))

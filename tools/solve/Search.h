@@ -52,6 +52,10 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
 // Solves one level in a child process: tries bottle sets in turn.
 std::optional<Solution> solveLevel(const Config& config, int mission, int level);
 
+// Searches one bottle set only, with up to three throws.
+std::optional<Solution> solveWithBottles(const Config& config, int mission, int level,
+                                         const std::vector<int>& bottles);
+
 // Replays a solution in a child process; fills `won`, `score`, `why`.
 bool replay(const Config& config, const Solution& solution, int& score, std::string& why);
 

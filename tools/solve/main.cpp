@@ -2,7 +2,8 @@
 //
 //   solve [LEVEL...] [--all] [--out DIR] [--jobs N] [--seed N] [--keep] [-v]
 //   solve --check [LEVEL...]            replay the recorded solutions
-//   solve --report [--grid CxR] [LEVEL...]  difficulty table
+//   solve --report [--grid CxR] [--no-plain] [LEVEL...]
+//                                       difficulty table and curve figures
 //   solve --autoplay [--window] [--shots DIR] [LEVEL [COUNT]]
 //                                       the demo, headless or in a window
 //
@@ -10,10 +11,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,7 +44,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: solve [M-L...] [--all] [--out DIR] [--jobs N] [--seed N] [--keep] [-v]\n"
                "       solve --check [M-L...]\n"
-               "       solve --report [--grid CxR] [M-L...]\n"
+               "       solve --report [--grid CxR] [--no-plain] [M-L...]\n"
                "       solve --autoplay [--window] [--shots DIR] [M-L [COUNT]]\n");
   return 2;
 }
@@ -89,6 +93,110 @@ int autoplay(const solve::Config& config, const std::string& solutions, bool win
   return code;
 }
 
+struct ReportRow {
+  LevelId id;
+  double share = 0;  // % of aims freeing a cow
+  int throws = 0;    // of the recorded solution; 0 when there is none
+  int plain = -1;  // 1: three plain bottles win, 0: they cannot, -1: not asked
+};
+
+// Whether three plain bottles can win: a recorded plain solution says so at
+// once, otherwise the search decides.
+bool plainBottles(const solve::Config& config, const std::string& dir, LevelId id) {
+  Solution s;
+  std::string error;
+  if (loadSolution(dir, id, s, error) && s.bottles == std::vector<int>{1, 1, 1})
+    return true;
+  return solve::solveWithBottles(config, id.mission, id.level, {1, 1, 1}).has_value();
+}
+
+// Ranks with ties sharing their mean rank, as Spearman's coefficient wants.
+std::vector<double> ranks(const std::vector<double>& v) {
+  std::vector<std::size_t> order(v.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return v[a] < v[b]; });
+  std::vector<double> r(v.size());
+  for (std::size_t i = 0; i < order.size();) {
+    std::size_t j = i;
+    while (j + 1 < order.size() && v[order[j + 1]] == v[order[i]]) ++j;
+    for (std::size_t k = i; k <= j; ++k) r[order[k]] = (i + j) / 2.0 + 1;
+    i = j + 1;
+  }
+  return r;
+}
+
+double spearman(const std::vector<double>& a, const std::vector<double>& b) {
+  const auto ra = ranks(a), rb = ranks(b);
+  const double n = static_cast<double>(a.size());
+  double ma = 0, mb = 0;
+  for (std::size_t i = 0; i < ra.size(); ++i) ma += ra[i] / n, mb += rb[i] / n;
+  double sab = 0, saa = 0, sbb = 0;
+  for (std::size_t i = 0; i < ra.size(); ++i) {
+    sab += (ra[i] - ma) * (rb[i] - mb);
+    saa += (ra[i] - ma) * (ra[i] - ma);
+    sbb += (rb[i] - mb) * (rb[i] - mb);
+  }
+  return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0;
+}
+
+// The curve figures over the levels reported: per mission how hardness
+// (100 % less the share, then the throws needed) follows the level number,
+// each mission's opening against the previous mission's close, one-throw
+// wins and the levels three plain bottles cannot win.
+void printCurve(const std::vector<ReportRow>& rows) {
+  std::printf("\n");
+  std::map<int, std::vector<const ReportRow*>> byMission;
+  for (const ReportRow& r : rows) byMission[r.id.mission].push_back(&r);
+  auto meanShare = [&](int mission, int from, int to, double& worst, bool hardest) {
+    double sum = 0;
+    int n = 0;
+    worst = hardest ? 1e9 : -1;
+    for (const ReportRow* r : byMission[mission]) {
+      if (r->id.level < from || r->id.level > to) continue;
+      sum += r->share;
+      ++n;
+      worst = hardest ? std::min(worst, r->share) : std::max(worst, r->share);
+    }
+    return n == to - from + 1 ? sum / n : -1;
+  };
+  for (const auto& [mission, list] : byMission) {
+    if (list.size() >= 3) {
+      std::vector<double> level, hard, throws;
+      for (const ReportRow* r : list) {
+        level.push_back(r->id.level);
+        hard.push_back(100 - r->share);
+        throws.push_back(r->throws);
+      }
+      std::printf("mission %d: Spearman rho of hardness (100%% - share) against level %.2f, of "
+                  "throws needed %.2f\n",
+                  mission, spearman(level, hard), spearman(level, throws));
+    }
+    double easiestOpen = 0, hardestClose = 0;
+    const double open = meanShare(mission, 1, 3, easiestOpen, true);
+    const double close = meanShare(mission - 1, 11, 13, hardestClose, false);
+    if (open >= 0 && close >= 0)
+      std::printf("mission %d: levels 1-3 %.1f%% (least %.1f%%) against mission %d's 11-13 %.1f%% "
+                  "(most %.1f%%): %s\n",
+                  mission, open, easiestOpen, mission - 1, close, hardestClose,
+                  easiestOpen > hardestClose ? "easier" : "not all easier");
+  }
+  int recorded = 0, one = 0;
+  std::string lateOne, lowShare, plainLost;
+  for (const ReportRow& r : rows) {
+    char name[16];
+    std::snprintf(name, sizeof name, " %d-%02d", r.id.mission, r.id.level);
+    recorded += r.throws > 0;
+    one += r.throws == 1;
+    if (r.throws == 1 && r.id.level >= 11) lateOne += name;
+    if (r.share < 0.5) lowShare += name;
+    if (r.plain == 0) plainLost += name;
+  }
+  std::printf("won in one throw: %d of %d recorded; levels 11-13 among them:%s\n", one, recorded,
+              lateOne.empty() ? " none" : lateOne.c_str());
+  std::printf("below 0.5%% of aims:%s\n", lowShare.empty() ? " none" : lowShare.c_str());
+  std::printf("not won with bottles 1,1,1:%s\n", plainLost.empty() ? " none" : plainLost.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,10 +205,10 @@ int main(int argc, char** argv) {
   config.assetDir = assets ? assets : DUNVEL_SOLVE_ASSET_DIR;
   config.jobs = std::max(1, static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
   std::string outDir = DUNVEL_SOLUTIONS_DIR;
-  bool check = false, report = false, keep = false, demo = false, window = false;
+  bool check = false, report = false, plain = true, keep = false, demo = false, window = false;
   std::string shots;
   int count = 0;
-  int columns = 41, rows = 61;
+  int columns = 41, rows_ = 61;
   std::vector<LevelId> levels;
 
   for (int i = 1; i < argc; ++i) {
@@ -123,12 +231,14 @@ int main(int argc, char** argv) {
       config.seed = std::strtoull(v, nullptr, 10);
     } else if (a == "--grid") {
       const char* v = value();
-      if (!v || std::sscanf(v, "%dx%d", &columns, &rows) != 2 || columns < 1 || rows < 1)
+      if (!v || std::sscanf(v, "%dx%d", &columns, &rows_) != 2 || columns < 1 || rows_ < 1)
         return usage();
     } else if (a == "--check") {
       check = true;
     } else if (a == "--report") {
       report = true;
+    } else if (a == "--no-plain") {
+      plain = false;
     } else if (a == "--autoplay") {
       demo = true;
     } else if (a == "--window") {
@@ -175,19 +285,25 @@ int main(int argc, char** argv) {
 
   int failures = 0;
   if (report) {
-    std::printf("level  cows  aims  free>=1  share   one-throw wins  throws needed\n");
+    std::printf(
+        "level  cows  aims  free>=1  share   one-throw wins  throws needed  plain bottles\n");
+    std::vector<ReportRow> rows;
     for (LevelId id : levels) {
-      const solve::GridShare g = solve::gridShare(config, id.mission, id.level, columns, rows);
+      const solve::GridShare g = solve::gridShare(config, id.mission, id.level, columns, rows_);
+      ReportRow row{id, g.aims ? 100.0 * g.freeing / g.aims : 0, 0,
+                    plain ? plainBottles(config, outDir, id) : -1};
       Solution s;
       std::string error;
-      const std::string needed =
-          loadSolution(outDir, id, s, error) ? std::to_string(s.throws.size()) : "-";
-      const double share = g.aims ? 100.0 * g.freeing / g.aims : 0;
+      if (loadSolution(outDir, id, s, error)) row.throws = static_cast<int>(s.throws.size());
+      const std::string needed = row.throws ? std::to_string(row.throws) : "-";
       const double wins = g.aims ? 100.0 * g.winning / g.aims : 0;
-      std::printf("%d-%02d  %4d  %4d  %7d  %5.1f%%  %6d (%5.1f%%)  %s\n", id.mission, id.level,
-                  g.cows, g.aims, g.freeing, share, g.winning, wins, needed.c_str());
+      std::printf("%d-%02d  %4d  %4d  %7d  %5.1f%%  %6d (%5.1f%%)  %-13s  %s\n", id.mission,
+                  id.level, g.cows, g.aims, g.freeing, row.share, g.winning, wins, needed.c_str(),
+                  row.plain < 0 ? "-" : row.plain ? "win" : "cannot win");
       std::fflush(stdout);
+      rows.push_back(row);
     }
+    printCurve(rows);
   } else if (check) {
     for (LevelId id : levels) {
       Solution s;
