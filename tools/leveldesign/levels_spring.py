@@ -96,7 +96,7 @@ def l6(v):
     # cow off the ledge. The pen behind needs a throw of its own.
     for x, y in ((620, 700), (760, 560), (900, 640), (1060, 480)):
         v.guai(3, x, y)
-    dominoes(v, 1240, 4, step=36, w=20, h=100)
+    dominoes(v, 1276, 3, step=36, w=20, h=140)
     v.shaped(2, 1440, G, 12)
     v.cow(1, 1418, G + 60)
     v.column(1470, G + 60, 3, 20, 40)
@@ -160,16 +160,16 @@ def l10(v):
 
 
 def l11(v):
-    # A small cow in the lee of the great rock, reached only by a lob that
-    # drops behind it; the tall pen in front shields the flat line.
+    # Two small cows beyond the great rock's shoulder, reached only by lobs
+    # that drop behind it; the walled pen in front takes the flat line.
     v.shaped(1, 1700, G, 1)
     v.cow(3, 1600, G)
     v.health(3, 1675, 492)
-    v.wall(1540, G, 5, 20, 50)
-    t = v.pen(1430, G, 1, floors=[(92, 100, None)])
-    v.health(2, 1430, t)
+    v.wall(1540, G, 3, 20, 50)
+    v.pen(1430, G, 1, floors=[(92, 100, None)])
     v.wall(1320, G, 5, 30, 40)
-    v.wall(1290, G, 2, 30, 40)
+    v.wall(1290, G, 5, 30, 40)
+    v.cow(3, 1836, G)
 
 
 def l12(v):

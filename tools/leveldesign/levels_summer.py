@@ -156,14 +156,15 @@ def l11(v):
     # The shelf cow sits behind a plank screen; the stilt pen at the back
     # falls only if its legs are knocked from under it.
     v.shaped(11, 1360, G, 3)
-    v.cow(3, 1340, G + 40)
-    v.wall(1270, G, 3, 20, 40)
+    v.health(4, 1340, G + 40)
+    v.wall(1270, G, 2, 20, 40)
     top = v.bridge(1480, 1680, G, 160)
     v.cow(2, 1540, G)
     v.cow(2, 1620, G)
     t = v.cell(1580, top, 82, 104)
     v.health(3, 1580, t)
     v.wall(1780, G, 4, 30, 40)
+    v.cow(3, 1826, G)
 
 
 def l12(v):
