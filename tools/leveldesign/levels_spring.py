@@ -25,6 +25,15 @@ def dominoes(v, x0, n, step=40, w=20, h=80, yb=G):
         v.wood(w, h, x0 + i * step, yb)
 
 
+def pit(v, x, cow, n=2):
+    """A cow between two walls of blocks: only a lob drops in on her, and
+    what falls beside the walls leaves her standing."""
+    off = {1: 39, 2: 34, 3: 31}[cow] + 17
+    v.column(x - off, G, n, 30, 40)
+    v.column(x + off, G, n, 30, 40)
+    v.cow(cow, x, G)
+
+
 def l1(v):
     # Pens on stilts: a hit anywhere on a leg brings its cow down.
     t = stilts(v, 1340, G, 160, 80, deck=140)
@@ -101,7 +110,7 @@ def l6(v):
     v.cow(1, 1418, G + 60)
     v.column(1470, G + 60, 3, 20, 40)
     v.pen(1620, G, 1, floors=[(92, 80, ("health", 3))])
-    v.wall(1730, G, 3, 20, 60)
+    pit(v, 1760, 3)
 
 
 def l7(v):
@@ -115,7 +124,7 @@ def l7(v):
     v.wood(40, 80, 1550, t1 + 20, kind=50)
     v.cow(2, 1650, t1 + 20)
     v.health(3, 1595, t1 + 20)
-    v.wall(1760, G, 5, 20, 60)
+    pit(v, 1780, 3)
 
 
 def l8(v):
@@ -131,6 +140,7 @@ def l8(v):
     v.column(1290, G, 3, 30, 40)
     t = v.pen(1640, G, 1, floors=[(92, 120, ("cow", 2), True)])
     v.health(4, 1640, t)
+    pit(v, 1790, 3)
 
 
 def l9(v):
@@ -140,10 +150,9 @@ def l9(v):
         v.guai(5, x, y)
     v.wood(100, 240, 1500, G, static=True)
     v.pao(1455, G + 240)
-    v.pen(1370, G, 1, floors=[(92, 80, None)])
+    v.pen(1370, G, 1)
     t = v.pen(1650, G, 1, floors=[(92, 60, ("health", 1))])
-    v.column(1760, G, 4, 30, 40)
-    v.wood(30, 30, 1760, G + 160)
+    pit(v, 1790, 3)
 
 
 def l10(v):
@@ -155,7 +164,7 @@ def l10(v):
     v.pao(1435, t)
     v.pen(1660, G, 2, floors=[(82, 60, None)])
     v.health(2, 1660, G + 124)
-    v.wall(1760, G, 5, 30, 40)
+    pit(v, 1790, 3)
     v.column(1250, G, 2, 40, 40)
 
 
@@ -182,7 +191,7 @@ def l12(v):
     v.column(1653, t, 2, 40, 40)
     v.wall(1340, G, 4, 30, 40)
     v.wall(1310, G, 3, 30, 40)
-    v.wall(1770, G, 5, 30, 40)
+    pit(v, 1795, 3)
 
 
 def l13(v):
@@ -194,7 +203,6 @@ def l13(v):
     t2 = v.pen(1600, G, 1, floors=[(92, 100, None)])
     v.health(1, 1600, t2)
     v.wall(1290, G, 3, 30, 40)
-    v.wall(1260, G, 2, 30, 40)
     v.wall(1720, G, 4, 30, 40)
     v.cow(3, 1770, G)
     v.wall(1820, G, 4, 30, 40)

@@ -3,7 +3,7 @@ timber piers, cows under spans.
 
 Every level is composed to its full count (no fence, merlons or woodpiles).
 """
-from levels_spring import dominoes, stilts
+from levels_spring import dominoes, pit, stilts
 
 G = 340
 
@@ -64,7 +64,7 @@ def l4(v):
     t = v.pen(1520, G, 2, floors=[(82, 104, ("cow", 3), True)])
     v.health(4, 1520, t)
     v.cow(2, 1660, G)
-    v.wall(1720, G, 3, 20, 40)
+    pit(v, 1770, 3)
     v.wall(1430, G, 4, 20, 40)
 
 
@@ -78,7 +78,7 @@ def l5(v):
     top = v.bridge(1470, 1650, G, 160)
     v.cow(2, 1560, G)
     v.pen(1560, top, 2)
-    v.wall(1760, G, 3, 20, 50)
+    pit(v, 1790, 3)
 
 
 def l6(v):
@@ -136,7 +136,7 @@ def l9(v):
     v.cow(2, 1500, G)
     v.cow(3, 1580, G)
     v.pen(1540, top, 3)
-    v.wall(1740, G, 4, 30, 40)
+    pit(v, 1790, 3)
 
 
 def l10(v):
@@ -163,13 +163,14 @@ def l11(v):
     v.cow(2, 1620, G)
     t = v.cell(1580, top, 82, 104)
     v.health(3, 1580, t)
-    v.wall(1780, G, 4, 30, 40)
+    v.wall(1780, G, 3, 30, 40)
     v.cow(3, 1826, G)
 
 
 def l12(v):
     # A double deck: the cannon on top shields the cows below with its
-    # stones; the lower deck must break to reach them.
+    # stones; the lower deck must break to reach them, and the third cow
+    # stands in a pit between two walls that only a lob drops into.
     v.shaped(8, 1320, G, 5)
     v.health(1, 1320, G + 50)
     top = v.bridge(1440, 1640, G, 120, rail=False)
@@ -179,8 +180,9 @@ def l12(v):
     v.health(2, 1580, top)
     v.pao(1495, top2)
     v.health(3, 1635, top2)
-    v.wall(1740, G, 4, 30, 40)
-    v.wall(1770, G, 4, 30, 40)
+    v.wall(1722, G, 4, 30, 40)
+    v.cow(3, 1770, G)
+    v.wall(1818, G, 3, 30, 40)
 
 
 def l13(v):
@@ -197,4 +199,3 @@ def l13(v):
     v.health(3, 1652, top2)
     v.cow(3, 1712, G)
     v.wall(1770, G, 5, 30, 40)
-    v.wall(1800, G, 4, 30, 40)

@@ -97,7 +97,7 @@ struct ReportRow {
   LevelId id;
   double share = 0;  // % of aims freeing a cow
   int throws = 0;    // of the recorded solution; 0 when there is none
-  int plain = -1;  // 1: three plain bottles win, 0: they cannot, -1: not asked
+  int plain = -1;    // 1: three plain bottles win, 0: they cannot, -1: not asked
 };
 
 // Whether three plain bottles can win: a recorded plain solution says so at
@@ -105,8 +105,7 @@ struct ReportRow {
 bool plainBottles(const solve::Config& config, const std::string& dir, LevelId id) {
   Solution s;
   std::string error;
-  if (loadSolution(dir, id, s, error) && s.bottles == std::vector<int>{1, 1, 1})
-    return true;
+  if (loadSolution(dir, id, s, error) && s.bottles == std::vector<int>{1, 1, 1}) return true;
   return solve::solveWithBottles(config, id.mission, id.level, {1, 1, 1}).has_value();
 }
 
@@ -167,18 +166,20 @@ void printCurve(const std::vector<ReportRow>& rows) {
         hard.push_back(100 - r->share);
         throws.push_back(r->throws);
       }
-      std::printf("mission %d: Spearman rho of hardness (100%% - share) against level %.2f, of "
-                  "throws needed %.2f\n",
-                  mission, spearman(level, hard), spearman(level, throws));
+      std::printf(
+          "mission %d: Spearman rho of hardness (100%% - share) against level %.2f, of "
+          "throws needed %.2f\n",
+          mission, spearman(level, hard), spearman(level, throws));
     }
     double easiestOpen = 0, hardestClose = 0;
     const double open = meanShare(mission, 1, 3, easiestOpen, true);
     const double close = meanShare(mission - 1, 11, 13, hardestClose, false);
     if (open >= 0 && close >= 0)
-      std::printf("mission %d: levels 1-3 %.1f%% (least %.1f%%) against mission %d's 11-13 %.1f%% "
-                  "(most %.1f%%): %s\n",
-                  mission, open, easiestOpen, mission - 1, close, hardestClose,
-                  easiestOpen > hardestClose ? "easier" : "not all easier");
+      std::printf(
+          "mission %d: levels 1-3 %.1f%% (least %.1f%%) against mission %d's 11-13 %.1f%% "
+          "(most %.1f%%): %s\n",
+          mission, open, easiestOpen, mission - 1, close, hardestClose,
+          easiestOpen > hardestClose ? "easier" : "not all easier");
   }
   int recorded = 0, one = 0;
   std::string lateOne, lowShare, plainLost;
@@ -299,7 +300,9 @@ int main(int argc, char** argv) {
       const double wins = g.aims ? 100.0 * g.winning / g.aims : 0;
       std::printf("%d-%02d  %4d  %4d  %7d  %5.1f%%  %6d (%5.1f%%)  %-13s  %s\n", id.mission,
                   id.level, g.cows, g.aims, g.freeing, row.share, g.winning, wins, needed.c_str(),
-                  row.plain < 0 ? "-" : row.plain ? "win" : "cannot win");
+                  row.plain < 0 ? "-"
+                  : row.plain   ? "win"
+                                : "cannot win");
       std::fflush(stdout);
       rows.push_back(row);
     }
