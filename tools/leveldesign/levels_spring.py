@@ -174,7 +174,7 @@ def l11(v):
     v.shaped(1, 1700, G, 1)
     v.cow(3, 1600, G)
     v.health(3, 1675, 492)
-    v.wall(1540, G, 3, 20, 50)
+    v.wall(1540, G, 2, 20, 50)
     v.pen(1430, G, 1, floors=[(92, 100, None)])
     v.wall(1320, G, 5, 30, 40)
     v.wall(1290, G, 5, 30, 40)
@@ -196,12 +196,14 @@ def l12(v):
 
 def l13(v):
     # The spring fort: a stone foot lifts the cannon tower over a walled yard;
-    # the back pen falls only when the tower is thrown down onto it.
+    # the back pen falls only when the tower is thrown down onto it, the
+    # pit cow only to a lob, the gate cow only to a flat throw.
     v.shaped(22, 1400, G, 1)
     t = v.pen(1400, G + 70, 2, floors=[(92, 90, None, True)], solid=True)
     v.pao(1355, t)
     t2 = v.pen(1600, G, 1, floors=[(92, 100, None)])
     v.health(1, 1600, t2)
+    v.cow(3, 1230, G)
     v.wall(1290, G, 3, 30, 40)
     v.wall(1720, G, 4, 30, 40)
     v.cow(3, 1770, G)

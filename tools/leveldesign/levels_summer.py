@@ -101,8 +101,7 @@ def l7(v):
     top = v.post(1500, G, 200, w=40)
     v.post(1650, G, 200, w=40)
     v.wood(260, 20, 1540, top)
-    v.wood(40, 40, 1600, top + 20)
-    v.health(3, 1640, top + 20)
+    v.wood(40, 40, 1620, top + 20)
     v.cow(2, 1590, G)
     v.cow(3, 1420, G)
     v.pen(1760, G, 3, floors=[(74, 60, ("health", 2))])
@@ -132,7 +131,7 @@ def l9(v):
         v.guai(10, x, y)
     v.shaped(8, 1320, G, 3)
     v.health(1, 1320, G + 50)
-    top = v.bridge(1440, 1640, G, 160)
+    top = v.bridge(1440, 1640, G, 160, rail=False)
     v.cow(2, 1500, G)
     v.cow(3, 1580, G)
     v.pen(1540, top, 3)
@@ -163,8 +162,7 @@ def l11(v):
     v.cow(2, 1620, G)
     t = v.cell(1580, top, 82, 104)
     v.health(3, 1580, t)
-    v.wall(1780, G, 3, 30, 40)
-    v.cow(3, 1826, G)
+    pit(v, 1790, 3, n=3)
 
 
 def l12(v):

@@ -488,10 +488,15 @@ bool replay(const Config& config, const Solution& solution, int& score, std::str
     if (!startLevel(config, solution.mission, solution.level, solution.bottles))
       return "0 0 level did not open";
     LevelPlayer p = player();
+    // Frames from the level's opening, for scripts that play a solution.
+    const auto opened = engine::Director::getInstance().getTotalFrames();
     for (std::size_t i = 0; i < solution.throws.size(); ++i) {
       const LevelPlayer::Outcome o = p.play(solution.throws[i]);
       if (config.verbose)
-        std::fprintf(stderr, "  throw %zu: %s, %d of %d cows, score %d%s\n", i + 1, outcomeName(o),
+        std::fprintf(stderr, "  throw %zu: %s at frame %llu, %d of %d cows, score %d%s\n", i + 1,
+                     outcomeName(o),
+                     static_cast<unsigned long long>(
+                         engine::Director::getInstance().getTotalFrames() - opened),
                      LevelPlayer::cowsFreed(), LevelPlayer::cowsTotal(), LevelPlayer::score(),
                      LevelPlayer::game()->isHideGameShown ? ", bonus played" : "");
       if (o != LevelPlayer::Outcome::Ended)
