@@ -25,13 +25,12 @@ def dominoes(v, x0, n, step=40, w=20, h=80, yb=G):
         v.wood(w, h, x0 + i * step, yb)
 
 
-def pit(v, x, cow, n=2):
-    """A cow between two walls of blocks: only a lob drops in on her, and
-    what falls beside the walls leaves her standing."""
-    off = {1: 39, 2: 34, 3: 31}[cow] + 17
-    v.column(x - off, G, n, 30, 40)
-    v.column(x + off, G, n, 30, 40)
-    v.cow(cow, x, G)
+def perch(v, x, cow, h=120):
+    """A cow up on a column at the back: a lob brings her down, and no throw
+    that flies low through the front can also reach her."""
+    t = v.column(x, G, h // 40, 40, 40)
+    t = v.wood(60, 20, x, t)
+    v.cow(cow, x, t)
 
 
 def l1(v):
@@ -110,7 +109,7 @@ def l6(v):
     v.cow(1, 1418, G + 60)
     v.column(1470, G + 60, 3, 20, 40)
     v.pen(1620, G, 1, floors=[(92, 80, ("health", 3))])
-    pit(v, 1760, 3)
+    perch(v, 1770, 3)
 
 
 def l7(v):
@@ -124,7 +123,7 @@ def l7(v):
     v.wood(40, 80, 1550, t1 + 20, kind=50)
     v.cow(2, 1650, t1 + 20)
     v.health(3, 1595, t1 + 20)
-    pit(v, 1780, 3)
+    perch(v, 1790, 3)
 
 
 def l8(v):
@@ -137,10 +136,10 @@ def l8(v):
     v.wood(180, 20, 1425, G + 120, static=True)
     v.cow(1, 1425, G)
     v.column(1320, G, 4, 30, 40)
-    v.column(1290, G, 3, 30, 40)
+    v.column(1290, G, 2, 30, 40)
     t = v.pen(1640, G, 1, floors=[(92, 120, ("cow", 2), True)])
     v.health(4, 1640, t)
-    pit(v, 1790, 3)
+    perch(v, 1790, 3)
 
 
 def l9(v):
@@ -152,7 +151,7 @@ def l9(v):
     v.pao(1455, G + 240)
     v.pen(1370, G, 1)
     t = v.pen(1650, G, 1, floors=[(92, 60, ("health", 1))])
-    pit(v, 1790, 3)
+    perch(v, 1790, 3)
 
 
 def l10(v):
@@ -164,20 +163,20 @@ def l10(v):
     v.pao(1435, t)
     v.pen(1660, G, 2, floors=[(82, 60, None)])
     v.health(2, 1660, G + 124)
-    pit(v, 1790, 3)
+    perch(v, 1790, 3)
     v.column(1250, G, 2, 40, 40)
 
 
 def l11(v):
-    # Two small cows beyond the great rock's shoulder, reached only by lobs
-    # that drop behind it; the walled pen in front takes the flat line.
+    # Three cows no one throw reaches: a walled pen low in front, a cow up
+    # on a column before the great rock, and one beyond the rock that only a
+    # lob over it finds.
     v.shaped(1, 1700, G, 1)
-    v.cow(3, 1600, G)
     v.health(3, 1675, 492)
-    v.wall(1540, G, 2, 20, 50)
+    perch(v, 1590, 3, h=160)
     v.pen(1430, G, 1, floors=[(92, 100, None)])
     v.wall(1320, G, 5, 30, 40)
-    v.wall(1290, G, 5, 30, 40)
+    v.wall(1290, G, 2, 30, 40)
     v.cow(3, 1836, G)
 
 
@@ -191,13 +190,13 @@ def l12(v):
     v.column(1653, t, 2, 40, 40)
     v.wall(1340, G, 4, 30, 40)
     v.wall(1310, G, 3, 30, 40)
-    pit(v, 1795, 3)
+    perch(v, 1790, 3)
 
 
 def l13(v):
     # The spring fort: a stone foot lifts the cannon tower over a walled yard;
     # the back pen falls only when the tower is thrown down onto it, the
-    # pit cow only to a lob, the gate cow only to a flat throw.
+    # perched cow only to a lob, the gate cow only to a flat throw.
     v.shaped(22, 1400, G, 1)
     t = v.pen(1400, G + 70, 2, floors=[(92, 90, None, True)], solid=True)
     v.pao(1355, t)
@@ -206,5 +205,4 @@ def l13(v):
     v.cow(3, 1230, G)
     v.wall(1290, G, 3, 30, 40)
     v.wall(1720, G, 4, 30, 40)
-    v.cow(3, 1770, G)
-    v.wall(1820, G, 4, 30, 40)
+    perch(v, 1790, 3, h=160)

@@ -3,7 +3,7 @@ timber piers, cows under spans.
 
 Every level is composed to its full count (no fence, merlons or woodpiles).
 """
-from levels_spring import dominoes, pit, stilts
+from levels_spring import dominoes, perch, stilts
 
 G = 340
 
@@ -64,7 +64,7 @@ def l4(v):
     t = v.pen(1520, G, 2, floors=[(82, 104, ("cow", 3), True)])
     v.health(4, 1520, t)
     v.cow(2, 1660, G)
-    pit(v, 1770, 3)
+    perch(v, 1790, 3)
     v.wall(1430, G, 4, 20, 40)
 
 
@@ -78,7 +78,7 @@ def l5(v):
     top = v.bridge(1470, 1650, G, 160)
     v.cow(2, 1560, G)
     v.pen(1560, top, 2)
-    pit(v, 1790, 3)
+    perch(v, 1790, 3, h=200)
 
 
 def l6(v):
@@ -135,7 +135,7 @@ def l9(v):
     v.cow(2, 1500, G)
     v.cow(3, 1580, G)
     v.pen(1540, top, 3)
-    pit(v, 1790, 3)
+    perch(v, 1790, 3)
 
 
 def l10(v):
@@ -162,13 +162,13 @@ def l11(v):
     v.cow(2, 1620, G)
     t = v.cell(1580, top, 82, 104)
     v.health(3, 1580, t)
-    pit(v, 1790, 3, n=3)
+    perch(v, 1790, 3, h=200)
 
 
 def l12(v):
     # A double deck: the cannon on top shields the cows below with its
     # stones; the lower deck must break to reach them, and the third cow
-    # stands in a pit between two walls that only a lob drops into.
+    # stands up on a column at the back that only a lob brings down.
     v.shaped(8, 1320, G, 5)
     v.health(1, 1320, G + 50)
     top = v.bridge(1440, 1640, G, 120, rail=False)
@@ -178,14 +178,12 @@ def l12(v):
     v.health(2, 1580, top)
     v.pao(1495, top2)
     v.health(3, 1635, top2)
-    v.wall(1722, G, 4, 30, 40)
-    v.cow(3, 1770, G)
-    v.wall(1818, G, 3, 30, 40)
+    perch(v, 1790, 3, h=200)
 
 
 def l13(v):
     # The summer landing: a sloped timber bank, a double deck with the
-    # cannon on top and four cows under and beside it.
+    # cannon on top, two cows under it and one up on a column behind.
     v.shaped(12, 1320, G, 8)
     v.health(1, 1300, G + 60)
     top = v.bridge(1440, 1660, G, 120, rail=False)
@@ -195,5 +193,4 @@ def l13(v):
     v.health(4, 1550, top)
     v.pao(1505, top2)
     v.health(3, 1652, top2)
-    v.cow(3, 1712, G)
-    v.wall(1770, G, 5, 30, 40)
+    perch(v, 1720, 3)
