@@ -168,16 +168,13 @@ def l10(v):
 
 
 def l11(v):
-    # Three cows no one throw reaches: a walled pen low in front, a cow up
-    # on a column before the great rock, and one beyond the rock that only a
-    # lob over it finds.
-    v.shaped(1, 1700, G, 1)
-    v.health(3, 1675, 492)
-    perch(v, 1590, 3, h=160)
-    v.pen(1430, G, 1, floors=[(92, 100, None)])
-    v.wall(1320, G, 5, 30, 40)
-    v.wall(1290, G, 2, 30, 40)
-    v.cow(3, 1836, G)
+    # Two yards parted by the great rock: the near pen falls to a flat
+    # throw, the far one only to a lob over the rock, so no one throw
+    # clears both.
+    v.shaped(1, 1560, G, 1)
+    v.health(3, 1535, 492)
+    v.pen(1380, G, 1, floors=[(92, 100, None)])
+    t = v.pen(1760, G, 2, floors=[(82, 60, ("health", 2))])
 
 
 def l12(v):

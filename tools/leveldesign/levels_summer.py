@@ -86,11 +86,12 @@ def l6(v):
     # like dominoes into the pens. The cannon's stones cross the low line.
     for x, y in ((600, 620), (740, 760), (880, 540), (1030, 680)):
         v.guai(8, x, y)
-    v.wood(100, 40, 1560, G, static=True)
+    v.wood(100, 40, 1560, G)
     v.pao(1525, G + 40)
     dominoes(v, 1240, 5, step=40, w=20, h=120)
     v.cow(3, 1440, G)
-    v.pen(1720, G, 2, floors=[(82, 60, ("health", 4)), (74, 80, None, True)])
+    t = v.pen(1720, G, 2, floors=[(82, 60, ("health", 4))])
+    v.health(1, 1720, t)
 
 
 def l7(v):
@@ -152,17 +153,18 @@ def l10(v):
 
 
 def l11(v):
-    # The shelf cow sits behind a plank screen; the stilt pen at the back
-    # falls only if its legs are knocked from under it.
-    v.shaped(11, 1360, G, 3)
-    v.health(4, 1340, G + 40)
-    v.wall(1270, G, 2, 20, 40)
-    top = v.bridge(1480, 1680, G, 160)
-    v.cow(2, 1540, G)
-    v.cow(2, 1620, G)
-    t = v.cell(1580, top, 82, 104)
-    v.health(3, 1580, t)
-    perch(v, 1790, 3, h=200)
+    # Two yards parted by a tall timber wall: the near pen falls to a flat
+    # throw, the bridge beyond the wall only to a lob over it, so no one
+    # throw clears both.
+    v.shaped(11, 1260, G, 3)
+    v.health(4, 1240, G + 40)
+    t = v.pen(1440, G, 2, floors=[(82, 60, None, True)])
+    v.health(1, 1440, t)
+    v.wood(20, 220, 1560, G, static=True)
+    top = v.bridge(1640, 1760, G, 120, rail=False)
+    v.cow(2, 1700, G)
+    t = v.pen(1700, top, 3)
+    v.health(3, 1700, t)
 
 
 def l12(v):
@@ -178,7 +180,7 @@ def l12(v):
     v.health(2, 1580, top)
     v.pao(1495, top2)
     v.health(3, 1635, top2)
-    perch(v, 1790, 3, h=200)
+    perch(v, 1790, 3, h=240)
 
 
 def l13(v):
@@ -193,4 +195,4 @@ def l13(v):
     v.health(4, 1550, top)
     v.pao(1505, top2)
     v.health(3, 1652, top2)
-    perch(v, 1720, 3)
+    perch(v, 1720, 3, h=240)
