@@ -64,7 +64,7 @@ def l4(v):
     t = v.pen(1520, G, 2, floors=[(82, 104, ("cow", 3), True)])
     v.health(4, 1520, t)
     v.cow(2, 1660, G)
-    perch(v, 1790, 3)
+    perch(v, 1790, 3, h=200)
     v.wall(1430, G, 4, 20, 40)
 
 
@@ -136,7 +136,7 @@ def l9(v):
     v.cow(2, 1500, G)
     v.cow(3, 1580, G)
     v.pen(1540, top, 3)
-    perch(v, 1790, 3)
+    perch(v, 1790, 3, h=200)
 
 
 def l10(v):
@@ -154,17 +154,17 @@ def l10(v):
 
 def l11(v):
     # Two yards parted by a tall timber wall: the near pen falls to a flat
-    # throw, the bridge beyond the wall only to a lob over it, so no one
-    # throw clears both.
+    # throw, the stall and the perched cow beyond the wall only to lobs over
+    # it, so no one throw clears both.
     v.shaped(11, 1260, G, 3)
     v.health(4, 1240, G + 40)
     t = v.pen(1440, G, 2, floors=[(82, 60, None, True)])
     v.health(1, 1440, t)
     v.wood(20, 220, 1560, G, static=True)
-    top = v.bridge(1640, 1760, G, 120, rail=False)
-    v.cow(2, 1700, G)
-    t = v.pen(1700, top, 3)
-    v.health(3, 1700, t)
+    v.post(1604, G, 80)
+    v.post(1696, G, 80)
+    v.cow(2, 1650, G)
+    perch(v, 1790, 3, h=160)
 
 
 def l12(v):
