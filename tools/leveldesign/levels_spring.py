@@ -178,16 +178,17 @@ def l11(v):
 
 
 def l12(v):
-    # A stone pillar splits the yard: the cannon tower on one side, the last
-    # pen on the other, so no one throw reaches all three cows.
+    # A stone pillar splits the yard: the cannon tower on one side, the
+    # loaded pen on the other and a cow perched at the back, so no one throw
+    # reaches all three cows.
     v.wood(20, 220, 1556, G, static=True)
-    t = v.pen(1460, G, 1, floors=[(92, 100, ("cow", 2), True)], solid=True)
+    t = v.pen(1460, G, 1, floors=[(92, 100, ("crate", 40), True)], solid=True)
     v.pao(1415, t)
     t = v.pen(1653, G, 1, floors=[(92, 80, ("health", 4), True)], solid=True)
     v.column(1653, t, 2, 40, 40)
-    v.wall(1340, G, 4, 30, 40)
-    v.wall(1310, G, 3, 30, 40)
-    perch(v, 1790, 3)
+    v.wall(1340, G, 2, 30, 40)
+    v.wall(1310, G, 2, 30, 40)
+    perch(v, 1790, 3, h=240)
 
 
 def l13(v):
