@@ -141,11 +141,12 @@ def l9(v):
 
 def l10(v):
     # A lookout cow on the timber rock; the door rides the cannon's deck and
-    # wants a lob past the cannon's stones.
+    # wants a lob past the cannon's stones, whose line also guards the cows
+    # behind the deck.
     v.shaped(9, 1330, G, 6)
     v.cow(3, 1330, G + 80)
     top = v.bridge(1450, 1650, G, 120, pw=40, block=40, rail=False)
-    v.cow(2, 1550, G)
+    v.cow(2, 1705, G)
     v.wood(40, 80, 1450, top, kind=50)
     v.pao(1505, top)
     t = v.pen(1790, G, 3, floors=[(74, 60, None)])
