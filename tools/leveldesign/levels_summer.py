@@ -146,11 +146,11 @@ def l10(v):
     v.shaped(9, 1330, G, 6)
     v.cow(3, 1330, G + 80)
     top = v.bridge(1450, 1650, G, 120, pw=40, block=40, rail=False)
-    v.cow(2, 1705, G)
+    v.cow(3, 1702, G)
     v.wood(40, 80, 1450, top, kind=50)
     v.pao(1505, top)
-    t = v.pen(1790, G, 3, floors=[(74, 60, None)])
-    v.health(2, 1790, t)
+    t = v.pen(1800, G, 3, floors=[(74, 60, None)])
+    v.health(2, 1800, t)
 
 
 def l11(v):
