@@ -55,6 +55,9 @@ bool Director::frame() {
     state_->draining.clear();
   }
   state_->scheduler.sweep();
+  // The next screen's pictures go up during the frames before it shows,
+  // half a frame's time at most.
+  if (renderer_) renderer_->uploadAhead(interval_ / 2);
   if (renderer_ && scene_ && drawEveryFrame_ && sceneChanged_) {
     // Cleared first: drawing must not change the tree, and a change it made
     // anyway is drawn next frame rather than lost.

@@ -129,6 +129,10 @@ struct Decode {
   bool opaque = false;
   SDL_Surface* surface = nullptr;  // owned until taken
 
+  bool isFinished() {
+    std::lock_guard lock(mutex);
+    return finished;
+  }
   // Decodes unless a worker already does, then waits for the pixels.
   SDL_Surface* take() {
     run();
@@ -201,6 +205,7 @@ void Renderer::stopWorkers() {
 
 Renderer::~Renderer() {
   stopWorkers();
+  dropAhead(nullptr);
   // Textures still held by nodes or labels outlive this renderer: free their
   // pixels now, while SDL still knows them, and leave the Impl empty.
   while (live_) {
@@ -228,6 +233,7 @@ void Renderer::unlink(Texture::Impl* impl) {
     batchTexture_ = nullptr;
   }
   dropScaled(impl, ~std::uint64_t{0});
+  dropAhead(impl);
   if (impl->prev) {
     impl->prev->next = impl->next;
   } else {
@@ -320,7 +326,15 @@ bool pictureSize(const std::string& path, int& w, int& h) {
 
 bool Renderer::realise(Texture::Impl& impl) {
   if (impl.texture) return true;
-  if (!impl.decode || impl.owner != this) return false;
+  if (impl.owner != this) return false;
+  for (Ahead& ahead : ahead_) {
+    if (ahead.impl != &impl) continue;
+    // Drawn before its upload ahead ended: the rest goes now.
+    uploadBands(ahead, 0);
+    dropAhead(&impl);
+    return impl.texture != nullptr;
+  }
+  if (!impl.decode) return false;
   std::shared_ptr<Decode> decode = std::move(impl.decode);
   std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(decode->take(),
                                                                    &SDL_FreeSurface);
@@ -365,6 +379,92 @@ Ref<Texture> Renderer::loadTexture(const std::string& fileName) {
   Ref<Texture> texture = createTexture(fileName, surface);
   SDL_FreeSurface(surface);
   return texture;
+}
+
+void Renderer::prepareAhead(Texture::Impl& impl) {
+  // Only worth it where workers decode and a GPU takes the pixels; SDL's own
+  // renderer copies them at once anyway.
+  if (decoding_ != Decoding::InBackground || software_ || impl.owner != this || impl.texture ||
+      !impl.decode)
+    return;
+  for (const Ahead& ahead : ahead_)
+    if (ahead.impl == &impl) return;
+  ahead_.push_back({&impl, impl.decode});
+}
+
+bool Renderer::uploadBands(Ahead& ahead, std::uint64_t deadline) {
+  Texture::Impl& impl = *ahead.impl;
+  if (!ahead.surface) {
+    if (deadline && !ahead.decode->isFinished()) return false;
+    ahead.surface = ahead.decode->take();
+    impl.decode.reset();
+    if (!ahead.surface) {
+      logf("cannot load picture %s: %s", ahead.decode->path.c_str(), IMG_GetError());
+      Assets::getInstance().reportMissing("picture", ahead.decode->name);
+      return true;
+    }
+    const Uint32 format = ahead.surface->format->format;
+    if (format == alphaFormat_ || format == solidFormat_) {
+      ahead.texture = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STATIC, ahead.surface->w,
+                                        ahead.surface->h);
+    }
+    if (!ahead.texture) {
+      // Not in a format the renderer takes as it is: converted and sent whole.
+      ++decoded_;
+      fill(impl, ahead.surface, ahead.decode->opaque ? 1 : 0);
+      return true;
+    }
+  }
+  // Bands of a few hundred kilobytes: a wide background takes a few frames.
+  constexpr int kBandBytes = 256 * 1024;
+  SDL_Surface* s = ahead.surface;
+  const int band = std::max(1, kBandBytes / std::max(1, s->pitch));
+  while (ahead.rows < s->h) {
+    if (deadline && SDL_GetPerformanceCounter() >= deadline) return false;
+    const SDL_Rect rows{0, ahead.rows, s->w, std::min(band, s->h - ahead.rows)};
+    SDL_UpdateTexture(
+        ahead.texture, &rows,
+        static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(ahead.rows) * s->pitch,
+        s->pitch);
+    ahead.rows += rows.h;
+  }
+  SDL_SetTextureBlendMode(ahead.texture, SDL_BLENDMODE_BLEND);
+  impl.texture = std::exchange(ahead.texture, nullptr);
+  impl.opaque = ahead.decode->opaque;
+  ++decoded_;
+  return true;
+}
+
+void Renderer::uploadAhead(double seconds) {
+  if (ahead_.empty()) return;
+  const std::uint64_t start = SDL_GetPerformanceCounter();
+  const auto budget =
+      static_cast<std::uint64_t>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+  // At least one band a frame, however little the budget.
+  const std::uint64_t deadline = start + std::max<std::uint64_t>(budget, 1);
+  while (!ahead_.empty()) {
+    Ahead& first = ahead_.front();
+    if (!uploadBands(first, deadline)) {
+      if (first.surface) return;  // out of time
+      // Still decoding: the next one may be ready.
+      auto ready = std::find_if(ahead_.begin(), ahead_.end(),
+                                [](Ahead& a) { return a.surface || a.decode->isFinished(); });
+      if (ready == ahead_.end()) return;
+      std::rotate(ahead_.begin(), ready, ready + 1);
+      continue;
+    }
+    dropAhead(first.impl);
+    if (SDL_GetPerformanceCounter() >= deadline) return;
+  }
+}
+
+void Renderer::dropAhead(const Texture::Impl* impl) {
+  std::erase_if(ahead_, [impl](Ahead& a) {
+    if (impl && a.impl != impl) return false;
+    if (a.surface) SDL_FreeSurface(a.surface);
+    if (a.texture) SDL_DestroyTexture(a.texture);
+    return true;
+  });
 }
 
 void Renderer::queueQuad(Texture::Impl& texture, bool blend, const SDL_Vertex (&corners)[4]) {

@@ -87,6 +87,14 @@ class Renderer {
   void setDecoding(Decoding d) { decoding_ = d; }
   // Uploads a deferred picture's pixels; false when it has none.
   bool realise(Texture::Impl& texture);
+  // A picture wanted soon (the next screen's, asked for as the switch to it
+  // starts): once its worker has decoded it, it is uploaded a band of rows
+  // at a time by uploadAhead(), so its first draw finds it on the GPU.
+  void prepareAhead(Texture::Impl& texture);
+  // Uploads prepared pictures for up to `seconds` (at least one band); once
+  // a frame, drawn or not.
+  void uploadAhead(double seconds);
+  std::size_t picturesAhead() const { return ahead_.size(); }
   std::uint64_t picturesDecoded() const { return decoded_; }
 
   // Clears, draws the tree under `root` with full affine transforms
@@ -125,6 +133,11 @@ class Renderer {
   bool fill(Texture::Impl& texture, SDL_Surface* surface, int opaque = -1);
   void startWorkers();
   void stopWorkers();
+  struct Ahead;
+  // Uploads bands of `ahead` until done or `deadline` (a performance
+  // counter value, 0: none) passes; true when the picture is whole.
+  bool uploadBands(Ahead& ahead, std::uint64_t deadline);
+  void dropAhead(const Texture::Impl* impl);
 
   SDL_Renderer* sdl_;
   Decoding decoding_ = Decoding::Now;
@@ -163,6 +176,14 @@ class Renderer {
     std::uint64_t used;
   };
   std::vector<Scaled> scaled_;
+  struct Ahead {
+    Texture::Impl* impl;
+    std::shared_ptr<Decode> decode;
+    SDL_Surface* surface = nullptr;  // owned once taken from the decode
+    SDL_Texture* texture = nullptr;  // owned until whole
+    int rows = 0;                    // uploaded so far
+  };
+  std::vector<Ahead> ahead_;
   std::uint64_t draws_ = 0;
 };
 

@@ -32,8 +32,25 @@ Ref<Texture> TextureCache::addImage(std::string_view fileName) {
   return texture;
 }
 
+Ref<Texture> TextureCache::prefetch(std::string_view fileName) {
+  Ref<Texture> texture = addImage(fileName);
+  if (!texture) return nullptr;
+  if (Renderer* renderer = Director::getInstance().getRenderer(); texture->impl())
+    renderer->prepareAhead(*texture->impl());
+  coming_.insert_or_assign(std::string(fileName), texture);
+  return texture;
+}
+
 void TextureCache::removeAllTextures() {
   textures_.clear();
+  coming_.clear();
+}
+
+void TextureCache::removeAllButPrefetched() {
+  // The screen they were asked for is the one coming: one screen's pictures
+  // at a time, still.
+  textures_ = std::move(coming_);
+  coming_.clear();
 }
 
 }  // namespace engine

@@ -124,6 +124,12 @@ void Main::get(const std::string& text) {
   // The outgoing screen has asked to go: a touch now would act on a screen
   // that is leaving (or on the record the next one was asked for with).
   engine::Director::getInstance().setTouchesBlocked(true);
+  // The game's backdrop is decoded and uploaded while the loading picture
+  // shows, not by the first frame of the level.
+  if (nextPart == static_cast<int>(Screen::Game)) {
+    for (const std::string& picture : GameCR::backdropPictures())
+      engine::TextureCache::getInstance().prefetch(picture);
+  }
   // A second request before the switch only moves the timer; the switch
   // still runs once, to the last index asked for. Every screen after the
   // home screen reads or writes the record, so none is built before the
@@ -143,7 +149,7 @@ engine::Node* Main::getCurrentScreen() const {
 
 void Main::setCurrentPart() {
   unschedule(kSwitchTimer);
-  engine::TextureCache::getInstance().removeAllTextures();
+  engine::TextureCache::getInstance().removeAllButPrefetched();
   engine::SpriteFrameCache::getInstance().removeSpriteFrames();
 
   if (engine::Node* leaving = getCurrentScreen()) leaving->removeFromParent(true);

@@ -100,17 +100,21 @@ void GameCR::startLevel() {
       "back", [this] { back(); }, kOpeningGlide);
 }
 
+std::vector<std::string> GameCR::backdropPictures() {
+  return {engine::format("%smission%i_bg.jpg", State::nameFront.c_str(), State::nowMissionNum),
+          engine::format("mission%i_sky.png", State::nowMissionNum)};
+}
+
 void GameCR::initBg() {
-  std::string picture =
-      engine::format("%smission%i_bg.jpg", State::nameFront.c_str(), State::nowMissionNum);
-  auto background = engine::Sprite::create(picture);
+  const std::vector<std::string> backdrop = backdropPictures();
+  auto background = engine::Sprite::create(backdrop[0]);
   background->setPosition(static_cast<float>(State::sWidth), static_cast<float>(State::sHeight));
   worldLayer = engine::Sprite::create();
   worldLayer->setPosition(static_cast<float>(-State::sWidth), 0);
   worldLayer->addChild(background);
   painted = background->getBoundingBox();
   // The sky goes on above the picture as high as a strong lob climbs.
-  auto sky = engine::Sprite::create(engine::format("mission%i_sky.png", State::nowMissionNum));
+  auto sky = engine::Sprite::create(backdrop[1]);
   const engine::Size skySize = sky->getContentSize();
   if (skySize.width > 0 && skySize.height > 0 && painted.size.width > 0) {
     sky->setScaleX(painted.size.width / skySize.width);

@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/Label.h"
@@ -38,6 +39,9 @@ class GameCR : public LayerContainer {
  public:
   GameCR();
   ~GameCR() override;
+  // The level's background and sky, the screen's largest pictures: the
+  // switch here fetches them while the loading picture shows.
+  static std::vector<std::string> backdropPictures();
 
   void get(const std::string& text) override;
   // Ends the level's event registrations and empties the world; done as the

@@ -58,12 +58,19 @@ class TextureCache {
   static TextureCache& getInstance();
   // Loads (or returns the cached) picture; null when it cannot be loaded.
   Ref<Texture> addImage(std::string_view fileName);
+  // Loads a picture the next screen will draw, as its switch starts: in a
+  // window it is decoded and uploaded during the frames before the switch,
+  // and it stays through the next removeAllButPrefetched() (that switch's).
+  Ref<Texture> prefetch(std::string_view fileName);
   // Drops the cache's references; textures still used by sprites stay alive.
   void removeAllTextures();
+  // The same, but for the pictures prefetched since the last call.
+  void removeAllButPrefetched();
   std::size_t size() const { return textures_.size(); }
 
  private:
   std::map<std::string, Ref<Texture>, std::less<>> textures_;
+  std::map<std::string, Ref<Texture>, std::less<>> coming_;
 };
 
 class SpriteFrameCache {
