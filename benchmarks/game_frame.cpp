@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "game/GameCR.h"
+#include "game/GameTuning.h"
 #include "level/GameState.h"
 #include "progress/State.h"
 #include "shell/Identity.h"
@@ -96,16 +98,29 @@ void RawStep(benchmark::State& state) {
 }
 
 // The view zoomed out to half, as while a bottle flies over the field. Each
-// frame is marked changed, as it is while anything moves.
+// frame is marked changed, as it is while anything moves. The level's opening
+// glide back to full size ends first, and the view has reached half before
+// the timing starts and is checked to stay there.
 void DrawZoomedOut(benchmark::State& state) {
+  auto& director = engine::Director::getInstance();
+  const double start = director.getTotalTime();
   Bench bench(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  while (director.getTotalTime() - start < 2 * static_cast<double>(tuning::kOpeningGlide))
+    bench.app->frame();
   bench.game->targetScale = 0.5f;
-  for (int i = 0; i < 120; ++i) bench.app->frame();
+  for (int i = 0; i < 600 && std::abs(bench.game->viewScale - 0.5f) > 1e-3f; ++i)
+    bench.app->frame();
   for (auto _ : state) {
-    engine::Director::getInstance().markSceneChanged();
+    director.markSceneChanged();
     bench.app->frame();
   }
+  if (std::abs(bench.game->viewScale - 0.5f) > 1e-3f || bench.game->targetScale != 0.5f) {
+    state.SkipWithError(
+        ("the view is at " + std::to_string(bench.game->viewScale) + ", not zoomed out to 0.5")
+            .c_str());
+  }
   label(state, bench);
+  state.counters["view scale"] = bench.game->viewScale;
 }
 
 // Argument: 1 = bodies may sleep (a level at rest), 0 = every body awake.
