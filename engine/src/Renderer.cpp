@@ -382,10 +382,7 @@ Ref<Texture> Renderer::loadTexture(const std::string& fileName) {
 }
 
 void Renderer::prepareAhead(Texture::Impl& impl) {
-  // Only worth it where workers decode and a GPU takes the pixels; SDL's own
-  // renderer copies them at once anyway.
-  if (decoding_ != Decoding::InBackground || software_ || impl.owner != this || impl.texture ||
-      !impl.decode)
+  if (decoding_ != Decoding::InBackground || impl.owner != this || impl.texture || !impl.decode)
     return;
   for (const Ahead& ahead : ahead_)
     if (ahead.impl == &impl) return;
@@ -403,13 +400,12 @@ bool Renderer::uploadBands(Ahead& ahead, std::uint64_t deadline) {
       Assets::getInstance().reportMissing("picture", ahead.decode->name);
       return true;
     }
-    const Uint32 format = ahead.surface->format->format;
-    if (format == alphaFormat_ || format == solidFormat_) {
-      ahead.texture = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STATIC, ahead.surface->w,
-                                        ahead.surface->h);
-    }
+    // A format the renderer does not take as it is (only when it named
+    // none) is converted by SDL band by band.
+    ahead.texture = SDL_CreateTexture(sdl_, ahead.surface->format->format, SDL_TEXTUREACCESS_STATIC,
+                                      ahead.surface->w, ahead.surface->h);
     if (!ahead.texture) {
-      // Not in a format the renderer takes as it is: converted and sent whole.
+      // Not one SDL makes textures of: converted and sent whole.
       ++decoded_;
       fill(impl, ahead.surface, ahead.decode->opaque ? 1 : 0);
       return true;
@@ -419,16 +415,24 @@ bool Renderer::uploadBands(Ahead& ahead, std::uint64_t deadline) {
   constexpr int kBandBytes = 256 * 1024;
   SDL_Surface* s = ahead.surface;
   const int band = std::max(1, kBandBytes / std::max(1, s->pitch));
+  // One band at least a call, however little time is left.
   while (ahead.rows < s->h) {
-    if (deadline && SDL_GetPerformanceCounter() >= deadline) return false;
     const SDL_Rect rows{0, ahead.rows, s->w, std::min(band, s->h - ahead.rows)};
     SDL_UpdateTexture(
         ahead.texture, &rows,
         static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(ahead.rows) * s->pitch,
         s->pitch);
     ahead.rows += rows.h;
+    if (ahead.rows < s->h && deadline && SDL_GetPerformanceCounter() >= deadline) return false;
   }
   SDL_SetTextureBlendMode(ahead.texture, SDL_BLENDMODE_BLEND);
+  if (software_) {
+    // The copy scaled pictures are made from, as fill() keeps it.
+    impl.pixels = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                      ? std::exchange(ahead.surface, nullptr)
+                      : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (impl.pixels) SDL_SetSurfaceBlendMode(impl.pixels, SDL_BLENDMODE_NONE);
+  }
   impl.texture = std::exchange(ahead.texture, nullptr);
   impl.opaque = ahead.decode->opaque;
   ++decoded_;
@@ -440,7 +444,6 @@ void Renderer::uploadAhead(double seconds) {
   const std::uint64_t start = SDL_GetPerformanceCounter();
   const auto budget =
       static_cast<std::uint64_t>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
-  // At least one band a frame, however little the budget.
   const std::uint64_t deadline = start + std::max<std::uint64_t>(budget, 1);
   while (!ahead_.empty()) {
     Ahead& first = ahead_.front();

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "RenderKit.h"
 #include "Renderer.h"
@@ -100,6 +102,57 @@ TEST_F(TextureTest, HeadlessPicturesAreDecodedWhenFirstDrawn) {
   EXPECT_EQ(Assets::getInstance().missing(), (std::set<std::string>{"picture: cut.png"}));
   app_->frames(3);
   EXPECT_EQ(renderer.picturesDecoded(), before + 2);
+}
+
+// In a window the next screen's pictures are asked for as the switch to it
+// starts: decoded by a worker, uploaded a band of rows a frame, and kept
+// through the switch's emptying of the cache, which takes everything else.
+// One drawn before its upload ended is finished by that draw.
+TEST_F(TextureTest, PrefetchedPicturesGoUpInBandsAndOutliveTheSwitch) {
+  engine::Renderer& renderer = *engine::Director::getInstance().getRenderer();
+  renderer.setDecoding(engine::Renderer::Decoding::InBackground);
+  writeSolid(dir_ + "/wide.png", 1024, 1000, kRed);  // four bytes a pixel: 16 bands
+  writeSolid(dir_ + "/soon.jpg", 40, 30, kBlue);
+  writeSolid(dir_ + "/old.png", 8, 8, kRed);
+  auto& cache = TextureCache::getInstance();
+  auto old = cache.addImage("old.png");
+  const auto before = renderer.picturesDecoded();
+  auto wide = cache.prefetch("wide.png");
+  auto soon = cache.prefetch("soon.jpg");
+  ASSERT_TRUE(wide && soon);
+  EXPECT_EQ(renderer.picturesAhead(), 2u);
+
+  // Drawn at once: the draw waits for the worker and uploads it whole.
+  auto early = engine::Sprite::create("soon.jpg");
+  early->setPosition(700, 400);
+  scene_->addChild(early);
+  EXPECT_TRUE(near(grab(dir_).at(700.5f, 400.5f), kBlue));
+  EXPECT_EQ(renderer.picturesAhead(), 1u);
+  early->removeFromParent(true);
+
+  // No time at all each call still moves one band.
+  int calls = 0;
+  while (renderer.picturesAhead() > 0 && calls < 10000) {
+    renderer.uploadAhead(0);
+    if (wide->impl()->decode == nullptr) ++calls;  // taken from the worker
+    if (renderer.picturesAhead() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  EXPECT_EQ(calls, 16);
+  ASSERT_NE(wide->impl()->texture, nullptr);
+  EXPECT_EQ(renderer.picturesDecoded(), before + 2);
+
+  cache.removeAllButPrefetched();
+  EXPECT_EQ(cache.addImage("wide.png").get(), wide.get());
+  EXPECT_EQ(cache.addImage("soon.jpg").get(), soon.get());
+  EXPECT_NE(cache.addImage("old.png").get(), old.get());
+  auto sprite = engine::Sprite::create("wide.png");
+  sprite->setPosition(400, 240);
+  scene_->addChild(sprite);
+  EXPECT_EQ(grab(dir_).at(400.5f, 240.5f), kRed);
+  EXPECT_EQ(renderer.picturesDecoded(), before + 2);  // its first draw decodes nothing
+  // The next switch takes them too: one screen's pictures at a time.
+  cache.removeAllButPrefetched();
+  EXPECT_NE(cache.addImage("wide.png").get(), wide.get());
 }
 
 TEST_F(TextureTest, MissingOrBrokenPictureIsRecordedAndDrawsNothing) {
