@@ -195,7 +195,11 @@ void printCurve(const std::vector<ReportRow>& rows) {
   std::printf("won in one throw: %d of %d recorded; levels 11-13 among them:%s\n", one, recorded,
               lateOne.empty() ? " none" : lateOne.c_str());
   std::printf("below 0.5%% of aims:%s\n", lowShare.empty() ? " none" : lowShare.c_str());
-  std::printf("not won with bottles 1,1,1:%s\n", plainLost.empty() ? " none" : plainLost.c_str());
+  const bool asked =
+      std::any_of(rows.begin(), rows.end(), [](const ReportRow& r) { return r.plain >= 0; });
+  std::printf("not won with bottles 1,1,1:%s\n", !asked              ? " not searched (--no-plain)"
+                                                 : plainLost.empty() ? " none"
+                                                                     : plainLost.c_str());
 }
 
 }  // namespace
