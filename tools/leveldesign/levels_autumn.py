@@ -1,165 +1,298 @@
-"""Autumn: stone-footed forts with ramps; smaller cows behind thicker walls."""
+"""Autumn: wooden frames on stone footings; the split bottle's mission.
+
+Every piece is placed by hand with a part in its level's puzzle, so autumn
+and winter take neither merlons nor woodpiles (see `hand_built`).
+"""
+from outlines import OUTLINES
+
 G = 340
 
 
 def autumn(v, l):
+    hand_built(v)
     {1: l1, 2: l2, 3: l3, 4: l4, 5: l5, 6: l6, 7: l7, 8: l8, 9: l9, 10: l10, 11: l11,
      12: l12, 13: l13}[l](v)
 
 
-def fort(v, x, cow, wall_h=3, roof=True):
-    """A cow between two walls of blocks, with a lintel over it."""
-    half = {1: 56, 2: 51, 3: 47}[cow]
-    v.cow(cow, x, G)
-    for side in (-1, 1):
-        v.column(x + side * half, G, wall_h, 20, 40)
-        v.column(x + side * (half + 20), G, wall_h, 20, 40)
-    top = G + 40 * wall_h
-    if roof:
-        v.wood(2 * half + 80, 20, x, top)
-        top += 20
+def hand_built(v):
+    # No finishing merlons: a level of these missions is complete as drawn.
+    v.battlements = lambda budget: 0
+
+
+# ---- builders shared with winter ----
+
+def rock(v, o, x, yb, num, static=True):
+    """An outlined piece resting on yb; returns the height of its top."""
+    pts = OUTLINES[o][0]
+    v.shaped(o, x, yb, num, static=static)
+    return yb + max(y for _, y in pts) - min(y for _, y in pts)
+
+
+def post(v, x, yb, w, h, seg=1, mat=None):
+    """A post of `seg` blocks of equal height (the last takes the rest)."""
+    each = h // seg // 2 * 2
+    for i in range(seg):
+        yb = v.wood(w, each if i < seg - 1 else h - each * (seg - 1), x, yb, mat=mat)
+    return yb
+
+
+def wall(v, x, yb, cols, rows, bw=20, bh=40, mat=None, footing=False):
+    """Blocks in `cols` columns side by side, `rows` high, centred on x;
+    with `footing` the bottom row is set stone."""
+    x0 = x - (cols - 1) * bw // 2
+    for c in range(cols):
+        b = yb
+        if footing:
+            b = v.wood(bw, bh, x0 + c * bw, b, static=True)
+        post(v, x0 + c * bw, b, bw, (rows - footing) * bh, rows - footing, mat)
+    return yb + rows * bh
+
+
+def stilts(v, x, yb, cow, h, span=None, leg=12, deck=16, seg=1):
+    """A cow on a deck carried by two thin legs: a leg knocked away drops it."""
+    half = (span or {1: 70, 2: 62, 3: 56}[cow]) // 2
+    post(v, x - half, yb, leg, h, seg)
+    post(v, x + half, yb, leg, h, seg)
+    top = v.wood(2 * half + leg + 8, deck, x, yb + h)
+    v.cow(cow, x, top)
     return top
 
 
+def frame(v, x, yb, cow, h=None, pw=20, lintel=20, over=10, seg=1, mat=None):
+    """A cow between two posts of `seg` blocks under a lintel."""
+    inner = {1: 84, 2: 74, 3: 68}[cow]
+    h = h or {1: 120, 2: 104, 3: 92}[cow]
+    off = inner // 2 + pw // 2
+    v.cow(cow, x, yb)
+    post(v, x - off, yb, pw, h, seg, mat)
+    post(v, x + off, yb, pw, h, seg, mat)
+    return v.wood(inner + 2 * pw + 2 * over, lintel, x, yb + h, mat=mat)
+
+
+def tower(v, x, yb, sizes, mat=None):
+    """Blocks stacked on one another, (w, h) from the bottom up."""
+    for w, h in sizes:
+        yb = v.wood(w, h, x, yb, mat=mat)
+    return yb
+
+
+def dominoes(v, x0, yb, n, step, w=14, h=80, mat=None):
+    """Planks on end in a row: the first one pushed takes the rest down."""
+    for i in range(n):
+        v.wood(w, h, x0 + i * step, yb, mat=mat)
+    return yb + h
+
+
+# ---- the levels ----
+
 def l1(v):
-    v.shaped(13, 1330, G, 2)
-    t = fort(v, 1480, 2)
-    v.health(1, 1480, t)
-    fort(v, 1680, 3)
-    v.pad(1800, G, 30)
+    # Cows up on thin legs: whatever leg is hit, its cow comes down. The
+    # rock before the stands takes the flattest throws.
+    rock(v, 13, 1330, G, 2)
+    stilts(v, 1480, G, 2, 150, seg=3)
+    stilts(v, 1640, G, 3, 120, seg=3)
+    stilts(v, 1780, G, 3, 60, seg=2)
+    v.health(1, 1560, G)
 
 
 def l2(v):
-    v.shaped(14, 1330, G, 9)
-    t = fort(v, 1470, 2)
-    v.wood(60, 60, 1470, cy=t, outline=15, angle=-45, num=12)
-    fort(v, 1660, 2)
-    v.health(2, 1660, G + 140)
-    v.pad(1800, G, 30)
+    # A tall stack beside the pen: topple it over onto the cow, the stone
+    # wedge on top falling hardest. A low throw skids up the ramp into its foot.
+    rock(v, 14, 1340, G, 9)
+    t = tower(v, 1450, G, [(30, 50)] * 6)
+    v.wood(60, 60, 1450, cy=t, outline=15, angle=-45, num=12)
+    t = frame(v, 1590, G, 2, h=110, pw=14, lintel=16, seg=3)
+    v.health(2, 1590, t)
+    post(v, 1546, t, 14, 60, 1)
+    post(v, 1634, t, 14, 60, 1)
+    v.wood(120, 14, 1590, t + 60)
+    stilts(v, 1750, G, 3, 100, seg=3)
 
 
 def l3(v):
+    # Two pens share their middle post: knock it out and both floors fall in.
     for i, (x, y) in enumerate(((620, 560), (760, 700), (910, 600), (1060, 760))):
-        v.guai(11, x, y)
-    v.shaped(8, 1480, G, 5)
-    v.cow(3, 1480, G + 50)
-    v.column(1435, G + 50, 2, 20, 50)
-    v.column(1525, G + 50, 2, 20, 50)
-    v.wood(130, 20, 1480, G + 150)
-    fort(v, 1640, 2)
-    v.pad(1320, G, 90)
+        v.guai(11 - i, x, y)
+    v.cow(2, 1500, G)
+    v.cow(2, 1620, G)
+    for x in (1440, 1560, 1680):
+        post(v, x, G, 20, 110, 3)
+    t = v.wood(120, 20, 1500, G + 110)
+    v.wood(120, 20, 1620, G + 110)
+    v.health(3, 1500, t)
+    for x in (1440, 1560, 1680):
+        post(v, x, t, 20, 72, 3)
+    v.wood(280, 20, 1560, t + 70)
 
 
 def l4(v):
-    v.shaped(16, 1260, G, 8)
-    v.shaped(14, 1720, G, 9)
-    t = fort(v, 1400, 2)
-    v.wood(40, 80, 1400, t, kind=50)
-    t2 = fort(v, 1580, 3)
-    v.shaped(17, 1580, t2, 10, static=False)
-    v.pad(1800, G, 30)
+    # A stone mound hides the pens: lob over it. The door stands in the dip
+    # behind the mound, where only a short steep throw lands.
+    rock(v, 14, 1330, G, 9)
+    rock(v, 16, 1420, G, 8)
+    v.wood(40, 80, 1490, G, kind=50)
+    t = frame(v, 1600, G, 2, h=104, pw=20, lintel=16, seg=3)
+    v.health(4, 1600, t)
+    post(v, 1553, t, 20, 60, 2)
+    post(v, 1647, t, 20, 60, 2)
+    t = v.wood(134, 16, 1600, t + 60)
+    v.shaped(17, 1600, t, 10, static=False)
+    t = frame(v, 1750, G, 3, h=92, pw=20, lintel=16, seg=3)
+    post(v, 1706, t, 20, 60, 2)
+    post(v, 1794, t, 20, 60, 2)
+    v.wood(128, 16, 1750, t + 60)
 
 
 def l5(v):
+    # The cannon on its shelf fires across the line to the pens: throw
+    # between its stones, or bring the shelf down first.
     for i, (x, y) in enumerate(((600, 640), (740, 520), (890, 720), (1040, 600))):
-        v.guai(12, x, y)
-    # The cannon fort stands before a rock shelf that hides a treasure.
-    v.shaped(1, 1700, G, 7)
-    t = fort(v, 1470, 2)
-    v.wood(190, 20, 1470, t)
-    v.pao(1425, t + 20)
-    fort(v, 1290, 3)
-    v.health(1, 1690, 493)
+        v.guai(12 - i, x, y)
+    rock(v, 1, 1720, G, 7)
+    post(v, 1420, G, 24, 100, 2)
+    post(v, 1510, G, 24, 100, 2)
+    t = v.wood(140, 20, 1465, G + 100)
+    v.pao(1420, t)
+    wall(v, 1210, G, 2, 2, 20, 40)
+    frame(v, 1300, G, 3, h=92, pw=16, lintel=16, seg=3)
+    t = frame(v, 1600, G, 2, h=104, pw=20, lintel=20, seg=3)
+    v.health(2, 1600, t)
+
 
 def l6(v):
+    # Six cows each on a post of their own, too far apart for one bottle
+    # to reach two: the split bottle's three take three at once.
     for i, (x, y) in enumerate(((640, 700), (780, 540), (930, 660), (1080, 500))):
         v.guai(1 + i, x, y)
-    v.shaped(9, 1330, G, 6)
-    v.health(3, 1330, G + 80)
-    t = fort(v, 1480, 2, 4)
-    fort(v, 1650, 3)
-    v.pad(1480, t, 120)
-    v.pad(1765, G, 60)
+    for x, h, seg in ((1200, 100, 2), (1300, 40, 1), (1520, 60, 2), (1750, 90, 2)):
+        t = post(v, x, G, 24, h, seg)
+        t = v.wood(60, 14, x, t)
+        v.cow(3, x, t)
+    stilts(v, 1410, G, 3, 130, span=50, leg=14, seg=3)
+    stilts(v, 1635, G, 3, 170, span=50, leg=14, seg=4)
 
 
 def l7(v):
-    v.shaped(18, 1480, G, 4)
-    t = fort(v, 1660, 2)
-    v.wood(40, 80, 1330, G, kind=50)
-    v.cow(3, 1440, G + 50)
-    v.cow(3, 1530, G + 50)
-    v.wood(190, 20, 1660, t)
-    v.pao(1615, t + 20)
-    v.pad(1790, G, 60)
+    # A domino run: the first plank on the stone sill knocks the row down,
+    # through the door, onto the pen under the cannon.
+    rock(v, 18, 1320, G, 4)
+    dominoes(v, 1268, G + 50, 7, 20, 12, 90)
+    v.wood(40, 80, 1430, G, kind=50)
+    t = frame(v, 1530, G, 3, h=92, pw=24, lintel=16, seg=2)
+    t = v.wood(170, 20, 1530, t)
+    v.pao(1485, t)
+    t = frame(v, 1710, G, 2, h=104, pw=20, lintel=16, seg=3)
+    v.health(2, 1710, t)
+    post(v, 1663, t, 20, 60, 3)
+    post(v, 1757, t, 20, 60, 3)
+    v.wood(134, 16, 1710, t + 60)
 
 
 def l8(v):
+    # A heavy roof on tall posts over a cow on a stone block: knock a post
+    # away and the roof comes down on it. A low wall takes the flat throws.
     for i, (x, y) in enumerate(((620, 600), (760, 740), (900, 520), (1050, 680))):
         v.guai(5 + i, x, y)
-    v.shaped(19, 1500, G, 6)
-    v.cow(3, 1505, G + 90)
-    t = fort(v, 1660, 2)
-    v.health(4, 1660, t)
-    fort(v, 1350, 3)
-    v.pad(1780, G, 60)
+    wall(v, 1350, G, 2, 3, 20, 40)
+    t = rock(v, 19, 1520, G, 6)
+    v.cow(3, 1530, t)
+    post(v, 1450, G, 20, 200, 5)
+    post(v, 1600, G, 20, 200, 5)
+    t = v.wood(190, 30, 1525, G + 200)
+    tower(v, 1525, t, [(60, 30), (60, 30), (40, 30)])
+    t = frame(v, 1730, G, 2, h=104, pw=24, lintel=24, seg=3)
+    v.health(3, 1730, t)
+    post(v, 1681, t, 24, 60, 2)
+    post(v, 1779, t, 24, 60, 2)
+    v.wood(140, 20, 1730, t + 60)
 
 
 def l9(v):
+    # A wall of blocks, a pen on a stone sill behind it and a cannon tower at
+    # the back: the lob that clears the wall meets the cannon's stones.
     for i, (x, y) in enumerate(((610, 660), (750, 540), (900, 760), (1060, 620))):
         v.guai(9 + i, x, y)
-    v.shaped(11, 1490, G, 6)
-    t = fort(v, 1340, 3)
-    v.cow(2, 1485, G + 40)
-    t2 = fort(v, 1650, 2, 4)
-    v.wood(190, 20, 1650, t2)
-    v.pao(1605, t2 + 20)
-    v.pad(1340, t, 100)
+    wall(v, 1320, G, 3, 5, 26, 40)
+    t = rock(v, 11, 1500, G, 6)
+    t = frame(v, 1490, t, 3, h=92, pw=16, lintel=16, seg=3)
+    v.health(1, 1490, t)
+    post(v, 1660, G, 30, 150, 4)
+    post(v, 1780, G, 30, 150, 4)
+    t = v.wood(160, 20, 1720, G + 150)
+    v.pao(1675, t)
+    v.cow(2, 1720, G)
 
 
 def l10(v):
-    v.shaped(8, 1330, G, 3)
-    v.wood(40, 80, 1330, G + 50, kind=50)
-    t = fort(v, 1480, 2)
-    t2 = fort(v, 1660, 2, 4)
-    v.health(1, 1480, t)
-    v.pad(1660, t2, 120)
-    v.pad(1790, G, 60)
+    # Three cows one above another on stands that step back: one split
+    # bottle fans out over all three, plain ones take them one at a time.
+    v.wood(40, 80, 1230, G, kind=50)
+    wall(v, 1320, G, 2, 2, 20, 40)
+    t = frame(v, 1430, G, 3, h=92, pw=20, lintel=16, seg=3)
+    v.health(4, 1430, t)
+    stilts(v, 1570, G, 3, 150, leg=20, seg=4)
+    stilts(v, 1720, G, 3, 280, span=70, leg=24, seg=7)
 
 
 def l11(v):
-    # A long stone sill carries a low hall with the cannon on its roof.
-    v.shaped(20, 1520, G, 7)
-    v.cow(3, 1481, G + 40)
-    v.cow(3, 1559, G + 40)
-    v.column(1440, G + 40, 3, 20, 40)
-    v.column(1600, G + 40, 3, 20, 40)
-    v.wood(180, 20, 1520, G + 160)
-    v.pao(1475, G + 180)
-    v.pad(1330, G, 60)
-    v.pad(1740, G, 60)
+    # A long stone sill carries a low hall with the cannon on its roof; both
+    # cows sit deep inside behind a block wall: bring the roof down on them.
+    # The back pen's cow needs a bottle of its own.
+    rock(v, 20, 1500, G, 7)
+    v.cow(3, 1455, G + 40)
+    v.cow(3, 1545, G + 40)
+    for x in (1410, 1500, 1590):
+        post(v, x, G + 40, 24, 100, 2)
+    t = v.wood(210, 24, 1500, G + 140)
+    v.pao(1455, t)
+    wall(v, 1300, G, 3, 5, 26, 40, footing=True)
+    t = frame(v, 1740, G, 2, h=104, pw=20, lintel=20, seg=3)
+    v.health(4, 1740, t)
+    post(v, 1693, t, 20, 60, 3)
+    post(v, 1787, t, 20, 60, 3)
+    v.wood(134, 20, 1740, t + 60)
+
 
 def l12(v):
-    v.shaped(8, 1660, G, 4)
-    v.cow(2, 1660, G + 50)
-    t = fort(v, 1480, 2, 4)
-    v.wood(190, 20, 1480, t)
-    v.pao(1435, t + 20)
-    fort(v, 1300, 3)
-    v.health(2, 1660, G + 170)
-    v.column(1615, G + 50, 2, 20, 50)
-    v.column(1705, G + 50, 2, 20, 50)
-    v.wood(110, 20, 1660, G + 150)
-    v.pad(1780, G, 30)
+    # A watch tower between a low keep and a cannon gate: the tower falls
+    # onto the keep only when hit near its top; the gate's cow needs its own
+    # bottle, and the wall before the keep takes the flat throws.
+    wall(v, 1230, G, 2, 5, 20, 40)
+    t = frame(v, 1340, G, 3, h=92, pw=30, lintel=30, seg=3)
+    v.health(1, 1340, t)
+    post(v, 1291, t, 30, 60, 2)
+    post(v, 1389, t, 30, 60, 2)
+    v.wood(128, 20, 1340, t + 60)
+    # The tower stands in a stone socket: it breaks above it, not at the foot.
+    t = v.wood(50, 40, 1480, G, static=True)
+    t = tower(v, 1480, t, [(50, 40)] * 7)
+    t = v.wood(90, 16, 1480, t)
+    v.cow(3, 1480, t)
+    post(v, 1630, G, 30, 120, 3)
+    post(v, 1770, G, 30, 120, 3)
+    t = v.wood(180, 20, 1700, G + 120)
+    v.pao(1655, t)
+    v.cow(2, 1700, G)
 
 
 def l13(v):
-    v.shaped(21, 1500, G, 7)
-    t = fort(v, 1320, 2)
-    v.cow(3, 1490, G + 80)
-    v.column(1450, G + 80, 3, 20, 40)
-    v.column(1530, G + 80, 3, 20, 40)
-    v.wood(110, 20, 1490, G + 200)
-    t2 = fort(v, 1650, 2, 4)
-    v.wood(190, 20, 1650, t2)
-    v.pao(1605, t2 + 20)
-    v.pad(1320, t, 100)
+    # The castle: a cow in the gatehouse on its stone plinth, one on the
+    # wall walk and one in the yard under it; the cannon rides the keep with
+    # a cow below. A wall shields the gate from flat throws.
+    wall(v, 1220, G, 2, 4, 20, 40)
+    t = rock(v, 21, 1330, G, 7)
+    t = frame(v, 1330, t, 3, h=92, pw=20, lintel=20, seg=3)
+    post(v, 1286, t, 20, 50, 2)
+    post(v, 1374, t, 20, 50, 2)
+    v.wood(128, 16, 1330, t + 50)
+    post(v, 1460, G, 30, 140, 4)
+    post(v, 1580, G, 30, 140, 4)
+    t = v.wood(150, 20, 1520, G + 140)
+    v.cow(3, 1500, t)
+    v.health(2, 1555, t)
+    v.cow(2, 1520, G)
+    post(v, 1680, G, 30, 180, 5)
+    post(v, 1790, G, 30, 180, 5)
+    t = v.wood(150, 20, 1735, G + 180)
+    v.pao(1690, t)
+    v.cow(2, 1735, G)

@@ -1,175 +1,199 @@
-"""Winter: low ice bunkers under heavy roofs; small cows deep inside."""
-from outlines import OUTLINES
+"""Winter: ice blocks on stone; every bottle kind is on offer."""
+from levels_autumn import dominoes, frame, hand_built, post, rock, stilts, tower, wall
 
 G = 340
 
 
 def winter(v, l):
+    hand_built(v)
     {1: l1, 2: l2, 3: l3, 4: l4, 5: l5, 6: l6, 7: l7, 8: l8, 9: l9, 10: l10, 11: l11,
      12: l12, 13: l13}[l](v)
 
 
-def bunker(v, x, cow, yb=G, gable=None, solid=False):
-    """A cow under a roof on short thick walls; optional wedge gable on top."""
-    half = {1: 58, 2: 53, 3: 49}[cow]
-    v.cow(cow, x, yb)
-    h = {1: 120, 2: 104, 3: 92}[cow]
-    v.post(x - half, yb, h, 24, solid)
-    v.post(x + half, yb, h, 24, solid)
-    top = yb + h
-    v.wood(2 * half + 44, 24, x, top)
-    top += 24
-    if gable:
-        left, right = gable
-        lw = OUTLINES[left[0]][1][0]
-        rw = OUTLINES[right[0]][1][0]
-        v.shaped(left[0], x - lw // 2, top, left[1], static=False)
-        v.shaped(right[0], x + rw // 2, top, right[1], static=False)
-        top += 50
-    return top
-
-
 def l1(v):
-    t = bunker(v, 1460, 3)
-    v.shaped(23, 1460, t, 4, static=False)
-    bunker(v, 1620, 3)
-    v.health(1, 1330, G)
-    v.pad(1250, G, 60)
-    v.pad(1750, G, 90)
+    # An ice ball on a slim column beside the cows: tip the column and the
+    # ball comes down on the stand next to it.
+    t = post(v, 1470, G, 20, 200, 6)
+    v.shaped(23, 1470, t, 4, static=False)
+    stilts(v, 1570, G, 3, 80, seg=2)
+    stilts(v, 1700, G, 3, 140, seg=3)
+    v.health(1, 1800, G)
 
 
 def l2(v):
-    v.wood(100, 40, 1320, G, static=True)
-    t = bunker(v, 1470, 3)
+    # An ice gable on a pen: strike the gable and its halves slide off, the
+    # far one onto the cow on the stand behind. The low wall takes flat throws.
+    wall(v, 1330, G, 2, 2, 20, 40)
+    t = frame(v, 1460, G, 3, h=92, pw=16, lintel=16, seg=3)
     v.shaped(24, 1440, t, 11, static=False)
-    v.shaped(25, 1500, t, 12, static=False)
-    bunker(v, 1630, 2)
-    v.health(2, 1320, G + 40)
-    v.pad(1760, G, 60)
+    v.shaped(25, 1495, t, 12, static=False)
+    stilts(v, 1620, G, 2, 90, seg=3)
+    v.health(2, 1740, G)
 
 
 def l3(v):
+    # The cannon stands on a tall ice pillar: hit the pillar and cannon and
+    # stones come down together on the pens beside it.
     for i, (x, y) in enumerate(((610, 620), (750, 760), (890, 540), (1040, 680))):
         v.guai(2 + 2 * i, x, y)
-    v.shaped(8, 1320, G, 3)
-    v.health(3, 1320, G + 50)
-    t = bunker(v, 1480, 3, solid=True)
-    v.wood(190, 20, 1480, t)
-    v.pao(1435, t + 20)
-    bunker(v, 1640, 3)
-    v.pad(1770, G, 60)
+    t = tower(v, 1440, G, [(60, 70), (50, 70), (50, 60)])
+    t = v.wood(120, 16, 1440, t)
+    v.pao(1395, t)
+    stilts(v, 1600, G, 3, 90, seg=3)
+    t = frame(v, 1730, G, 3, h=92, pw=16, lintel=16, seg=3)
+    v.health(3, 1730, t)
 
 
 def l4(v):
-    v.wood(80, 60, 1320, G, static=True)
-    v.wood(40, 80, 1320, G + 60, kind=50)
-    bunker(v, 1470, 3, gable=((26, 15), (27, 13)))
-    bunker(v, 1630, 2)
-    v.pad(1760, G, 60)
+    # A stone wall before the pens: lob over it. The door stands on the wall
+    # between two ice blocks, where a flat throw finds it.
+    t = rock(v, 8, 1340, G, 6)
+    v.wood(40, 80, 1340, t, kind=50)
+    v.wood(20, 40, 1305, t)
+    v.wood(20, 40, 1375, t)
+    t = frame(v, 1520, G, 3, h=92, pw=20, lintel=20, seg=3)
+    v.shaped(26, 1480, t, 15, static=False)
+    v.shaped(27, 1545, t, 13, static=False)
+    t = frame(v, 1700, G, 2, h=104, pw=20, lintel=20, seg=3)
+    v.health(4, 1700, t)
+    post(v, 1653, t, 20, 60, 2)
+    post(v, 1747, t, 20, 60, 2)
+    v.wood(134, 16, 1700, t + 60)
 
 
 def l5(v):
+    # Two rows of ice slabs on end: the first one struck falls into the next
+    # and the last onto the pen; the cannon on the far pen fires over them.
     for i, (x, y) in enumerate(((630, 560), (770, 680), (910, 780), (1060, 600))):
         v.guai(1 + 3 * i, x, y)
-    v.shaped(9, 1330, G, 5)
-    v.cow(3, 1330, G + 80)
-    t = bunker(v, 1490, 2, solid=True)
-    v.wood(190, 20, 1490, t)
-    v.pao(1445, t + 20)
-    bunker(v, 1650, 3)
-    v.pad(1770, G, 60)
+    t = rock(v, 8, 1300, G, 3)
+    dominoes(v, 1260, t, 4, 26, 14, 100)
+    dominoes(v, 1400, G, 3, 34, 16, 110)
+    frame(v, 1540, G, 3, h=92, pw=16, lintel=16, seg=3)
+    t = frame(v, 1710, G, 2, h=104, pw=24, lintel=20, seg=3)
+    v.pao(1665, t)
 
 
 def l6(v):
+    # One prop: the roof over the cow lies on a post at one end and a block
+    # on a stone at the other; knock the post and the roof drops on the cow.
     for i, (x, y) in enumerate(((600, 700), (740, 560), (880, 660), (1030, 520))):
         v.guai(12 - i, x, y)
-    v.shaped(9, 1330, G, 4)
-    v.health(4, 1330, G + 80)
-    t = bunker(v, 1480, 3)
-    t2 = bunker(v, 1640, 3)
-    bunker(v, 1560, 3, yb=max(t, t2))
-    v.pad(1760, G, 60)
+    stilts(v, 1340, G, 3, 60, seg=2)
+    t = rock(v, 9, 1640, G, 4)
+    v.wood(40, 40, 1640, t)
+    post(v, 1470, G, 24, 120, 3)
+    v.cow(2, 1553, G)
+    t = v.wood(210, 24, 1560, G + 120)
+    tower(v, 1560, t, [(60, 30), (40, 30)])
+    stilts(v, 1770, G, 3, 120, seg=3)
 
 
 def l7(v):
-    # An ice gate: the door on a stone step, two bunkers with pointed roofs
-    # and a watch post between them.
-    v.wood(100, 40, 1310, G, static=True)
-    v.wood(40, 80, 1310, G + 40, kind=50)
-    # The thin post stands before the step, not before the bunker, and the
-    # bunker's walls are whole blocks: a plain bottle still breaks in.
-    v.wall(1236, G, 5, 20, 16)
-    t = bunker(v, 1470, 3, solid=True)
-    v.shaped(28, 1470, t, 24, static=False)
-    t2 = bunker(v, 1640, 2)
-    v.shaped(29, 1640, t2, 25, static=False)
-    v.post(1555, G, 40, 30)
-    v.health(4, 1555, G + 40)
-    v.pad(1770, G, 90)
+    # Five cows on stone steps and ice stands across the field: three bottles
+    # one at a time are too few; the split bottle takes two or three at once.
+    v.wood(40, 80, 1200, G, kind=50)
+    t = frame(v, 1300, G, 3, h=92, pw=14, lintel=14, seg=3)
+    v.shaped(28, 1300, t, 24, static=False)
+    t = frame(v, 1540, G, 3, h=92, pw=14, lintel=14, seg=3)
+    v.shaped(29, 1540, t, 25, static=False)
+    t = rock(v, 9, 1420, G, None)
+    v.cow(3, 1420, t)
+    t = rock(v, 8, 1660, G, None)
+    t = rock(v, 8, 1660, t, None)
+    v.cow(3, 1660, t)
+    stilts(v, 1780, G, 3, 150, span=60, leg=16, seg=4)
+
 
 def l8(v):
+    # Two gabled pens behind a cannon on its own ice tower; the stones fall
+    # across the high lob that the gables want.
     for i, (x, y) in enumerate(((620, 560), (760, 700), (900, 600), (1050, 760))):
         v.guai(9 if i == 1 else 3 + i, x, y, outline=30 if i == 1 else 0)
-    t = bunker(v, 1480, 3, gable=((26, 18), (27, 21)))
-    t2 = bunker(v, 1640, 3, solid=True)
-    v.wood(150, 20, 1640, t2)
-    v.pao(1595, t2 + 20)
-    v.wall(1390, G, 3, 20, 40)
-    v.wall(1725, G, 3, 20, 40)
-    v.health(1, 1330, G)
-    v.pad(1250, G, 60)
-    v.pad(1770, G, 60)
+    t = tower(v, 1330, G, [(50, 50), (50, 50), (40, 50)])
+    t = v.wood(130, 16, 1330, t)
+    v.pao(1285, t)
+    t = frame(v, 1500, G, 3, h=92, pw=20, lintel=20, seg=3)
+    v.shaped(26, 1460, t, 18, static=False)
+    v.shaped(27, 1525, t, 21, static=False)
+    t = frame(v, 1680, G, 3, h=92, pw=20, lintel=20, seg=3)
+    v.shaped(26, 1640, t, None, static=False)
+    v.shaped(27, 1705, t, None, static=False)
+    post(v, 1590, G, 20, 120, 3)
 
 
 def l9(v):
+    # A cow on a stone block under an overhanging ice ledge: only a throw
+    # that skims in under the ledge reaches it, or one that fells a leg.
     for i, (x, y) in enumerate(((590, 600), (710, 740), (830, 540), (950, 680), (1080, 800))):
         v.guai(1 + 2 * i, x, y)
-    v.shaped(8, 1320, G, 6)
-    v.cow(3, 1320, G + 50)
-    t = bunker(v, 1480, 2)
-    bunker(v, 1640, 3)
-    v.health(2, 1480, t)
-    v.pad(1770, G, 60)
+    t = rock(v, 9, 1520, G, 6)
+    v.cow(3, 1520, t)
+    post(v, 1450, G, 20, 240, 6)
+    post(v, 1590, G, 20, 240, 6)
+    t = v.wood(200, 24, 1520, G + 240)
+    tower(v, 1520, t, [(80, 30), (60, 30)])
+    t = frame(v, 1730, G, 2, h=104, pw=24, lintel=24, seg=3)
+    post(v, 1681, t, 24, 50, 1)
+    post(v, 1779, t, 24, 50, 1)
+    v.wood(140, 20, 1730, t + 50)
 
 
 def l10(v):
-    # Turned on a corner, the block's lowest point is 42 below its centre.
-    v.wood(60, 60, 1280, cy=G + 43, static=True, angle=-135)
-    v.wood(40, 80, 1360, G, kind=50)
-    t = bunker(v, 1500, 3, solid=True)
-    v.wood(190, 20, 1500, t)
-    v.pao(1455, t + 20)
-    bunker(v, 1660, 3)
-    v.pad(1780, G, 30)
+    # A low ice bunker under a cannon, with a door on its step: bring the
+    # cannon down or slip a bottle between its stones; the far bunker's cow
+    # sits under a second floor.
+    t = rock(v, 8, 1300, G, 3)
+    v.wood(40, 80, 1300, t, kind=50)
+    wall(v, 1380, G, 1, 3, 24, 40)
+    t = frame(v, 1490, G, 3, h=92, pw=30, lintel=24, seg=2)
+    t = v.wood(170, 20, 1490, t)
+    v.pao(1445, t)
+    t = frame(v, 1690, G, 3, h=92, pw=30, lintel=24, seg=4)
+    post(v, 1641, t, 30, 60, 2)
+    post(v, 1739, t, 30, 60, 2)
+    v.wood(128, 20, 1690, t + 60)
 
 
 def l11(v):
-    v.shaped(8, 1320, G, 7)
-    v.cow(3, 1320, G + 50)
-    t = bunker(v, 1480, 3, solid=True)
-    t2 = bunker(v, 1640, 2)
-    bunker(v, 1480, 3, yb=t, solid=True)
-    v.health(3, 1640, t2)
-    v.pad(1770, G, 60)
+    # Two stacked ice bunkers: the top one's cow is freed by its fall, the
+    # bottom one's only by its roof coming down; a third cow waits behind.
+    t = rock(v, 8, 1320, G, 7)
+    v.cow(3, 1320, t)
+    wall(v, 1400, G, 1, 2, 24, 40)
+    t = frame(v, 1500, G, 3, h=92, pw=30, lintel=24, seg=3)
+    frame(v, 1500, t, 3, h=92, pw=30, lintel=24, seg=2)
+    t = frame(v, 1690, G, 2, h=104, pw=30, lintel=24, seg=3)
+    v.health(3, 1690, t)
+    post(v, 1641, t, 30, 60, 2)
+    post(v, 1739, t, 30, 60, 2)
+    v.wood(128, 20, 1690, t + 60)
 
 
 def l12(v):
-    v.shaped(9, 1320, G, 5)
-    v.cow(3, 1320, G + 80)
-    t = bunker(v, 1480, 3, solid=True)
-    t2 = bunker(v, 1480, 3, yb=t, solid=True)
-    v.wood(190, 20, 1480, t2)
-    v.pao(1435, t2 + 20)
-    bunker(v, 1640, 2)
-    v.pad(1770, G, 60)
+    # An ice keep with a cannon on its roof between two walls of blocks: the
+    # walls take the low throws, the cannon's stones the high ones.
+    t = rock(v, 9, 1300, G, 5)
+    v.cow(3, 1300, t)
+    wall(v, 1400, G, 1, 4, 30, 40)
+    t = frame(v, 1520, G, 3, h=92, pw=30, lintel=24, seg=2)
+    t = frame(v, 1520, t, 3, h=92, pw=30, lintel=24, seg=2)
+    v.pao(1475, t)
+    wall(v, 1640, G, 1, 4, 30, 40)
+    frame(v, 1750, G, 2, h=104, pw=30, lintel=24, seg=3)
 
 
 def l13(v):
-    v.shaped(8, 1320, G, 8)
-    v.cow(3, 1320, G + 50)
-    t = bunker(v, 1480, 3, gable=((26, 23), (27, 24)))
-    t2 = bunker(v, 1640, 3, solid=True)
-    t3 = bunker(v, 1640, 3, yb=t2, solid=True)
-    v.wood(190, 20, 1640, t3)
-    v.pao(1595, t3 + 20)
-    v.pad(1770, G, 90)
+    # The ice fortress: a gabled gatehouse on a stone plinth, a keep with the
+    # cannon, and a cow in the yard behind; it takes every bottle.
+    t = rock(v, 8, 1320, G, 8)
+    t = frame(v, 1320, t, 3, h=92, pw=24, lintel=20, seg=3)
+    v.shaped(26, 1280, t, 23, static=False)
+    v.shaped(27, 1345, t, 24, static=False)
+    wall(v, 1440, G, 1, 2, 30, 60)
+    t = frame(v, 1560, G, 3, h=92, pw=30, lintel=24, seg=2)
+    t = frame(v, 1560, t, 3, h=92, pw=30, lintel=24, seg=2)
+    t = v.wood(160, 20, 1560, t)
+    v.pao(1515, t)
+    wall(v, 1680, G, 1, 2, 30, 60)
+    frame(v, 1780, G, 2, h=104, pw=24, lintel=20, seg=2)

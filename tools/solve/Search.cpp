@@ -423,7 +423,8 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
 
 namespace {
 
-std::vector<std::vector<int>> bottleSets(int mission) {
+std::vector<std::vector<int>> bottleSets(const Config& config, int mission) {
+  if (!config.bottles.empty()) return {config.bottles};
   if (mission == 4) return {{1, 2, 3}, {1, 3, 4}, {1, 4, 2}, {4, 1, 3}};
   const int special = mission + 1;
   return {{1, 1, 1}, {1, 1, special}, {special, 1, 1}};
@@ -468,7 +469,7 @@ std::optional<Solution> solveLevel(const Config& config, int mission, int level)
   // is tried with two.
   for (int limit = 1; limit <= Solution::kMaxThrows; ++limit) {
     std::vector<std::vector<int>> tried;
-    for (const auto& bottles : bottleSets(mission)) {
+    for (const auto& bottles : bottleSets(config, mission)) {
       const std::vector<int> used(bottles.begin(), bottles.begin() + limit);
       if (std::find(tried.begin(), tried.end(), used) != tried.end()) continue;
       tried.push_back(used);

@@ -30,6 +30,7 @@ struct Config {
   int jobs = 1;
   std::uint64_t seed = 0;
   bool verbose = false;
+  std::vector<int> bottles;  // when set, the only bottle set a solve tries
 };
 
 // Creates the headless application in this process and opens the level.

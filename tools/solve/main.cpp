@@ -1,6 +1,7 @@
 // solve: proves levels winnable by playing them through the real game.
 //
 //   solve [LEVEL...] [--all] [--out DIR] [--jobs N] [--seed N] [--keep] [-v]
+//         [--bottles A,B,C]             only that bottle set (1,1,1: plain only)
 //   solve --check [LEVEL...]            replay the recorded solutions
 //   solve --report [--grid CxR] [--no-plain] [LEVEL...]
 //                                       difficulty table and curve figures
@@ -43,6 +44,7 @@ struct LevelId {
 int usage() {
   std::fprintf(stderr,
                "usage: solve [M-L...] [--all] [--out DIR] [--jobs N] [--seed N] [--keep] [-v]\n"
+               "             [--bottles A,B,C]\n"
                "       solve --check [M-L...]\n"
                "       solve --report [--grid CxR] [--no-plain] [M-L...]\n"
                "       solve --autoplay [--window] [--shots DIR] [M-L [COUNT]]\n");
@@ -234,6 +236,13 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v) return usage();
       config.seed = std::strtoull(v, nullptr, 10);
+    } else if (a == "--bottles") {
+      const char* v = value();
+      int b[3] = {0, 0, 0};
+      if (!v || std::sscanf(v, "%d,%d,%d", &b[0], &b[1], &b[2]) != 3) return usage();
+      for (int k : b)
+        if (k < 1 || k > 4) return usage();
+      config.bottles.assign(b, b + 3);
     } else if (a == "--grid") {
       const char* v = value();
       if (!v || std::sscanf(v, "%dx%d", &columns, &rows_) != 2 || columns < 1 || rows_ < 1)
