@@ -86,13 +86,15 @@ def dominoes(v, x0, yb, n, step, w=14, h=80, mat=None):
 # ---- the levels ----
 
 def l1(v):
-    # Cows up on thin legs: whatever leg is hit, its cow comes down. The
-    # rock before the stands takes the flattest throws.
-    rock(v, 13, 1330, G, 2)
-    stilts(v, 1480, G, 2, 150, seg=3)
-    stilts(v, 1640, G, 3, 120, seg=3)
-    stilts(v, 1780, G, 3, 60, seg=2)
-    v.health(1, 1560, G)
+    # Four cows on stands of their own: any stand hit comes down, and a
+    # stand falling takes its neighbour with it. The rock takes flat throws.
+    rock(v, 13, 1220, G, 2)
+    for x, h, seg in ((1300, 40, 1), (1520, 60, 2)):
+        t = post(v, x, G, 24, h, seg)
+        t = v.wood(60, 14, x, t)
+        v.cow(3, x, t)
+    stilts(v, 1410, G, 3, 130, span=50, leg=14, seg=3)
+    stilts(v, 1635, G, 3, 170, span=50, leg=14, seg=4)
 
 
 def l2(v):
@@ -110,37 +112,40 @@ def l2(v):
 
 
 def l3(v):
-    # Two pens share their middle post: knock it out and both floors fall in.
+    # Three pens share their posts: knock one out and two lintels fall in.
     for i, (x, y) in enumerate(((620, 560), (760, 700), (910, 600), (1060, 760))):
         v.guai(11 - i, x, y)
     v.cow(2, 1500, G)
     v.cow(2, 1620, G)
-    for x in (1440, 1560, 1680):
-        post(v, x, G, 20, 110, 3)
+    v.cow(2, 1740, G)
+    for x in (1440, 1560, 1680, 1800):
+        post(v, x, G, 14, 110, 4)
     t = v.wood(120, 20, 1500, G + 110)
     v.wood(120, 20, 1620, G + 110)
+    v.wood(120, 20, 1740, G + 110)
     v.health(3, 1500, t)
-    for x in (1440, 1560, 1680):
-        post(v, x, t, 20, 72, 3)
-    v.wood(280, 20, 1560, t + 70)
 
 
 def l4(v):
-    # A stone mound hides the pens: lob over it. The door stands in the dip
-    # behind the mound, where only a short steep throw lands.
+    # A stone mound hides the ground floors: lob over it to the cow upstairs.
+    # The door stands in the dip behind the mound, where only a short steep
+    # throw lands.
     rock(v, 14, 1330, G, 9)
     rock(v, 16, 1420, G, 8)
     v.wood(40, 80, 1490, G, kind=50)
-    t = frame(v, 1600, G, 2, h=104, pw=20, lintel=16, seg=3)
-    v.health(4, 1600, t)
-    post(v, 1553, t, 20, 60, 2)
-    post(v, 1647, t, 20, 60, 2)
-    t = v.wood(134, 16, 1600, t + 60)
-    v.shaped(17, 1600, t, 10, static=False)
+    v.health(4, 1600, G)
+    post(v, 1553, G, 20, 104, 3)
+    post(v, 1647, G, 20, 104, 3)
+    t = v.wood(134, 16, 1600, G + 104)
+    v.cow(2, 1600, t)
+    post(v, 1553, t, 20, 104, 1)
+    post(v, 1647, t, 20, 104, 1)
+    v.wood(134, 16, 1600, t + 104)
     t = frame(v, 1750, G, 3, h=92, pw=20, lintel=16, seg=3)
     post(v, 1706, t, 20, 60, 2)
     post(v, 1794, t, 20, 60, 2)
-    v.wood(128, 16, 1750, t + 60)
+    t = v.wood(128, 16, 1750, t + 60)
+    v.shaped(17, 1750, t, 10, static=False)
 
 
 def l5(v):
@@ -153,39 +158,42 @@ def l5(v):
     post(v, 1510, G, 24, 100, 2)
     t = v.wood(140, 20, 1465, G + 100)
     v.pao(1420, t)
-    wall(v, 1210, G, 2, 2, 20, 40)
+    stilts(v, 1210, G, 3, 80, seg=2)
     frame(v, 1300, G, 3, h=92, pw=16, lintel=16, seg=3)
     t = frame(v, 1600, G, 2, h=104, pw=20, lintel=20, seg=3)
     v.health(2, 1600, t)
 
 
 def l6(v):
-    # Six cows each on a post of their own, too far apart for one bottle
-    # to reach two: the split bottle's three take three at once.
+    # Cows up on thin legs behind a low wall: a flat throw breaks on the
+    # wall, a lob knocks a leg and its cow comes down.
     for i, (x, y) in enumerate(((640, 700), (780, 540), (930, 660), (1080, 500))):
         v.guai(1 + i, x, y)
-    for x, h, seg in ((1200, 100, 2), (1300, 40, 1), (1520, 60, 2), (1750, 90, 2)):
-        t = post(v, x, G, 24, h, seg)
-        t = v.wood(60, 14, x, t)
-        v.cow(3, x, t)
-    stilts(v, 1410, G, 3, 130, span=50, leg=14, seg=3)
-    stilts(v, 1635, G, 3, 170, span=50, leg=14, seg=4)
+    wall(v, 1380, G, 2, 3, 20, 40)
+    stilts(v, 1500, G, 2, 110, seg=3)
+    stilts(v, 1650, G, 3, 90, seg=3)
+    stilts(v, 1780, G, 3, 60, seg=2)
+    v.health(1, 1575, G)
 
 
 def l7(v):
     # A domino run: the first plank on the stone sill knocks the row down,
-    # through the door, onto the pen under the cannon.
+    # through the door, onto the pen behind it; the cow on the far roof is
+    # the easy one.
     rock(v, 18, 1320, G, 4)
     dominoes(v, 1268, G + 50, 7, 20, 12, 90)
     v.wood(40, 80, 1430, G, kind=50)
     t = frame(v, 1530, G, 3, h=92, pw=24, lintel=16, seg=2)
-    t = v.wood(170, 20, 1530, t)
-    v.pao(1485, t)
-    t = frame(v, 1710, G, 2, h=104, pw=20, lintel=16, seg=3)
-    v.health(2, 1710, t)
-    post(v, 1663, t, 20, 60, 3)
-    post(v, 1757, t, 20, 60, 3)
-    v.wood(134, 16, 1710, t + 60)
+    v.health(1, 1530, t)
+    post(v, 1484, t, 24, 60, 1)
+    post(v, 1576, t, 24, 60, 1)
+    t = v.wood(136, 16, 1530, t + 60)
+    v.wood(60, 30, 1530, t)
+    v.health(2, 1710, G)
+    post(v, 1663, G, 20, 104, 3)
+    post(v, 1757, G, 20, 104, 3)
+    t = v.wood(134, 16, 1710, G + 104)
+    v.cow(2, 1710, t)
 
 
 def l8(v):
@@ -224,13 +232,14 @@ def l9(v):
 
 
 def l10(v):
-    # Three cows one above another on stands that step back: one split
-    # bottle fans out over all three, plain ones take them one at a time.
+    # Three cows on stands that step back and up, under a cannon on the
+    # low pen's roof: the high cows want a lob over its stones.
     v.wood(40, 80, 1230, G, kind=50)
     wall(v, 1320, G, 2, 2, 20, 40)
-    t = frame(v, 1430, G, 3, h=92, pw=20, lintel=16, seg=3)
-    v.health(4, 1430, t)
-    stilts(v, 1570, G, 3, 150, leg=20, seg=4)
+    t = frame(v, 1430, G, 3, h=92, pw=24, lintel=16, seg=2)
+    t = v.wood(170, 20, 1430, t)
+    v.pao(1385, t)
+    stilts(v, 1580, G, 3, 150, leg=20, seg=4)
     stilts(v, 1720, G, 3, 280, span=70, leg=24, seg=7)
 
 
@@ -245,7 +254,7 @@ def l11(v):
         post(v, x, G + 40, 24, 100, 2)
     t = v.wood(210, 24, 1500, G + 140)
     v.pao(1455, t)
-    wall(v, 1300, G, 3, 5, 26, 40, footing=True)
+    wall(v, 1300, G, 3, 3, 26, 40, footing=True)
     t = frame(v, 1740, G, 2, h=104, pw=20, lintel=20, seg=3)
     v.health(4, 1740, t)
     post(v, 1693, t, 20, 60, 3)
@@ -254,32 +263,32 @@ def l11(v):
 
 
 def l12(v):
-    # A watch tower between a low keep and a cannon gate: the tower falls
-    # onto the keep only when hit near its top; the gate's cow needs its own
-    # bottle, and the wall before the keep takes the flat throws.
-    wall(v, 1230, G, 2, 5, 20, 40)
-    t = frame(v, 1340, G, 3, h=92, pw=30, lintel=30, seg=3)
-    v.health(1, 1340, t)
-    post(v, 1291, t, 30, 60, 2)
-    post(v, 1389, t, 30, 60, 2)
-    v.wood(128, 20, 1340, t + 60)
+    # A cannon gate before a watch tower and a low keep: the tower falls
+    # onto the keep only when hit near its top, over the cannon's stones;
+    # the gate's cow needs its own bottle.
+    post(v, 1250, G, 30, 120, 3)
+    post(v, 1380, G, 30, 120, 3)
+    t = v.wood(170, 20, 1315, G + 120)
+    v.pao(1270, t)
+    v.cow(2, 1315, G)
     # The tower stands in a stone socket: it breaks above it, not at the foot.
-    t = v.wood(50, 40, 1480, G, static=True)
-    t = tower(v, 1480, t, [(50, 40)] * 7)
-    t = v.wood(90, 16, 1480, t)
-    v.cow(3, 1480, t)
-    post(v, 1630, G, 30, 120, 3)
-    post(v, 1770, G, 30, 120, 3)
-    t = v.wood(180, 20, 1700, G + 120)
-    v.pao(1655, t)
-    v.cow(2, 1700, G)
+    t = v.wood(50, 40, 1500, G, static=True)
+    t = tower(v, 1500, t, [(50, 40)] * 6)
+    t = v.wood(90, 16, 1500, t)
+    v.health(3, 1500, t)
+    t = frame(v, 1670, G, 3, h=92, pw=30, lintel=30, seg=3)
+    v.health(1, 1670, t)
+    post(v, 1621, t, 30, 60, 2)
+    post(v, 1719, t, 30, 60, 2)
+    v.wood(128, 20, 1670, t + 60)
+    wall(v, 1790, G, 2, 4, 20, 40)
 
 
 def l13(v):
-    # The castle: a cow in the gatehouse on its stone plinth, one on the
-    # wall walk and one in the yard under it; the cannon rides the keep with
+    # The castle: a cow in the gatehouse on its stone plinth, one in the
+    # roofed tower over the yard; the cannon rides the keep with
     # a cow below. A wall shields the gate from flat throws.
-    wall(v, 1220, G, 2, 4, 20, 40)
+    wall(v, 1220, G, 2, 3, 20, 40)
     t = rock(v, 21, 1330, G, 7)
     t = frame(v, 1330, t, 3, h=92, pw=20, lintel=20, seg=3)
     post(v, 1286, t, 20, 50, 2)
@@ -288,9 +297,11 @@ def l13(v):
     post(v, 1460, G, 30, 140, 4)
     post(v, 1580, G, 30, 140, 4)
     t = v.wood(150, 20, 1520, G + 140)
-    v.cow(3, 1500, t)
-    v.health(2, 1555, t)
-    v.cow(2, 1520, G)
+    v.cow(3, 1520, t)
+    post(v, 1470, t, 20, 100, 1)
+    post(v, 1570, t, 20, 100, 1)
+    v.wood(130, 20, 1520, t + 100)
+    v.health(2, 1520, G)
     post(v, 1680, G, 30, 180, 5)
     post(v, 1790, G, 30, 180, 5)
     t = v.wood(150, 20, 1735, G + 180)

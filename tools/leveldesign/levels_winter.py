@@ -23,7 +23,7 @@ def l1(v):
 def l2(v):
     # An ice gable on a pen: strike the gable and its halves slide off, the
     # far one onto the cow on the stand behind. The low wall takes flat throws.
-    wall(v, 1330, G, 2, 2, 20, 40)
+    wall(v, 1330, G, 2, 3, 20, 40)
     t = frame(v, 1460, G, 3, h=92, pw=16, lintel=16, seg=3)
     v.shaped(24, 1440, t, 11, static=False)
     v.shaped(25, 1495, t, 12, static=False)
@@ -32,21 +32,21 @@ def l2(v):
 
 
 def l3(v):
-    # The cannon stands on a tall ice pillar: hit the pillar and cannon and
-    # stones come down together on the pens beside it.
+    # A heavy ice block on a tall pillar: hit the pillar and the block comes
+    # down on the stand beside it.
     for i, (x, y) in enumerate(((610, 620), (750, 760), (890, 540), (1040, 680))):
         v.guai(2 + 2 * i, x, y)
     t = tower(v, 1440, G, [(60, 70), (50, 70), (50, 60)])
     t = v.wood(120, 16, 1440, t)
-    v.pao(1395, t)
+    v.wood(80, 50, 1440, t)
     stilts(v, 1600, G, 3, 90, seg=3)
     t = frame(v, 1730, G, 3, h=92, pw=16, lintel=16, seg=3)
     v.health(3, 1730, t)
 
 
 def l4(v):
-    # A stone wall before the pens: lob over it. The door stands on the wall
-    # between two ice blocks, where a flat throw finds it.
+    # A stone wall before the pens: lob over it to the cow upstairs. The door
+    # stands on the wall between two ice blocks, where a flat throw finds it.
     t = rock(v, 8, 1340, G, 6)
     v.wood(40, 80, 1340, t, kind=50)
     v.wood(20, 40, 1305, t)
@@ -54,11 +54,14 @@ def l4(v):
     t = frame(v, 1520, G, 3, h=92, pw=20, lintel=20, seg=3)
     v.shaped(26, 1480, t, 15, static=False)
     v.shaped(27, 1545, t, 13, static=False)
-    t = frame(v, 1700, G, 2, h=104, pw=20, lintel=20, seg=3)
-    v.health(4, 1700, t)
-    post(v, 1653, t, 20, 60, 2)
-    post(v, 1747, t, 20, 60, 2)
-    v.wood(134, 16, 1700, t + 60)
+    v.health(4, 1700, G)
+    post(v, 1653, G, 20, 104, 3)
+    post(v, 1747, G, 20, 104, 3)
+    t = v.wood(134, 20, 1700, G + 104)
+    v.cow(2, 1700, t)
+    post(v, 1653, t, 20, 104, 2)
+    post(v, 1747, t, 20, 104, 2)
+    v.wood(134, 16, 1700, t + 104)
 
 
 def l5(v):
@@ -79,7 +82,7 @@ def l6(v):
     # on a stone at the other; knock the post and the roof drops on the cow.
     for i, (x, y) in enumerate(((600, 700), (740, 560), (880, 660), (1030, 520))):
         v.guai(12 - i, x, y)
-    stilts(v, 1340, G, 3, 60, seg=2)
+    frame(v, 1340, G, 3, h=92, pw=20, lintel=16, seg=2)
     t = rock(v, 9, 1640, G, 4)
     v.wood(40, 40, 1640, t)
     post(v, 1470, G, 24, 120, 3)
@@ -110,6 +113,7 @@ def l8(v):
     # across the high lob that the gables want.
     for i, (x, y) in enumerate(((620, 560), (760, 700), (900, 600), (1050, 760))):
         v.guai(9 if i == 1 else 3 + i, x, y, outline=30 if i == 1 else 0)
+    wall(v, 1230, G, 2, 2, 20, 40)
     t = tower(v, 1330, G, [(50, 50), (50, 50), (40, 50)])
     t = v.wood(130, 16, 1330, t)
     v.pao(1285, t)
@@ -145,11 +149,12 @@ def l10(v):
     # sits under a second floor.
     t = rock(v, 8, 1300, G, 3)
     v.wood(40, 80, 1300, t, kind=50)
-    wall(v, 1380, G, 1, 3, 24, 40)
+    wall(v, 1380, G, 2, 3, 20, 40)
     t = frame(v, 1490, G, 3, h=92, pw=30, lintel=24, seg=2)
     t = v.wood(170, 20, 1490, t)
     v.pao(1445, t)
     t = frame(v, 1690, G, 3, h=92, pw=30, lintel=24, seg=4)
+    v.health(2, 1690, t)
     post(v, 1641, t, 30, 60, 2)
     post(v, 1739, t, 30, 60, 2)
     v.wood(128, 20, 1690, t + 60)
@@ -157,37 +162,43 @@ def l10(v):
 
 def l11(v):
     # Two stacked ice bunkers: the top one's cow is freed by its fall, the
-    # bottom one's only by its roof coming down; a third cow waits behind.
+    # bottom one's only by its roof coming down; a third cow waits behind
+    # under the cannon.
     t = rock(v, 8, 1320, G, 7)
     v.cow(3, 1320, t)
+    v.wood(12, 92, 1281, t)
+    v.wood(12, 92, 1359, t)
+    v.wood(100, 16, 1320, t + 92)
     wall(v, 1400, G, 1, 2, 24, 40)
     t = frame(v, 1500, G, 3, h=92, pw=30, lintel=24, seg=3)
     frame(v, 1500, t, 3, h=92, pw=30, lintel=24, seg=2)
     t = frame(v, 1690, G, 2, h=104, pw=30, lintel=24, seg=3)
-    v.health(3, 1690, t)
-    post(v, 1641, t, 30, 60, 2)
-    post(v, 1739, t, 30, 60, 2)
-    v.wood(128, 20, 1690, t + 60)
+    t = v.wood(170, 20, 1690, t)
+    v.pao(1645, t)
 
 
 def l12(v):
     # An ice keep with a cannon on its roof between two walls of blocks: the
     # walls take the low throws, the cannon's stones the high ones.
     t = rock(v, 9, 1300, G, 5)
-    v.cow(3, 1300, t)
-    wall(v, 1400, G, 1, 4, 30, 40)
+    v.health(4, 1300, t)
+    wall(v, 1400, G, 2, 4, 24, 40)
     t = frame(v, 1520, G, 3, h=92, pw=30, lintel=24, seg=2)
     t = frame(v, 1520, t, 3, h=92, pw=30, lintel=24, seg=2)
     v.pao(1475, t)
-    wall(v, 1640, G, 1, 4, 30, 40)
+    wall(v, 1640, G, 2, 4, 24, 40)
     frame(v, 1750, G, 2, h=104, pw=30, lintel=24, seg=3)
 
 
 def l13(v):
-    # The ice fortress: a gabled gatehouse on a stone plinth, a keep with the
-    # cannon, and a cow in the yard behind; it takes every bottle.
+    # The ice fortress: a gabled gatehouse on a stone plinth, a keep of two
+    # floors with the cannon on top, and a cow in the yard behind; it takes
+    # every bottle.
     t = rock(v, 8, 1320, G, 8)
-    t = frame(v, 1320, t, 3, h=92, pw=24, lintel=20, seg=3)
+    v.health(1, 1320, t)
+    post(v, 1273, t, 24, 92, 3)
+    post(v, 1367, t, 24, 92, 3)
+    t = v.wood(138, 20, 1320, t + 92)
     v.shaped(26, 1280, t, 23, static=False)
     v.shaped(27, 1345, t, 24, static=False)
     wall(v, 1440, G, 1, 2, 30, 60)
