@@ -112,18 +112,15 @@ def l2(v):
 
 
 def l3(v):
-    # Three pens share their posts: knock one out and two lintels fall in.
-    for i, (x, y) in enumerate(((620, 560), (760, 700), (910, 600), (1060, 760))):
+    # Cows up on thin legs behind a low wall: a flat throw breaks on the
+    # wall, a lob knocks a leg and its cow comes down.
+    for i, (x, y) in enumerate(((640, 700), (780, 540), (930, 660), (1080, 500))):
         v.guai(11 - i, x, y)
-    v.cow(2, 1500, G)
-    v.cow(2, 1620, G)
-    v.cow(2, 1740, G)
-    for x in (1440, 1560, 1680, 1800):
-        post(v, x, G, 14, 110, 4)
-    t = v.wood(120, 20, 1500, G + 110)
-    v.wood(120, 20, 1620, G + 110)
-    v.wood(120, 20, 1740, G + 110)
-    v.health(3, 1500, t)
+    wall(v, 1380, G, 2, 3, 20, 40)
+    stilts(v, 1500, G, 2, 110, seg=3)
+    stilts(v, 1650, G, 3, 90, seg=3)
+    stilts(v, 1780, G, 3, 60, seg=2)
+    v.health(3, 1575, G)
 
 
 def l4(v):
@@ -158,22 +155,25 @@ def l5(v):
     post(v, 1510, G, 24, 100, 2)
     t = v.wood(140, 20, 1465, G + 100)
     v.pao(1420, t)
-    stilts(v, 1210, G, 3, 80, seg=2)
+    stilts(v, 1210, G, 3, 40)
     frame(v, 1300, G, 3, h=92, pw=16, lintel=16, seg=3)
     t = frame(v, 1600, G, 2, h=104, pw=20, lintel=20, seg=3)
     v.health(2, 1600, t)
 
 
 def l6(v):
-    # Cows up on thin legs behind a low wall: a flat throw breaks on the
-    # wall, a lob knocks a leg and its cow comes down.
-    for i, (x, y) in enumerate(((640, 700), (780, 540), (930, 660), (1080, 500))):
+    # Three pens share their posts: knock one out and two lintels fall in.
+    for i, (x, y) in enumerate(((620, 560), (760, 700), (910, 600), (1060, 760))):
         v.guai(1 + i, x, y)
-    wall(v, 1380, G, 2, 3, 20, 40)
-    stilts(v, 1500, G, 2, 110, seg=3)
-    stilts(v, 1650, G, 3, 90, seg=3)
-    stilts(v, 1780, G, 3, 60, seg=2)
-    v.health(1, 1575, G)
+    v.cow(2, 1500, G)
+    v.cow(2, 1620, G)
+    v.cow(2, 1740, G)
+    for x in (1440, 1560, 1680, 1800):
+        post(v, x, G, 14, 110, 4)
+    t = v.wood(120, 20, 1500, G + 110)
+    v.wood(120, 20, 1620, G + 110)
+    v.wood(120, 20, 1740, G + 110)
+    v.health(1, 1500, t)
 
 
 def l7(v):
@@ -235,7 +235,7 @@ def l10(v):
     # Three cows on stands that step back and up, under a cannon on the
     # low pen's roof: the high cows want a lob over its stones.
     v.wood(40, 80, 1230, G, kind=50)
-    wall(v, 1320, G, 2, 2, 20, 40)
+    wall(v, 1320, G, 2, 4, 20, 40)
     t = frame(v, 1430, G, 3, h=92, pw=24, lintel=16, seg=2)
     t = v.wood(170, 20, 1430, t)
     v.pao(1385, t)
@@ -266,8 +266,9 @@ def l12(v):
     # A cannon gate before a watch tower and a low keep: the tower falls
     # onto the keep only when hit near its top, over the cannon's stones;
     # the gate's cow needs its own bottle.
-    post(v, 1250, G, 30, 120, 3)
-    post(v, 1380, G, 30, 120, 3)
+    wall(v, 1200, G, 2, 4, 20, 40)
+    post(v, 1250, G, 30, 120)
+    post(v, 1380, G, 30, 120)
     t = v.wood(170, 20, 1315, G + 120)
     v.pao(1270, t)
     v.cow(2, 1315, G)
@@ -276,7 +277,7 @@ def l12(v):
     t = tower(v, 1500, t, [(50, 40)] * 6)
     t = v.wood(90, 16, 1500, t)
     v.health(3, 1500, t)
-    t = frame(v, 1670, G, 3, h=92, pw=30, lintel=30, seg=3)
+    t = frame(v, 1670, G, 3, h=92, pw=30, lintel=30)
     v.health(1, 1670, t)
     post(v, 1621, t, 30, 60, 2)
     post(v, 1719, t, 30, 60, 2)
@@ -288,22 +289,23 @@ def l13(v):
     # The castle: a cow in the gatehouse on its stone plinth, one in the
     # roofed tower over the yard; the cannon rides the keep with
     # a cow below. A wall shields the gate from flat throws.
-    wall(v, 1220, G, 2, 3, 20, 40)
+    wall(v, 1225, G, 3, 5, 20, 40)
     t = rock(v, 21, 1330, G, 7)
-    t = frame(v, 1330, t, 3, h=92, pw=20, lintel=20, seg=3)
+    t = frame(v, 1330, t, 3, h=92, pw=20, lintel=20)
+    v.health(3, 1330, t)
     post(v, 1286, t, 20, 50, 2)
     post(v, 1374, t, 20, 50, 2)
     v.wood(128, 16, 1330, t + 50)
-    post(v, 1460, G, 30, 140, 4)
-    post(v, 1580, G, 30, 140, 4)
+    post(v, 1460, G, 30, 140, 2)
+    post(v, 1580, G, 30, 140, 2)
     t = v.wood(150, 20, 1520, G + 140)
     v.cow(3, 1520, t)
     post(v, 1470, t, 20, 100, 1)
     post(v, 1570, t, 20, 100, 1)
     v.wood(130, 20, 1520, t + 100)
     v.health(2, 1520, G)
-    post(v, 1680, G, 30, 180, 5)
-    post(v, 1790, G, 30, 180, 5)
+    post(v, 1680, G, 30, 180, 3)
+    post(v, 1790, G, 30, 180, 3)
     t = v.wood(150, 20, 1735, G + 180)
     v.pao(1690, t)
     v.cow(2, 1735, G)

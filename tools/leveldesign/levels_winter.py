@@ -21,14 +21,18 @@ def l1(v):
 
 
 def l2(v):
-    # An ice gable on a pen: strike the gable and its halves slide off, the
-    # far one onto the cow on the stand behind. The low wall takes flat throws.
-    wall(v, 1330, G, 2, 3, 20, 40)
-    t = frame(v, 1460, G, 3, h=92, pw=16, lintel=16, seg=3)
-    v.shaped(24, 1440, t, 11, static=False)
-    v.shaped(25, 1495, t, 12, static=False)
-    stilts(v, 1620, G, 2, 90, seg=3)
-    v.health(2, 1740, G)
+    # Five cows on stone steps and ice stands across the field: three plain
+    # bottles one at a time are too few; a split bottle takes two at once.
+    t = frame(v, 1300, G, 3, h=92, pw=14, lintel=14, seg=3)
+    v.shaped(24, 1300, t, 11, static=False)
+    t = frame(v, 1540, G, 3, h=92, pw=14, lintel=14, seg=3)
+    v.shaped(25, 1540, t, 12, static=False)
+    t = rock(v, 9, 1420, G, None)
+    v.cow(3, 1420, t)
+    t = rock(v, 8, 1660, G, None)
+    t = rock(v, 8, 1660, t, None)
+    v.cow(3, 1660, t)
+    stilts(v, 1780, G, 3, 150, span=60, leg=16, seg=4)
 
 
 def l3(v):
@@ -93,19 +97,17 @@ def l6(v):
 
 
 def l7(v):
-    # Five cows on stone steps and ice stands across the field: three bottles
-    # one at a time are too few; the split bottle takes two or three at once.
-    v.wood(40, 80, 1200, G, kind=50)
-    t = frame(v, 1300, G, 3, h=92, pw=14, lintel=14, seg=3)
-    v.shaped(28, 1300, t, 24, static=False)
-    t = frame(v, 1540, G, 3, h=92, pw=14, lintel=14, seg=3)
-    v.shaped(29, 1540, t, 25, static=False)
-    t = rock(v, 9, 1420, G, None)
-    v.cow(3, 1420, t)
-    t = rock(v, 8, 1660, G, None)
-    t = rock(v, 8, 1660, t, None)
-    v.cow(3, 1660, t)
-    stilts(v, 1780, G, 3, 150, span=60, leg=16, seg=4)
+    # An ice roof on a pen behind a low wall: strike the roof and it slides
+    # off onto the cow on the stand behind; the door waits before the wall
+    # and the spiked post guards the last cow's stand from behind.
+    v.wood(40, 80, 1230, G, kind=50)
+    wall(v, 1330, G, 2, 3, 20, 40)
+    t = frame(v, 1460, G, 3, h=92, pw=16, lintel=16, seg=3)
+    v.shaped(28, 1460, t, 24, static=False)
+    stilts(v, 1620, G, 2, 90, seg=3)
+    t = tower(v, 1740, G, [(40, 40), (40, 40)])
+    v.shaped(29, 1740, t, 25, static=False)
+    v.health(2, 1800, G)
 
 
 def l8(v):
@@ -131,6 +133,7 @@ def l9(v):
     # that skims in under the ledge reaches it, or one that fells a leg.
     for i, (x, y) in enumerate(((590, 600), (710, 740), (830, 540), (950, 680), (1080, 800))):
         v.guai(1 + 2 * i, x, y)
+    wall(v, 1360, G, 2, 2, 20, 40)
     t = rock(v, 9, 1520, G, 6)
     v.cow(3, 1520, t)
     post(v, 1450, G, 20, 240, 6)
@@ -169,10 +172,10 @@ def l11(v):
     v.wood(12, 92, 1281, t)
     v.wood(12, 92, 1359, t)
     v.wood(100, 16, 1320, t + 92)
-    wall(v, 1400, G, 1, 2, 24, 40)
-    t = frame(v, 1500, G, 3, h=92, pw=30, lintel=24, seg=3)
+    wall(v, 1405, G, 2, 3, 20, 40)
+    t = frame(v, 1500, G, 3, h=92, pw=30, lintel=24)
     frame(v, 1500, t, 3, h=92, pw=30, lintel=24, seg=2)
-    t = frame(v, 1690, G, 2, h=104, pw=30, lintel=24, seg=3)
+    t = frame(v, 1690, G, 2, h=104, pw=30, lintel=24)
     t = v.wood(170, 20, 1690, t)
     v.pao(1645, t)
 
@@ -186,7 +189,7 @@ def l12(v):
     t = frame(v, 1520, G, 3, h=92, pw=30, lintel=24, seg=2)
     t = frame(v, 1520, t, 3, h=92, pw=30, lintel=24, seg=2)
     v.pao(1475, t)
-    wall(v, 1640, G, 2, 4, 24, 40)
+    wall(v, 1640, G, 2, 3, 24, 40)
     frame(v, 1750, G, 2, h=104, pw=30, lintel=24, seg=3)
 
 
