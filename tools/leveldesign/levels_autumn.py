@@ -255,11 +255,13 @@ def l11(v):
     t = v.wood(210, 24, 1500, G + 140)
     v.pao(1455, t)
     wall(v, 1300, G, 3, 3, 26, 40, footing=True)
-    t = frame(v, 1740, G, 2, h=104, pw=20, lintel=20, seg=3)
-    v.health(4, 1740, t)
-    post(v, 1693, t, 20, 60, 3)
-    post(v, 1787, t, 20, 60, 3)
-    v.wood(134, 20, 1740, t + 60)
+    # A wall between hall and back pen: no one collapse reaches both.
+    wall(v, 1645, G, 2, 4, 20, 40)
+    t = frame(v, 1750, G, 2, h=104, pw=30, lintel=20)
+    v.health(4, 1750, t)
+    post(v, 1698, t, 30, 60)
+    post(v, 1802, t, 30, 60)
+    v.wood(144, 20, 1750, t + 60)
 
 
 def l12(v):
@@ -277,12 +279,14 @@ def l12(v):
     t = tower(v, 1500, t, [(50, 40)] * 6)
     t = v.wood(90, 16, 1500, t)
     v.health(3, 1500, t)
-    t = frame(v, 1670, G, 3, h=92, pw=30, lintel=30)
+    t = frame(v, 1670, G, 3, h=92, pw=30, lintel=30, seg=3)
     v.health(1, 1670, t)
     post(v, 1621, t, 30, 60, 2)
     post(v, 1719, t, 30, 60, 2)
     v.wood(128, 20, 1670, t + 60)
-    wall(v, 1790, G, 2, 4, 20, 40)
+    # The buttress keeps the keep from falling off the back: it comes down
+    # in place, on its cow.
+    wall(v, 1790, G, 2, 2, 20, 40)
 
 
 def l13(v):
@@ -296,16 +300,18 @@ def l13(v):
     post(v, 1286, t, 20, 50, 2)
     post(v, 1374, t, 20, 50, 2)
     v.wood(128, 16, 1330, t + 50)
-    post(v, 1460, G, 30, 140, 2)
-    post(v, 1580, G, 30, 140, 2)
+    post(v, 1460, G, 30, 140)
+    post(v, 1580, G, 30, 140)
     t = v.wood(150, 20, 1520, G + 140)
     v.cow(3, 1520, t)
     post(v, 1470, t, 20, 100, 1)
     post(v, 1570, t, 20, 100, 1)
     v.wood(130, 20, 1520, t + 100)
     v.health(2, 1520, G)
-    post(v, 1680, G, 30, 180, 3)
-    post(v, 1790, G, 30, 180, 3)
+    # A wall between tower and keep: no one collapse frees every cow.
+    wall(v, 1630, G, 2, 3, 20, 40)
+    post(v, 1680, G, 30, 180)
+    post(v, 1790, G, 30, 180)
     t = v.wood(150, 20, 1735, G + 180)
     v.pao(1690, t)
     v.cow(2, 1735, G)

@@ -93,7 +93,7 @@ def l6(v):
     v.cow(2, 1553, G)
     t = v.wood(210, 24, 1560, G + 120)
     tower(v, 1560, t, [(60, 30), (40, 30)])
-    stilts(v, 1770, G, 3, 120, seg=3)
+    frame(v, 1770, G, 3, h=92, pw=20, lintel=16, seg=3)
 
 
 def l7(v):
@@ -104,7 +104,7 @@ def l7(v):
     wall(v, 1330, G, 2, 3, 20, 40)
     t = frame(v, 1460, G, 3, h=92, pw=16, lintel=16, seg=3)
     v.shaped(28, 1460, t, 24, static=False)
-    stilts(v, 1620, G, 2, 90, seg=3)
+    frame(v, 1620, G, 2, h=104, pw=20, lintel=16, seg=3)
     t = tower(v, 1740, G, [(40, 40), (40, 40)])
     v.shaped(29, 1740, t, 25, static=False)
     v.health(2, 1800, G)
@@ -115,7 +115,6 @@ def l8(v):
     # across the high lob that the gables want.
     for i, (x, y) in enumerate(((620, 560), (760, 700), (900, 600), (1050, 760))):
         v.guai(9 if i == 1 else 3 + i, x, y, outline=30 if i == 1 else 0)
-    wall(v, 1230, G, 2, 2, 20, 40)
     t = tower(v, 1330, G, [(50, 50), (50, 50), (40, 50)])
     t = v.wood(130, 16, 1330, t)
     v.pao(1285, t)
@@ -133,7 +132,7 @@ def l9(v):
     # that skims in under the ledge reaches it, or one that fells a leg.
     for i, (x, y) in enumerate(((590, 600), (710, 740), (830, 540), (950, 680), (1080, 800))):
         v.guai(1 + 2 * i, x, y)
-    wall(v, 1360, G, 2, 2, 20, 40)
+    wall(v, 1360, G, 2, 3, 20, 40)
     t = rock(v, 9, 1520, G, 6)
     v.cow(3, 1520, t)
     post(v, 1450, G, 20, 240, 6)
@@ -172,7 +171,7 @@ def l11(v):
     v.wood(12, 92, 1281, t)
     v.wood(12, 92, 1359, t)
     v.wood(100, 16, 1320, t + 92)
-    wall(v, 1405, G, 2, 3, 20, 40)
+    wall(v, 1405, G, 2, 4, 20, 40)
     t = frame(v, 1500, G, 3, h=92, pw=30, lintel=24)
     frame(v, 1500, t, 3, h=92, pw=30, lintel=24, seg=2)
     t = frame(v, 1690, G, 2, h=104, pw=30, lintel=24)
