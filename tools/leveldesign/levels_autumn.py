@@ -265,14 +265,13 @@ def l11(v):
 
 
 def l12(v):
-    # A cannon gate before a watch tower and a low keep: the tower falls
-    # onto the keep only when hit near its top, over the cannon's stones;
-    # the gate's cow needs its own bottle.
+    # A gate before a watch tower and a keep with the cannon on its roof:
+    # the tower falls onto the keep only when hit near its top, through the
+    # cannon's stones; the gate's cow needs its own bottle.
     wall(v, 1200, G, 2, 4, 20, 40)
     post(v, 1250, G, 30, 120)
     post(v, 1380, G, 30, 120)
-    t = v.wood(170, 20, 1315, G + 120)
-    v.pao(1270, t)
+    v.wood(170, 20, 1315, G + 120)
     v.cow(2, 1315, G)
     # The tower stands in a stone socket: it breaks above it, not at the foot.
     t = v.wood(50, 40, 1500, G, static=True)
@@ -283,16 +282,17 @@ def l12(v):
     v.health(1, 1670, t)
     post(v, 1621, t, 30, 60, 2)
     post(v, 1719, t, 30, 60, 2)
-    v.wood(128, 20, 1670, t + 60)
+    t = v.wood(170, 20, 1670, t + 60)
+    v.pao(1625, t)
     # The buttress keeps the keep from falling off the back: it comes down
     # in place, on its cow.
     wall(v, 1790, G, 2, 2, 20, 40)
 
 
 def l13(v):
-    # The castle: a cow in the gatehouse on its stone plinth, one in the
-    # roofed tower over the yard; the cannon rides the keep with
-    # a cow below. A wall shields the gate from flat throws.
+    # The castle: a cow in the gatehouse on its stone plinth and one in the
+    # keep under the cannon, a roofed tower and a wall between them, so no
+    # one throw frees both. A wall shields the gate from flat throws.
     wall(v, 1225, G, 3, 5, 20, 40)
     t = rock(v, 21, 1330, G, 7)
     t = frame(v, 1330, t, 3, h=92, pw=20, lintel=20)
@@ -303,7 +303,7 @@ def l13(v):
     post(v, 1460, G, 30, 140)
     post(v, 1580, G, 30, 140)
     t = v.wood(150, 20, 1520, G + 140)
-    v.cow(3, 1520, t)
+    v.health(4, 1520, t)
     post(v, 1470, t, 20, 100, 1)
     post(v, 1570, t, 20, 100, 1)
     v.wood(130, 20, 1520, t + 100)
