@@ -293,13 +293,12 @@ def l13(v):
     # The castle: a cow in the gatehouse on its stone plinth and one in the
     # keep under the cannon, a roofed tower and a wall between them, so no
     # one throw frees both. A wall shields the gate from flat throws.
-    wall(v, 1225, G, 3, 5, 20, 40)
+    wall(v, 1225, G, 3, 4, 20, 40)
     t = rock(v, 21, 1330, G, 7)
     t = frame(v, 1330, t, 3, h=92, pw=20, lintel=20)
     v.health(3, 1330, t)
-    post(v, 1286, t, 20, 50, 2)
-    post(v, 1374, t, 20, 50, 2)
-    v.wood(128, 16, 1330, t + 50)
+    # The gate's back wall stops the bottle that broke in.
+    wall(v, 1415, G, 1, 6, 20, 40)
     post(v, 1460, G, 30, 140)
     post(v, 1580, G, 30, 140)
     t = v.wood(150, 20, 1520, G + 140)
@@ -309,7 +308,7 @@ def l13(v):
     v.wood(130, 20, 1520, t + 100)
     v.health(2, 1520, G)
     # A wall between tower and keep: no one collapse frees every cow.
-    wall(v, 1630, G, 2, 3, 20, 40)
+    wall(v, 1630, G, 2, 4, 20, 40)
     post(v, 1680, G, 30, 180)
     post(v, 1790, G, 30, 180)
     t = v.wood(150, 20, 1735, G + 180)
