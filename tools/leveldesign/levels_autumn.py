@@ -138,6 +138,8 @@ def l4(v):
     post(v, 1553, t, 20, 104, 1)
     post(v, 1647, t, 20, 104, 1)
     v.wood(134, 16, 1600, t + 104)
+    # A wall parts the two pens: each wants its own lob.
+    wall(v, 1677, G, 1, 5, 20, 40)
     t = frame(v, 1750, G, 3, h=92, pw=20, lintel=16, seg=3)
     post(v, 1706, t, 20, 60, 2)
     post(v, 1794, t, 20, 60, 2)
@@ -155,7 +157,6 @@ def l5(v):
     post(v, 1510, G, 24, 100, 2)
     t = v.wood(140, 20, 1465, G + 100)
     v.pao(1420, t)
-    stilts(v, 1210, G, 3, 40)
     frame(v, 1300, G, 3, h=92, pw=16, lintel=16, seg=3)
     t = frame(v, 1600, G, 2, h=104, pw=20, lintel=20, seg=3)
     v.health(2, 1600, t)
@@ -189,6 +190,8 @@ def l7(v):
     post(v, 1576, t, 24, 60, 1)
     t = v.wood(136, 16, 1530, t + 60)
     v.wood(60, 30, 1530, t)
+    # A wall parts the pens: the run stops at it, the roof cow wants a lob.
+    wall(v, 1620, G, 1, 5, 20, 40)
     v.health(2, 1710, G)
     post(v, 1663, G, 20, 104, 3)
     post(v, 1757, G, 20, 104, 3)
@@ -198,16 +201,17 @@ def l7(v):
 
 def l8(v):
     # A heavy roof on tall posts over a cow on a stone block: knock a post
-    # away and the roof comes down on it. A low wall takes the flat throws.
+    # away and the roof comes down on it.
     for i, (x, y) in enumerate(((620, 600), (760, 740), (900, 520), (1050, 680))):
         v.guai(5 + i, x, y)
-    wall(v, 1350, G, 2, 3, 20, 40)
     t = rock(v, 19, 1520, G, 6)
     v.cow(3, 1530, t)
     post(v, 1450, G, 20, 200, 5)
     post(v, 1600, G, 20, 200, 5)
     t = v.wood(190, 30, 1525, G + 200)
     tower(v, 1525, t, [(60, 30), (60, 30), (40, 30)])
+    # A wall parts the roofed block from the back pen.
+    wall(v, 1640, G, 1, 5, 20, 40)
     t = frame(v, 1730, G, 2, h=104, pw=24, lintel=24, seg=3)
     v.health(3, 1730, t)
     post(v, 1681, t, 24, 60, 2)
@@ -220,10 +224,12 @@ def l9(v):
     # the back: the lob that clears the wall meets the cannon's stones.
     for i, (x, y) in enumerate(((610, 660), (750, 540), (900, 760), (1060, 620))):
         v.guai(9 + i, x, y)
-    wall(v, 1320, G, 3, 5, 26, 40)
+    wall(v, 1320, G, 3, 4, 26, 40)
     t = rock(v, 11, 1500, G, 6)
     t = frame(v, 1490, t, 3, h=92, pw=16, lintel=16, seg=3)
     v.health(1, 1490, t)
+    # A wall parts the sill pen from the cannon tower.
+    wall(v, 1605, G, 1, 5, 20, 40)
     post(v, 1660, G, 30, 150, 4)
     post(v, 1780, G, 30, 150, 4)
     t = v.wood(160, 20, 1720, G + 150)
@@ -235,7 +241,7 @@ def l10(v):
     # Three cows on stands that step back and up, under a cannon on the
     # low pen's roof: the high cows want a lob over its stones.
     v.wood(40, 80, 1230, G, kind=50)
-    wall(v, 1320, G, 2, 4, 20, 40)
+    wall(v, 1320, G, 2, 2, 20, 40)
     t = frame(v, 1430, G, 3, h=92, pw=24, lintel=16, seg=2)
     t = v.wood(170, 20, 1430, t)
     v.pao(1385, t)
@@ -256,7 +262,7 @@ def l11(v):
     v.pao(1455, t)
     wall(v, 1300, G, 3, 3, 26, 40, footing=True)
     # A wall between hall and back pen: no one collapse reaches both.
-    wall(v, 1645, G, 2, 4, 20, 40)
+    wall(v, 1645, G, 2, 5, 20, 40)
     t = frame(v, 1750, G, 2, h=104, pw=30, lintel=20)
     v.health(4, 1750, t)
     post(v, 1698, t, 30, 60)
@@ -284,16 +290,13 @@ def l12(v):
     post(v, 1719, t, 30, 60, 2)
     t = v.wood(170, 20, 1670, t + 60)
     v.pao(1625, t)
-    # The buttress keeps the keep from falling off the back: it comes down
-    # in place, on its cow.
-    wall(v, 1790, G, 2, 2, 20, 40)
 
 
 def l13(v):
     # The castle: a cow in the gatehouse on its stone plinth and one in the
     # keep under the cannon, a roofed tower and a wall between them, so no
     # one throw frees both. A wall shields the gate from flat throws.
-    wall(v, 1225, G, 3, 4, 20, 40)
+    wall(v, 1230, G, 2, 5, 20, 40)
     t = rock(v, 21, 1330, G, 7)
     t = frame(v, 1330, t, 3, h=92, pw=20, lintel=20)
     v.health(3, 1330, t)

@@ -97,17 +97,17 @@ def l6(v):
 
 
 def l7(v):
-    # An ice roof on a pen behind a low wall: strike the roof and it slides
-    # off onto the cow on the stand behind; the door waits before the wall
-    # and the spiked post guards the last cow's stand from behind.
+    # An ice roof on a pen and a pen behind a wall: each cow wants its own
+    # bottle, the second a lob over the wall; the door waits in front and
+    # the spiked post stands behind the last pen.
     v.wood(40, 80, 1230, G, kind=50)
-    wall(v, 1330, G, 2, 3, 20, 40)
     t = frame(v, 1460, G, 3, h=92, pw=16, lintel=16, seg=3)
     v.shaped(28, 1460, t, 24, static=False)
+    # A wall parts the pen from the stand: the roof does not reach it.
+    wall(v, 1537, G, 1, 6, 20, 40)
     frame(v, 1620, G, 2, h=104, pw=20, lintel=16, seg=3)
     t = tower(v, 1740, G, [(40, 40), (40, 40)])
     v.shaped(29, 1740, t, 25, static=False)
-    v.health(2, 1800, G)
 
 
 def l8(v):
@@ -124,7 +124,8 @@ def l8(v):
     t = frame(v, 1680, G, 3, h=92, pw=20, lintel=20, seg=3)
     v.shaped(26, 1640, t, None, static=False)
     v.shaped(27, 1705, t, None, static=False)
-    post(v, 1590, G, 20, 120, 3)
+    # A wall parts the two gabled pens: each wants its own bottle.
+    wall(v, 1590, G, 1, 5, 20, 40)
 
 
 def l9(v):
@@ -132,13 +133,15 @@ def l9(v):
     # that skims in under the ledge reaches it, or one that fells a leg.
     for i, (x, y) in enumerate(((590, 600), (710, 740), (830, 540), (950, 680), (1080, 800))):
         v.guai(1 + 2 * i, x, y)
-    wall(v, 1360, G, 2, 5, 20, 40)
+    wall(v, 1360, G, 2, 3, 20, 40)
     t = rock(v, 9, 1520, G, 6)
     v.cow(3, 1520, t)
     post(v, 1450, G, 20, 240, 3)
     post(v, 1590, G, 20, 240, 3)
     t = v.wood(200, 24, 1520, G + 240)
-    tower(v, 1520, t, [(80, 30), (60, 30)])
+    v.wood(80, 30, 1520, t)
+    # A wall parts the ledge from the back pen: each wants its own bottle.
+    wall(v, 1635, G, 1, 5, 20, 40)
     t = frame(v, 1730, G, 2, h=104, pw=24, lintel=24, seg=3)
     post(v, 1681, t, 24, 50, 1)
     post(v, 1779, t, 24, 50, 1)
