@@ -250,15 +250,16 @@ def l10(v):
 
 
 def l11(v):
-    # A long stone sill carries a low hall; both cows sit deep inside behind
-    # a block wall: bring the roof down on them. The back pen's cow, under
-    # the cannon, needs a bottle of its own.
+    # A long stone sill carries a low hall with the cannon on its roof; both
+    # cows sit deep inside behind a block wall: bring the roof down on them.
+    # The back pen's cow needs a bottle of its own.
     rock(v, 20, 1500, G, 7)
     v.cow(3, 1455, G + 40)
     v.cow(3, 1545, G + 40)
     for x in (1410, 1500, 1590):
         post(v, x, G + 40, 24, 100, 2)
-    v.wood(210, 24, 1500, G + 140)
+    t = v.wood(210, 24, 1500, G + 140)
+    v.pao(1455, t)
     wall(v, 1300, G, 3, 3, 26, 40, footing=True)
     # A wall between hall and back pen: no one collapse reaches both.
     wall(v, 1645, G, 2, 5, 20, 40)
@@ -266,9 +267,7 @@ def l11(v):
     v.health(4, 1750, t)
     post(v, 1698, t, 30, 60)
     post(v, 1802, t, 30, 60)
-    t = v.wood(170, 20, 1750, t + 60)
-    # The cannon rides the back pen: knocked over, it has nothing behind it.
-    v.pao(1705, t)
+    v.wood(144, 20, 1750, t + 60)
 
 
 def l12(v):

@@ -183,20 +183,16 @@ def l11(v):
 
 
 def l12(v):
-    # An ice keep of two floors between two walls of blocks, the cannon on
-    # the tall back pen: the walls take the low throws, the cannon's stones
-    # the high ones, and a knocked cannon has nothing behind it to hit.
+    # An ice keep with a cannon on its roof between two walls of blocks: the
+    # walls take the low throws, the cannon's stones the high ones.
     t = rock(v, 9, 1300, G, 5)
     v.health(4, 1300, t)
     wall(v, 1400, G, 2, 4, 24, 40)
     t = frame(v, 1520, G, 3, h=92, pw=30, lintel=24, seg=2)
-    frame(v, 1520, t, 3, h=92, pw=30, lintel=24, seg=2)
-    wall(v, 1640, G, 1, 3, 24, 40)
-    t = frame(v, 1750, G, 2, h=104, pw=30, lintel=24, seg=3)
-    post(v, 1698, t, 30, 120)
-    post(v, 1802, t, 30, 120)
-    t = v.wood(170, 20, 1750, t + 120)
-    v.pao(1705, t)
+    t = frame(v, 1520, t, 3, h=92, pw=30, lintel=24, seg=2)
+    v.pao(1475, t)
+    wall(v, 1640, G, 2, 3, 24, 40)
+    frame(v, 1750, G, 2, h=104, pw=30, lintel=24, seg=3)
 
 
 def l13(v):
