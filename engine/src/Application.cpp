@@ -165,8 +165,13 @@ void Application::Impl::start() {
   renderer->setDesignSize(
       Size{static_cast<float>(config.designWidth), static_cast<float>(config.designHeight)});
   renderer->setFramePersistent(config.headless && config.drawEveryFrame);
+#ifdef __EMSCRIPTEN__
+  // The page has no threads to decode on: a picture is decoded when first drawn.
+  renderer->setDecoding(Renderer::Decoding::WhenDrawn);
+#else
   renderer->setDecoding(config.headless ? Renderer::Decoding::WhenDrawn
                                         : Renderer::Decoding::InBackground);
+#endif
   Director::getInstance().setDrawEveryFrame(config.drawEveryFrame);
   Director::getInstance().setRenderer(renderer.get());
 

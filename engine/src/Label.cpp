@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "OpenFonts.h"
 #include "Renderer.h"
 #include "engine/Assets.h"
 #include "engine/Director.h"
@@ -107,10 +108,8 @@ struct FontFace {
 class FontLibrary {
  public:
   ~FontLibrary() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
     dropFaces();
     if (config_) FcConfigDestroy(config_);
-    if (ttfInitialised_) TTF_Quit();
   }
 
   const FontFace* face(const std::string& family) {
@@ -144,22 +143,7 @@ class FontLibrary {
     return fallback_.file.empty() ? nullptr : &fallback_;
   }
 
-  TTF_Font* font(const FontFace& f, int pixels) {
-    if (!TTF_WasInit()) {
-      if (TTF_Init() != 0) {
-        logf("label: cannot start the font renderer: %s", TTF_GetError());
-        return nullptr;
-      }
-      ttfInitialised_ = true;
-    }
-    auto key = std::make_tuple(f.file, f.index, pixels);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), pixels, f.index);
-    if (!font) logf("label: cannot open %s: %s", f.file.c_str(), TTF_GetError());
-    fonts_.emplace(key, font);
-    return font;
-  }
+  TTF_Font* font(const FontFace& f, int pixels) { return fonts_.open(f.file, f.index, pixels); }
 
  private:
   // The configuration follows the asset directory, whose fonts.conf maps the
@@ -233,8 +217,7 @@ class FontLibrary {
   std::string fallbackLanguage_;
   FontFace fallback_;
   bool fallbackLooked_ = false;
-  std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
-  bool ttfInitialised_ = false;
+  OpenFonts fonts_;
 };
 
 FontLibrary& fontLibrary() {

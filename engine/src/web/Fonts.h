@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "OpenFonts.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
 
@@ -35,13 +36,6 @@ struct FontFace {
 
 class FontLibrary {
  public:
-  ~FontLibrary() {
-    for (auto& [key, font] : fonts_) {
-      if (font) TTF_CloseFont(font);
-    }
-    if (ttfInitialised_) TTF_Quit();
-  }
-
   const FontFace* face(const std::string& family) {
     ensureTable();
     auto it = faces_.find(family);
@@ -84,22 +78,7 @@ class FontLibrary {
     emscripten_fetch(&attr, wholeUrl_.c_str());
   }
 
-  TTF_Font* font(const FontFace& f, int pixels) {
-    if (!TTF_WasInit()) {
-      if (TTF_Init() != 0) {
-        logf("label: cannot start the font renderer: %s", TTF_GetError());
-        return nullptr;
-      }
-      ttfInitialised_ = true;
-    }
-    auto key = std::make_tuple(f.file, f.index, pixels);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), pixels, f.index);
-    if (!font) logf("label: cannot open %s: %s", f.file.c_str(), TTF_GetError());
-    fonts_.emplace(key, font);
-    return font;
-  }
+  TTF_Font* font(const FontFace& f, int pixels) { return fonts_.open(f.file, f.index, pixels); }
 
  private:
   const FontFace* fallback() { return fallback_.file.empty() ? nullptr : &fallback_; }
@@ -162,8 +141,7 @@ class FontLibrary {
   std::string wholeUrl_;  // relative to the page
   Whole wholeState_ = Whole::Absent;
   std::vector<std::function<void()>> waiting_;
-  std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
-  bool ttfInitialised_ = false;
+  OpenFonts fonts_;
 };
 
 FontLibrary& fontLibrary() {
