@@ -279,6 +279,22 @@ TEST(HeadlessBackend, RejectsAnEmptyWindow) {
   EXPECT_THROW(engine::Application{config}, std::runtime_error);
 }
 
+// A fresh picture folder with a red square, and a scene whose recorder
+// takes every touch.
+struct TouchScene {
+  std::string dir;
+  engine::Ref<engine::Scene> scene;
+  engine::Ref<Recorder> recorder;
+};
+TouchScene touchScene(const std::string& hint) {
+  TouchScene t{testkit::freshDir(hint), engine::Scene::create(), engine::make<Recorder>()};
+  engine::Assets::getInstance().setDirectory(t.dir);
+  renderkit::writeSolid(t.dir + "/red.png", 10, 10, renderkit::kRed);
+  t.recorder->setTouchEnabled(true);
+  t.scene->addChild(t.recorder);
+  return t;
+}
+
 engine::AppConfig windowConfig() {
   engine::AppConfig config;
   config.headless = false;  // a real SDL window, on the dummy video driver in tests
@@ -325,13 +341,7 @@ TEST(WindowBackend, ScreenshotRedrawsTheFrame) {
 
 TEST(WindowBackend, ResizedWindowKeepsDrawingAndTouching) {
   engine::Application app(windowConfig());
-  auto dir = testkit::freshDir("window-resize");
-  engine::Assets::getInstance().setDirectory(dir);
-  renderkit::writeSolid(dir + "/red.png", 10, 10, renderkit::kRed);
-  auto scene = engine::Scene::create();
-  auto recorder = engine::make<Recorder>();
-  recorder->setTouchEnabled(true);
-  scene->addChild(recorder);
+  auto [dir, scene, recorder] = touchScene("window-resize");
   auto s = engine::Sprite::create("red.png");
   s->setPosition(100, 100);
   scene->addChild(s);
@@ -362,13 +372,7 @@ TEST(WindowBackend, DesignAreaFitsTheWindowThroughResizes) {
   config.designWidth = 800;
   config.designHeight = 480;
   engine::Application app(config);
-  auto dir = testkit::freshDir("window-letterbox");
-  engine::Assets::getInstance().setDirectory(dir);
-  renderkit::writeSolid(dir + "/red.png", 10, 10, renderkit::kRed);
-  auto scene = engine::Scene::create();
-  auto recorder = engine::make<Recorder>();
-  recorder->setTouchEnabled(true);
-  scene->addChild(recorder);
+  auto [dir, scene, recorder] = touchScene("window-letterbox");
   auto corner = engine::Sprite::create("red.png");
   corner->setPosition(5, 5);
   scene->addChild(corner);
