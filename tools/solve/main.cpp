@@ -99,7 +99,14 @@ struct ReportRow {
   LevelId id;
   double share = 0;  // % of aims freeing a cow
   int throws = 0;    // of the recorded solution; 0 when there is none
+  int gridWins = 0;  // single plain throws of the grid that win outright
   int plain = -1;    // 1: three plain bottles win, 0: they cannot, -1: not asked
+
+  // A level falls to one throw when any single throw tried wins it, whether
+  // the grid found it or the recorded solution is one.
+  bool oneThrow() const { return gridWins > 0 || throws == 1; }
+  // Fewest throws known to win; 0 when nothing is known.
+  int fewest() const { return gridWins > 0 ? 1 : throws; }
 };
 
 // Whether three plain bottles can win: a recorded plain solution says so at
@@ -141,7 +148,7 @@ double spearman(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 // The curve figures over the levels reported: per mission how hardness
-// (100 % less the share, then the throws needed) follows the level number,
+// (100 % less the share, then the fewest throws known to win) follows the level number,
 // each mission's opening against the previous mission's close, one-throw
 // wins and the levels three plain bottles cannot win.
 void printCurve(const std::vector<ReportRow>& rows) {
@@ -166,7 +173,7 @@ void printCurve(const std::vector<ReportRow>& rows) {
       for (const ReportRow* r : list) {
         level.push_back(r->id.level);
         hard.push_back(100 - r->share);
-        throws.push_back(r->throws);
+        throws.push_back(r->fewest());
       }
       std::printf(
           "mission %d: Spearman rho of hardness (100%% - share) against level %.2f, of "
@@ -183,19 +190,22 @@ void printCurve(const std::vector<ReportRow>& rows) {
           mission, open, easiestOpen, mission - 1, close, hardestClose,
           easiestOpen > hardestClose ? "easier" : "not all easier");
   }
-  int recorded = 0, one = 0;
-  std::string lateOne, lowShare, plainLost;
+  int one = 0;
+  std::string oneList, lateOne, lowShare, plainLost;
   for (const ReportRow& r : rows) {
     char name[16];
     std::snprintf(name, sizeof name, " %d-%02d", r.id.mission, r.id.level);
-    recorded += r.throws > 0;
-    one += r.throws == 1;
-    if (r.throws == 1 && r.id.level >= 11) lateOne += name;
+    if (r.oneThrow()) {
+      ++one;
+      oneList += name;
+      if (r.id.level >= 11) lateOne += name;
+    }
     if (r.share < 0.5) lowShare += name;
     if (r.plain == 0) plainLost += name;
   }
-  std::printf("won in one throw: %d of %d recorded; levels 11-13 among them:%s\n", one, recorded,
-              lateOne.empty() ? " none" : lateOne.c_str());
+  std::printf("won in one throw (a grid win or a one-throw solution): %d of %zu:%s\n", one,
+              rows.size(), oneList.empty() ? " none" : oneList.c_str());
+  std::printf("levels 11-13 among them:%s\n", lateOne.empty() ? " none" : lateOne.c_str());
   std::printf("below 0.5%% of aims:%s\n", lowShare.empty() ? " none" : lowShare.c_str());
   const bool asked =
       std::any_of(rows.begin(), rows.end(), [](const ReportRow& r) { return r.plain >= 0; });
@@ -304,7 +314,7 @@ int main(int argc, char** argv) {
     std::vector<ReportRow> rows;
     for (LevelId id : levels) {
       const solve::GridShare g = solve::gridShare(config, id.mission, id.level, columns, rows_);
-      ReportRow row{id, g.aims ? 100.0 * g.freeing / g.aims : 0, 0,
+      ReportRow row{id, g.aims ? 100.0 * g.freeing / g.aims : 0, 0, g.winning,
                     plain ? plainBottles(config, outDir, id) : -1};
       Solution s;
       std::string error;
