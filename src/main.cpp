@@ -4,6 +4,9 @@
 
 #include "app/Main.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "autoplay/Autoplay.h"
+#include "autoplay/FrameBench.h"
+#include "autoplay/Solution.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -66,6 +71,73 @@ Main::RecordLoaded playHook(const Options& options) {
     EventManager::instance()->send(event::ChangeMain, screenPayload(Screen::Game),
                                    event::kToLayers);
   };
+}
+
+// --bench: the game frame timed on a scratch store, so the player's progress
+// is neither read nor touched.
+int runBench(const Options& options) {
+  const std::string path = Autoplay::defaultSolutionDir(options.assetDir) + "/" +
+                           Solution::fileName(options.benchMission, options.benchLevel);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "dunvel: --bench: no recorded solution '" << path << "'\n";
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  Solution solution;
+  std::string error;
+  if (!Solution::parse(text.str(), solution, error)) {
+    std::cerr << "dunvel: --bench: " << path << ": " << error << '\n';
+    return 1;
+  }
+  std::string scratch = (std::filesystem::temp_directory_path() / "dunvel-bench-XXXXXX").string();
+  if (!mkdtemp(scratch.data())) {
+    std::cerr << "dunvel: --bench: no scratch folder in " << scratch << '\n';
+    return 1;
+  }
+  struct RemoveScratch {
+    std::string dir;
+    ~RemoveScratch() {
+      engine::SettingsStore::setShared(nullptr);
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } removeScratch{scratch};
+  engine::SettingsStore::setShared(
+      std::make_unique<engine::SettingsStore>(scratch + "/settings.db"));
+  engine::HostShell::getInstance().setDataDir(scratch);
+
+  engine::AppConfig config = gameIdentity();
+  config.width = 800;
+  config.height = 480;
+  config.designWidth = 800;
+  config.designHeight = 480;
+  config.headless = true;
+  config.drawEveryFrame = false;
+  config.assetDir = options.assetDir;
+  std::unique_ptr<engine::Application> app;
+  try {
+    app = std::make_unique<engine::Application>(config);
+  } catch (const std::exception& e) {
+    std::cerr << "dunvel: cannot start: " << e.what() << '\n';
+    return 1;
+  }
+  FrameBench bench;
+  const bool ran = bench.run(*app, solution, options.seed ? *options.seed : 0, error);
+  engine::Director::getInstance().runWithScene(nullptr);
+  EventManager::instance()->initArray();
+  app.reset();
+  if (!ran) {
+    std::cerr << "dunvel: --bench " << options.benchMission << '-' << options.benchLevel << ": "
+              << error << '\n';
+    return 1;
+  }
+  const std::string report = bench.report();
+  std::cout << report << std::endl;
+  // A page hosting the game reads the figures too.
+  engine::exposeToPage("bench", [report] { return report; });
+  return 0;
 }
 
 int runGame(const Options& options, ScriptDriver* script) {
@@ -164,6 +236,7 @@ int main(int argc, char** argv) {
   Options& options = parsed.options;
   resolveDefaults(options, processEnvironment(), executableDir(argv[0]));
   if (options.printSettings) return printSettings(options);
+  if (options.benchMission) return runBench(options);
 
   std::unique_ptr<ScriptDriver> script;
   if (!options.script.empty()) {

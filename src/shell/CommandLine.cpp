@@ -64,7 +64,7 @@ std::string usageText() {
   return "usage: dunvel [--window WxH] [--fullscreen] [--data-dir DIR] [--assets DIR]\n"
          "              [--notice-url URL] [--seed N] [--headless] [--script FILE]\n"
          "              [--play M-L] [--bottles a,b,c] [--autoplay] [--print-settings]\n"
-         "              [--stats] [--help] [--version]\n"
+         "              [--stats] [--bench M-L] [--help] [--version]\n"
          "  --window WxH      window size in pixels (default 800x480)\n"
          "  --fullscreen      fill the screen\n"
          "  --data-dir DIR    where settings.db is kept\n"
@@ -80,6 +80,8 @@ std::string usageText() {
          "  --autoplay        play the recorded solutions level after level (from --play's level)\n"
          "  --print-settings  print the stored settings as key=value and exit\n"
          "  --stats           on exit, print frame time p50/p95/max and CPU use\n"
+         "  --bench M-L       time the game frame of level M-L from its recorded first\n"
+         "                    throw on, print the figures and exit (implies --headless)\n"
          "  --help            print this text and exit\n"
          "  --version         print the version and exit\n";
 }
@@ -97,7 +99,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     const std::string& flag = args[i];
     auto takesValue = flag == "--window" || flag == "--data-dir" || flag == "--assets" ||
                       flag == "--notice-url" || flag == "--seed" || flag == "--script" ||
-                      flag == "--play" || flag == "--bottles";
+                      flag == "--play" || flag == "--bottles" || flag == "--bench";
     std::string value;
     if (takesValue) {
       if (i + 1 >= args.size()) return fail(flag + " needs a value");
@@ -154,11 +156,19 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       o.autoplay = true;
     } else if (flag == "--stats") {
       o.stats = true;
+    } else if (flag == "--bench") {
+      if (!parsePlay(value, o.benchMission, o.benchLevel)) {
+        o.benchMission = o.benchLevel = 0;
+        return fail("--bench: expected M-L with mission 1-4 and level 1-13, got '" + value + "'");
+      }
+      o.headless = true;
     } else {
       return fail("unknown option '" + flag + "'");
     }
   }
   if (o.autoplay && !o.script.empty()) return fail("--autoplay and --script exclude each other");
+  if (o.benchMission && (o.autoplay || !o.script.empty()))
+    return fail("--bench plays alone: not with --autoplay or --script");
   return result;
 }
 

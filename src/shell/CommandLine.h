@@ -25,6 +25,10 @@ struct Options {
   bool autoplay = false;
   // Prints frame-time percentiles and CPU use on exit.
   bool stats = false;
+  // Times the game frame of this level (headless) and prints the figures
+  // instead of playing; 0: no --bench.
+  int benchMission = 0;
+  int benchLevel = 0;
 };
 
 struct ParsedCommandLine {
