@@ -107,6 +107,9 @@ int runBench(const Options& options) {
   engine::SettingsStore::setShared(
       std::make_unique<engine::SettingsStore>(scratch + "/settings.db"));
   engine::HostShell::getInstance().setDataDir(scratch);
+  // The home screen passes by on the way to the level: its notice, asked at no
+  // address, fails at once without a request leaving the machine.
+  Config::setNoticeUrl("");
 
   engine::AppConfig config = gameIdentity();
   config.width = 800;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -165,6 +167,33 @@ TEST_F(BinaryTest, TheExitButtonEndsAHeadlessRun) {
   Outcome r = run(common() + "--script run.txt", "wait 0.2\ntap 680 60\nwait 1\ndump after.json\n");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir + "/after.json"));
+}
+
+TEST_F(BinaryTest, BenchTimesTheSameThrowEveryRoundAndLeavesTheRecordAlone) {
+  Outcome r = run(common() + "--bench 3-12");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("bench 3-12: game frame", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("600 frames from the release of the recorded first throw (wait 2.6167 s, "
+                       "pull -112.875 -18.125, bottles 1 1 1)"),
+            std::string::npos)
+      << r.out;
+  // Every round opens the level afresh and plays the same frames.
+  const std::regex round(
+      "round \\d: mean [\\d.]+ us, p50 [\\d.]+ p95 [\\d.]+ max [\\d.]+ us, "
+      "(\\d+ bodies, (\\d+) frames in flight, \\d of \\d cows, score \\d+)");
+  std::set<std::string> courses;
+  int rounds = 0;
+  for (auto m = std::sregex_iterator(r.out.begin(), r.out.end(), round);
+       m != std::sregex_iterator(); ++m, ++rounds) {
+    courses.insert((*m)[1]);
+    const int flight = std::stoi((*m)[2]);
+    EXPECT_GT(flight, 0) << (*m)[0];
+    EXPECT_LT(flight, 600) << (*m)[0];
+  }
+  EXPECT_EQ(rounds, 5) << r.out;
+  EXPECT_EQ(courses.size(), 1u) << r.out;
+  EXPECT_NE(r.out.find("best mean"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data/settings.db"));
 }
 
 }  // namespace

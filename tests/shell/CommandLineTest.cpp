@@ -61,6 +61,11 @@ TEST(CommandLineTest, AcceptedLines) {
       {{"--autoplay", "--play", "2-5"},
        Action::Run,
        [](const Options& o) { return o.autoplay && o.playMission == 2 && o.playLevel == 5; }},
+      {{"--bench", "3-12"},
+       Action::Run,
+       [](const Options& o) {
+         return o.benchMission == 3 && o.benchLevel == 12 && o.headless && o.playMission == 0;
+       }},
       {{"--help", "--bogus"}, Action::Help, nullptr},
       {{"--version"}, Action::Version, nullptr},
   };
@@ -107,6 +112,10 @@ TEST(CommandLineTest, RejectedLinesSayWhatIsWrong) {
       {{"--data-dir", ""}, "--data-dir: empty"},
       {{"--script"}, "--script needs a value"},
       {{"--autoplay", "--script", "s.txt"}, "--autoplay and --script exclude"},
+      {{"--bench", "3-14"}, "--bench: expected M-L"},
+      {{"--bench"}, "--bench needs a value"},
+      {{"--bench", "1-1", "--autoplay"}, "--bench plays alone"},
+      {{"--script", "s.txt", "--bench", "1-1"}, "--bench plays alone"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
