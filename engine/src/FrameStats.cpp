@@ -4,14 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace engine {
 
 namespace {
 
+// Not a number for a clock the platform lacks (a browser has no process CPU
+// clock), so no figure is made up from it.
 double clockSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(clock, &t);
+  if (clock_gettime(clock, &t) != 0) return std::numeric_limits<double>::quiet_NaN();
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -67,12 +70,15 @@ double FrameStats::cpuPercent() const {
 
 std::string FrameStats::report() const {
   const double wall = clockSeconds(CLOCK_MONOTONIC) - wallStart_;
+  const double cpu = cpuPercent();
+  char cpuText[32] = "n/a";
+  if (!std::isnan(cpu)) std::snprintf(cpuText, sizeof cpuText, "%.1f%%", cpu);
   char text[300];
   std::snprintf(text, sizeof text,
                 "frames %zu (drawn %llu), frame time p50 %.2f p95 %.2f max %.2f ms (frame %zu), "
-                "CPU %.1f%% over %.1f s",
+                "CPU %s over %.1f s",
                 frames(), static_cast<unsigned long long>(drawn_), percentile(50) * 1e3,
-                percentile(95) * 1e3, max() * 1e3, slowest_, cpuPercent(), wall);
+                percentile(95) * 1e3, max() * 1e3, slowest_, cpuText, wall);
   std::string out = text;
   if (!drawnSamples_.empty()) {
     std::snprintf(text, sizeof text,

@@ -2,8 +2,11 @@
 // level 1, three bottles, 1-1's recorded solution, the level-cleared overlay;
 // then a reload and a browser restart find level 2 open (the save survived),
 // the notice of a local server is shown, and with the network off the service
-// worker still brings up the home screen. Any console error or uncaught
-// exception fails.
+// worker still brings up the home screen. A resized page gets a canvas of the
+// new size at its pixel ratio with touches still on the buttons; on 3-12 a
+// pinch zooms the view out and in, and the frame times of the zoomed-out view
+// with a bottle in flight are printed. Any console error or uncaught exception
+// fails.
 // Usage: node tests/web/browser.mjs DIST_DIR SOURCE_DIR [SHOTS_DIR]
 // (DUNVEL_WEB_NODE names the folder where puppeteer-core was installed,
 // build-web/node by default).
@@ -208,11 +211,17 @@ async function portraitPauses() {
   log('portrait paused the flight');
 }
 
-async function homeToLevels() {
+async function homeToMainMenu() {
   await waitForScreen('HomeCR', 30);
   await sleep(300);
   await tap([465, 100]);
   await waitForScreen('MainMenuCR');
+}
+async function homeToLevels() {
+  await homeToMainMenu();
+  return mainMenuToLevels();
+}
+async function mainMenuToLevels() {
   await sleep(300);
   await tap([240, 270]);
   await waitForScreen('MissionPass');
@@ -220,6 +229,156 @@ async function homeToLevels() {
   await tap([635, 128]);
   return waitForScreen('MenuCR');
 }
+// The canvas's own pixels once the page has laid it out for the viewport `v`:
+// the largest 5:3 box, landscape, at the device pixel ratio.
+async function canvasFollows(v, what) {
+  const w = Math.max(v.width, v.height);
+  const h = Math.min(v.width, v.height);
+  const box = Math.floor(Math.min(w, (h * 5) / 3));
+  const want = [Math.floor(box * v.deviceScaleFactor), Math.floor(Math.floor((box * 3) / 5) * v.deviceScaleFactor)];
+  let got;
+  for (const end = Date.now() + 5000; Date.now() < end; await sleep(100)) {
+    got = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    if (got[0] === want[0] && got[1] === want[1]) return got;
+  }
+  throw new Error(`${what}: the canvas has ${got.join('x')} pixels, not ${want.join('x')}`);
+}
+
+// A rotation or a resized window: the canvas is drawn anew at the new size
+// and pixel ratio (not stretched), and a touch still lands on the button.
+async function resizeRelaysOut() {
+  const before = page.viewport();
+  const bigger = { width: 1280, height: 720, deviceScaleFactor: 2 };
+  await cdp.send('Emulation.setDeviceMetricsOverride', { ...bigger, mobile: true });
+  const pixels = await canvasFollows(bigger, 'resized to 1280x720 at 2');
+  await sleep(500);
+  await page.screenshot({ path: path.join(shots, 'home-resized-1280x720@2.png') });
+  await tap([465, 100]);
+  await waitForScreen('MainMenuCR');
+  await cdp.send('Emulation.clearDeviceMetricsOverride');
+  await page.setViewport(before);
+  await canvasFollows(before, 'back to the first size');
+  log('resized: canvas', pixels.join('x'), 'at 1280x720@2, the start button taken; back to', before.width, 'x', before.height);
+}
+
+// The world layer holds the backdrop: its scale is the view's zoom.
+function zoomOf(tree) {
+  const layer = [...nodes(tree)].find((n) => (n.children || []).some((c) => /mission\d_bg\.jpg$/.test(c.image || '')));
+  check(layer, 'no world layer in the game screen');
+  return layer.scale[0];
+}
+// Two fingers about the middle of the screen, their gap going from `from`
+// to `to` design points.
+async function pinch(from, to) {
+  const at = async (gap) => [
+    { ...(await toPage([400 - gap / 2, 240])), id: 1, radiusX: 1, radiusY: 1, force: 1 },
+    { ...(await toPage([400 + gap / 2, 240])), id: 2, radiusX: 1, radiusY: 1, force: 1 },
+  ];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: await at(from) });
+  for (let step = 1; step <= 10; ++step) {
+    await sleep(30);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: await at(from + ((to - from) * step) / 10) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+async function zoomSettled() {
+  let last = zoomOf(await scene());
+  for (const end = Date.now() + 10000; Date.now() < end;) {
+    await sleep(200);
+    const now = zoomOf(await scene());
+    if (Math.abs(now - last) < 0.002) return now;
+    last = now;
+  }
+  return last;
+}
+// Waits for the view to stand still with a bottle in the hand; its place.
+async function bottleStandsStill() {
+  let at = null;
+  for (const end = Date.now() + 10000; Date.now() < end; await sleep(100)) {
+    const before = bottleInHand(await scene());
+    await sleep(100);
+    at = bottleInHand(await scene());
+    if (before && at && before[0] === at[0] && before[1] === at[1]) return at;
+  }
+  check(at, 'no bottle in the hand');
+  return at;
+}
+async function throwBottle(at, dx, dy) {
+  await touch('touchStart', at);
+  await sleep(20);
+  for (let step = 1; step <= 4; ++step) {
+    await touch('touchMove', [at[0] + (dx * step) / 4, at[1] + (dy * step) / 4]);
+    await sleep(20);
+  }
+  await touch('touchEnd', null);
+}
+const rank = (values, p) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted.length ? sorted[Math.max(0, Math.ceil((p / 100) * sorted.length) - 1)] : NaN;
+};
+
+// 3-12, the level with the most pieces: a pinch zooms the view out and back
+// in; then, zoomed out with a bottle in flight (the busiest view), the
+// frames' rate and times are printed: the time between the browser's frame
+// callbacks, and the game's work in each (physics, logic and drawing).
+async function pinchAndBusiestView() {
+  await openPage({ width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  await page.goto(`${pageUrl}&play=3-12`);
+  await waitForScreen('GameCR', 30);
+  await bottleStandsStill();
+  const full = await zoomSettled();
+  await pinch(240, 60);
+  const out = await zoomSettled();
+  check(out < full - 0.2, `fingers together did not zoom out (${full} to ${out})`);
+  await pinch(60, 240);
+  const back = await zoomSettled();
+  check(back > out + 0.2, `fingers apart did not zoom in (${out} to ${back})`);
+  log('pinch zoomed', full.toFixed(3), 'to', out.toFixed(3), 'and back to', back.toFixed(3));
+
+  const text = fs.readFileSync(path.join(sourceDir, 'assets/solutions/3-12.txt'), 'utf8');
+  const m = /^throw\s+\S+\s+(\S+)\s+(\S+)/m.exec(text);
+  check(m, 'cannot read the first throw of 3-12');
+  const at = await bottleStandsStill();
+  await page.evaluate(() => {
+    const log = { intervals: [], work: [] };
+    let begin = 0;
+    let last = 0;
+    Module.preMainLoop = () => {
+      begin = performance.now();
+      if (last) log.intervals.push(begin - last);
+      last = begin;
+    };
+    Module.postMainLoop = () => log.work.push(performance.now() - begin);
+    window.frameLog = log;
+  });
+  await throwBottle(at, Number(m[1]), Number(m[2]));
+  const flightStart = Date.now();
+  await page.evaluate(() => {
+    window.frameLog.intervals.length = 0;
+    window.frameLog.work.length = 0;
+  });
+  // The zoom the view reached, a second into the flight.
+  await sleep(1000);
+  const inFlight = zoomOf(await scene());
+  await sleep(1000);
+  const seconds = (Date.now() - flightStart) / 1000;
+  const { intervals, work } = await page.evaluate(() => {
+    delete Module.preMainLoop;
+    delete Module.postMainLoop;
+    return window.frameLog;
+  });
+  check(inFlight < 0.75, `the view was not zoomed out in flight (${inFlight})`);
+  check(intervals.length > 0 && work.length > 0, 'no frames while the bottle flew');
+  const late = intervals.filter((ms) => ms > 1.5 * (1000 / 60)).length;
+  log(`busiest view (3-12, zoom ${inFlight.toFixed(2)} a second into the flight, 800x480):`,
+    `${(intervals.length / seconds).toFixed(1)} frames a second over ${seconds.toFixed(1)} s;`,
+    `between frames p50 ${rank(intervals, 50).toFixed(2)} p95 ${rank(intervals, 95).toFixed(2)}`,
+    `max ${Math.max(...intervals).toFixed(2)} ms, ${late} of ${intervals.length} later than 25 ms;`,
+    `the game's work a frame p50 ${rank(work, 50).toFixed(2)} p95 ${rank(work, 95).toFixed(2)}`,
+    `max ${Math.max(...work).toFixed(2)} ms`);
+  await page.close();
+}
+
 const enabledOf = (tree, picture) => {
   const n = [...nodes(tree)].find((x) => x.image === picture);
   return n ? n.enabled : undefined;
@@ -261,7 +420,9 @@ try {
       document.addEventListener(type, () => { window.mouseCopies += 1; }, true);
     }
   });
-  let tree = await homeToLevels();
+  await waitForScreen('HomeCR');
+  await resizeRelaysOut();
+  let tree = await mainMenuToLevels();
   check(enabledOf(tree, 'btn_menu_cross_item2.png') === false, 'level 2 is open before any win');
   await sleep(300);
   await tap([215, 316]);
@@ -279,21 +440,8 @@ try {
     await sleep(t.wait * 1000);
     // A slow machine runs behind the clock: the view must have come back
     // and stand still before the finger goes down.
-    let at = null;
-    for (const end = Date.now() + 10000; Date.now() < end; await sleep(100)) {
-      const before = bottleInHand(await scene());
-      await sleep(100);
-      at = bottleInHand(await scene());
-      if (before && at && before[0] === at[0] && before[1] === at[1]) break;
-    }
-    check(at, 'no bottle in the hand');
-    await touch('touchStart', at);
-    await sleep(20);
-    for (let step = 1; step <= 4; ++step) {
-      await touch('touchMove', [at[0] + (t.dx * step) / 4, at[1] + (t.dy * step) / 4]);
-      await sleep(20);
-    }
-    await touch('touchEnd', null);
+    const at = await bottleStandsStill();
+    await throwBottle(at, t.dx, t.dy);
     log('threw from', at, 'by', t.dx, t.dy);
     if (t === solution.throws[0]) await portraitPauses();
   }
@@ -302,7 +450,10 @@ try {
   await page.screenshot({ path: path.join(shots, 'cleared-800x480.png') });
   log('level cleared');
   check(await page.evaluate(() => window.mouseCopies) === 0, 'touches came with mouse copies');
-  log('frames so far:', await page.evaluate(() => Module.ask('stats')));
+  const stats = await page.evaluate(() => Module.ask('stats'));
+  log('frames so far:', stats);
+  // The browser measures no CPU time of the page: no made-up figure.
+  check(/CPU n\/a/.test(stats), 'the stats give a CPU figure the browser cannot measure');
 
   await tap([745, 70]);
   tree = await waitForScreen('MenuCR');
@@ -351,6 +502,8 @@ try {
     await page.screenshot({ path: path.join(shots, name) });
   }
   check(noticeRequests > 0, 'the notice server was never asked');
+  await page.close();
+  await pinchAndBusiestView();
 } catch (e) {
   failures.push(e.message);
 }

@@ -28,7 +28,8 @@ class FrameStats {
   double percentile(double p, bool drawnOnly = false) const;
   double max(bool drawnOnly = false) const;
   // Process CPU seconds over wall seconds since construction, in percent
-  // (above 100 when several threads work).
+  // (above 100 when several threads work); not a number where the platform
+  // measures no process CPU time (a browser), and the report says "CPU n/a".
   double cpuPercent() const;
 
   // "frames N (drawn D), frame time p50 .. p95 .. max .. ms (frame I), CPU ..%

@@ -23,4 +23,23 @@ EMSCRIPTEN_KEEPALIVE void engine_page_background(int inBackground) {
   SDL_PushEvent(&e);
 }
 
+// The page's box for the canvas changed (a rotation, a resized window, another
+// pixel ratio), in CSS pixels: the canvas's own pixels follow at the device
+// pixel ratio, and the game lays out again and maps touches through the new
+// size, during its next frame.
+EMSCRIPTEN_KEEPALIVE void engine_page_resize(int width, int height) {
+  SDL_Window* window = SDL_GetKeyboardFocus();
+  if (!window || width <= 0 || height <= 0) return;
+  SDL_SetWindowSize(window, width, height);
+  // SDL tells of a change of size only: the same size at another pixel ratio
+  // must be measured again too.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.windowID = SDL_GetWindowID(window);
+  e.window.data1 = width;
+  e.window.data2 = height;
+  SDL_PushEvent(&e);
+}
+
 }  // extern "C"

@@ -55,6 +55,12 @@ Module['setBackground'] = function (inBackground) {
   Module['ccall']('engine_page_background', null, ['number'], [inBackground ? 1 : 0]);
 };
 
+// The canvas's box on the page, in CSS pixels: its pixels follow at the
+// device pixel ratio.
+Module['resizeCanvas'] = function (width, height) {
+  Module['ccall']('engine_page_resize', null, ['number', 'number'], [width, height]);
+};
+
 // A saved picture leaves the page: shared where the system takes files (a
 // phone's share sheet), downloaded otherwise. 1 when it was handed over.
 Module['dunvelOffer'] = function (path) {
