@@ -5,7 +5,8 @@
 // worker still brings up the home screen. A resized page gets a canvas of the
 // new size at its pixel ratio with touches still on the buttons; on 3-12 a
 // pinch zooms the view out and in, and the frame times of the zoomed-out view
-// with a bottle in flight are printed. Any console error or uncaught exception
+// with a bottle in flight are printed; a hidden tab stops the flight and the
+// sound until it is shown again. Any console error or uncaught exception
 // fails.
 // Usage: node tests/web/browser.mjs DIST_DIR SOURCE_DIR [SHOTS_DIR]
 // (DUNVEL_WEB_NODE names the folder where puppeteer-core was installed,
@@ -252,7 +253,9 @@ async function resizeRelaysOut() {
   await cdp.send('Emulation.setDeviceMetricsOverride', { ...bigger, mobile: true });
   const pixels = await canvasFollows(bigger, 'resized to 1280x720 at 2');
   await sleep(500);
-  await page.screenshot({ path: path.join(shots, 'home-resized-1280x720@2.png') });
+  // Taken by the same session, so the whole resized page is in the picture.
+  const shot = await cdp.send('Page.captureScreenshot', { format: 'png' });
+  fs.writeFileSync(path.join(shots, 'home-resized-1280x720@2.png'), Buffer.from(shot.data, 'base64'));
   await tap([465, 100]);
   await waitForScreen('MainMenuCR');
   await cdp.send('Emulation.clearDeviceMetricsOverride');
@@ -376,7 +379,34 @@ async function pinchAndBusiestView() {
     `max ${Math.max(...intervals).toFixed(2)} ms, ${late} of ${intervals.length} later than 25 ms;`,
     `the game's work a frame p50 ${rank(work, 50).toFixed(2)} p95 ${rank(work, 95).toFixed(2)}`,
     `max ${Math.max(...work).toFixed(2)} ms`);
+
+  // A hidden tab mid-flight: the game stands still and its sound stops; shown
+  // again, both go on.
+  const second = [...text.matchAll(/^throw\s+\S+\s+(\S+)\s+(\S+)/gm)][1];
+  check(second, 'cannot read the second throw of 3-12');
+  await throwBottle(await bottleStandsStill(), Number(second[1]), Number(second[2]));
+  await sleep(300);
+  await hiddenTabPauses();
   await page.close();
+}
+
+async function hiddenTabPauses() {
+  const audio = () => page.evaluate(() => Module.SDL2.audioContext.state);
+  const bottles = async () => JSON.stringify([...nodes(await scene())].filter((n) => n.tag === 30).map((n) => n.world));
+  check(await audio() === 'running', 'no sound before the tab was hidden');
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 5000 });
+  const before = await bottles();
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', { timeout: 5000 });
+  await sleep(500);
+  check(before === await bottles(), 'the flight went on in a hidden tab');
+  await page.bringToFront();
+  await other.close();
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 });
+  await sleep(300);
+  check(before !== await bottles(), 'the flight did not go on once the tab was shown');
+  log('a hidden tab paused the flight and the sound; shown again, both went on');
 }
 
 const enabledOf = (tree, picture) => {
