@@ -277,10 +277,12 @@ async function pinch(from, to) {
     { ...(await toPage([400 - gap / 2, 240])), id: 1, radiusX: 1, radiusY: 1, force: 1 },
     { ...(await toPage([400 + gap / 2, 240])), id: 2, radiusX: 1, radiusY: 1, force: 1 },
   ];
+  // A step a few frames long: the browser merges the moves of one frame.
+  const steps = 16;
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: await at(from) });
-  for (let step = 1; step <= 10; ++step) {
-    await sleep(30);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: await at(from + ((to - from) * step) / 10) });
+  for (let step = 1; step <= steps; ++step) {
+    await sleep(50);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: await at(from + ((to - from) * step) / steps) });
   }
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
