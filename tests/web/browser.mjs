@@ -296,14 +296,16 @@ async function zoomSettled() {
   }
   return last;
 }
-// Waits for the view to stand still with a bottle in the hand; its place.
+// Waits for the view to stand still with a bottle in the hand on screen (the
+// opening view of the structure stands still a while too); its place.
 async function bottleStandsStill() {
   let at = null;
+  const onScreen = (p) => p && p[0] >= 0 && p[0] <= DESIGN.w && p[1] >= 0 && p[1] <= DESIGN.h;
   for (const end = Date.now() + 10000; Date.now() < end; await sleep(100)) {
     const before = bottleInHand(await scene());
     await sleep(100);
     at = bottleInHand(await scene());
-    if (before && at && before[0] === at[0] && before[1] === at[1]) return at;
+    if (onScreen(at) && before[0] === at[0] && before[1] === at[1]) return at;
   }
   check(at, 'no bottle in the hand');
   return at;
