@@ -27,7 +27,8 @@ if(NOT DUNVEL_ASSETS_DIR)
     list(APPEND _all "${_stamps}/${group}.stamp")
   endforeach()
 
-  # One sheet per level file "M-LL.level" -> "woodM_L.png" / "woodM_L.plist".
+  # One sheet per level file "M-LL.level" -> "woodM_L.png" / "woodM_L.plist",
+  # and its texture drawn at twice the pixels, "woodM_L@2x.png".
   set(_outlines "${_art}/levels/outlines.txt")
   file(GLOB _levels CONFIGURE_DEPENDS "${_art}/levels/*.level")
   foreach(level IN LISTS _levels)
@@ -39,6 +40,7 @@ if(NOT DUNVEL_ASSETS_DIR)
     set(_base "wood${CMAKE_MATCH_1}_${CMAKE_MATCH_2}")
     add_custom_command(
       OUTPUT "${DUNVEL_ASSETS_OUT}/${_base}.png" "${DUNVEL_ASSETS_OUT}/${_base}.plist"
+             "${DUNVEL_ASSETS_OUT}/${_base}@2x.png"
       COMMAND ${_run} $<TARGET_FILE:dunvel_artgen> level "${level}" "${_outlines}" "${DUNVEL_ASSETS_OUT}"
       DEPENDS dunvel_artgen "${level}" "${_outlines}"
       COMMENT "Drawing the sheet ${_base}"

@@ -170,11 +170,14 @@ void pausePanel(const std::string& out) {
   c.saveJpg(out + "/stop_bg.jpg");
 }
 
-void veils(const std::string& out) {
+void plainVeil(const std::string& out) {
   Canvas v(W, H);
   // Also laid over the opaque pause panel, so kept light enough for it.
   veil(v.cr(), W, H, 0.38);
   v.savePng(out + "/help_bg.png");
+}
+
+void loadingCard(const std::string& out) {
   Canvas l(W, H);
   cairo_t* cr = l.cr();
   cairo_rectangle(cr, 0, 0, W, H);
@@ -472,15 +475,20 @@ void makeBackgrounds(const std::string& out) {
   setVGradient(ban.cr(), 0, 42, hex(0x9a6a3a), hex(0x6a4424));
   cairo_fill(ban.cr());
   ban.saveJpg(out + "/ban.jpg");
-  homeScreen(out);
-  menuBackdrops(out);
-  selectBottle(out);
-  pausePanel(out);
-  veils(out);
-  helpPages(out);
-  resultScreens(out);
-  missionCards(out);
-  bonusBoards(out);
+  plainVeil(out);
+  // The fields are seen zoomed out as often as not, and the plain pictures
+  // have no edge to sharpen; the screens carry titles, text and outlines.
+  withScales([&] {
+    homeScreen(out);
+    menuBackdrops(out);
+    selectBottle(out);
+    pausePanel(out);
+    loadingCard(out);
+    helpPages(out);
+    resultScreens(out);
+    missionCards(out);
+    bonusBoards(out);
+  });
 }
 
 }  // namespace artgen

@@ -26,20 +26,63 @@ Rgb darker(Rgb c, double t) {
   return mix(c, {0, 0, 0}, t);
 }
 
+namespace {
+int gScale = 1;
+}  // namespace
+
+void withScales(const std::function<void()>& draw) {
+  for (int scale : {1, 2}) {
+    gScale = scale;
+    try {
+      draw();
+    } catch (...) {
+      gScale = 1;
+      throw;
+    }
+  }
+  gScale = 1;
+}
+
+int pictureScale() {
+  return gScale;
+}
+
+std::string scaledName(const std::string& path) {
+  if (gScale == 1) return path;
+  const auto dot = path.rfind('.');
+  const auto slash = path.rfind('/');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  std::string out = path.substr(0, hasExt ? dot : path.size());
+  out += '@';
+  out += std::to_string(gScale);
+  out += 'x';
+  if (hasExt) out.append(path, dot, std::string::npos);
+  return out;
+}
+
 Canvas::Canvas(int w, int h)
-    : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)) {
+    : w_(w),
+      h_(h),
+      scale_(gScale),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * gScale, h * gScale)) {
+  // Drawing stays in points; a picture drawn into another (a sheet, a
+  // group) is placed in points too.
+  cairo_surface_set_device_scale(surface_.get(), scale_, scale_);
   cr_.reset(cairo_create(surface_.get()));
   cairo_set_line_join(cr_.get(), CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr_.get(), CAIRO_LINE_CAP_ROUND);
 }
 
-void Canvas::savePng(const std::string& path) const {
+void Canvas::savePng(const std::string& name) const {
+  const std::string path = scaledName(name);
   cairo_surface_flush(surface_.get());
   if (cairo_surface_write_to_png(surface_.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error("cannot write " + path);
 }
 
-void Canvas::saveJpg(const std::string& path, int quality) const {
+void Canvas::saveJpg(const std::string& name, int quality) const {
+  const std::string path = scaledName(name);
+  const int w = w_ * scale_, h = h_ * scale_;
   cairo_surface_flush(surface_.get());
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) throw std::runtime_error("cannot write " + path);
@@ -48,8 +91,8 @@ void Canvas::saveJpg(const std::string& path, int quality) const {
   cinfo.err = jpeg_std_error(&jerr);
   jpeg_create_compress(&cinfo);
   jpeg_stdio_dest(&cinfo, f);
-  cinfo.image_width = static_cast<JDIMENSION>(w_);
-  cinfo.image_height = static_cast<JDIMENSION>(h_);
+  cinfo.image_width = static_cast<JDIMENSION>(w);
+  cinfo.image_height = static_cast<JDIMENSION>(h);
   cinfo.input_components = 3;
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
@@ -57,10 +100,10 @@ void Canvas::saveJpg(const std::string& path, int quality) const {
   jpeg_start_compress(&cinfo, TRUE);
   const unsigned char* data = cairo_image_surface_get_data(surface_.get());
   const int stride = cairo_image_surface_get_stride(surface_.get());
-  std::vector<unsigned char> row(static_cast<size_t>(w_) * 3);
-  for (int y = 0; y < h_; ++y) {
+  std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
     const auto* px = reinterpret_cast<const uint32_t*>(data + y * stride);
-    for (int x = 0; x < w_; ++x) {
+    for (int x = 0; x < w; ++x) {
       // Premultiplied ARGB over white.
       const uint32_t p = px[x];
       const unsigned a = p >> 24;
@@ -248,7 +291,7 @@ void writeSheet(const std::string& dir, const std::string& base, std::vector<Fra
       << "<key>textureFileName</key><string>" << base << ".png</string>\n</dict>\n</dict>\n"
       << "</plist>\n";
   tex.savePng(dir + "/" + base + ".png");
-  writeFile(dir + "/" + base + ".plist", xml.str());
+  if (pictureScale() == 1) writeFile(dir + "/" + base + ".plist", xml.str());
 }
 
 }  // namespace artgen

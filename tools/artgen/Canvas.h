@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,12 +40,25 @@ struct ContextDeleter {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 
-// A picture being drawn. Cairo coordinates: origin top-left, y down.
+// Pictures are drawn in points; at a picture scale of 2 each point is 2x2
+// pixels, for windows of high pixel density. The drawing code is the same
+// at both scales, so the two pictures agree in every line.
+// withScales() runs `draw` at 1 and then at 2; the files written at 2 are
+// "name@2x.png" beside "name.png".
+void withScales(const std::function<void()>& draw);
+int pictureScale();
+// "dir/name.png" at the current scale.
+std::string scaledName(const std::string& path);
+
+// A picture being drawn. Cairo coordinates: origin top-left, y down, in
+// points; the pixels are the current picture scale's.
 class Canvas {
  public:
   Canvas(int w, int h);
+  // In points.
   int width() const { return w_; }
   int height() const { return h_; }
+  int scale() const { return scale_; }
   cairo_t* cr() const { return cr_.get(); }
   cairo_surface_t* surface() const { return surface_.get(); }
 
@@ -53,7 +67,7 @@ class Canvas {
   void saveJpg(const std::string& path, int quality = 90) const;
 
  private:
-  int w_, h_;
+  int w_, h_, scale_;
   Surface surface_;
   Context cr_;
 };
@@ -111,8 +125,10 @@ class Rng {
   uint32_t s_;
 };
 
-// Sprite sheet: frames are packed in rows with 2 px padding and written as
-// the texture PNG plus the XML property list the engine reads.
+// Sprite sheet: frames are packed in rows with 2 points of padding and
+// written as the texture PNG plus the XML property list the engine reads.
+// The list is in points, so it serves the 2x texture too (written at scale
+// 2, where only the texture is), whose frames lie at doubled pixels.
 struct Frame {
   std::string name;
   std::unique_ptr<Canvas> pic;

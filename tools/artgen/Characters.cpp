@@ -346,13 +346,15 @@ void makeBurst(const std::string& out) {
 }  // namespace
 
 void makeCharacters(const std::string& out) {
-  makeBaby(out);
-  makeCows(out);
-  makeTreasures(out);
-  makeMonsters(out);
-  makeBottles(out);
-  makeCannon(out);
-  makeBurst(out);
+  withScales([&] {
+    makeBaby(out);
+    makeCows(out);
+    makeTreasures(out);
+    makeMonsters(out);
+    makeBottles(out);
+    makeCannon(out);
+    makeBurst(out);
+  });
 }
 
 }  // namespace artgen

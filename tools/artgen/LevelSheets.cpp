@@ -191,22 +191,24 @@ void makeLevelSheet(const std::string& levelFile, const std::string& outlinesFil
   const auto outlines = levelsource::readOutlines(outlinesFile);
   const auto lines = levelsource::readLevel(levelFile).frames;
   if (lines.empty()) throw std::runtime_error(levelFile + " lists no frames");
-  std::vector<Frame> frames;
-  uint32_t seed = static_cast<uint32_t>(mission * 100 + level);
-  for (const auto& f : lines) {
-    std::vector<Pt> shape;
-    if (f.outline != 0) {
-      if (f.outline > static_cast<int>(outlines.size()))
-        throw std::runtime_error(f.name + ": unknown outline " + std::to_string(f.outline));
-      for (const auto& p : outlines[f.outline - 1]) shape.push_back({p.x, p.y});
+  withScales([&] {
+    std::vector<Frame> frames;
+    uint32_t seed = static_cast<uint32_t>(mission * 100 + level);
+    for (const auto& f : lines) {
+      std::vector<Pt> shape;
+      if (f.outline != 0) {
+        if (f.outline > static_cast<int>(outlines.size()))
+          throw std::runtime_error(f.name + ": unknown outline " + std::to_string(f.outline));
+        for (const auto& p : outlines[f.outline - 1]) shape.push_back({p.x, p.y});
+      }
+      static const char* kMaterials[] = {"wood", "plank", "stone", "timber", "ice", "door"};
+      bool known = false;
+      for (const char* k : kMaterials) known = known || f.material == k;
+      if (!known) throw std::runtime_error(f.name + ": unknown material " + f.material);
+      frames.push_back({f.name, drawPiece(f, shape.empty() ? nullptr : &shape, mission, ++seed)});
     }
-    static const char* kMaterials[] = {"wood", "plank", "stone", "timber", "ice", "door"};
-    bool known = false;
-    for (const char* k : kMaterials) known = known || f.material == k;
-    if (!known) throw std::runtime_error(f.name + ": unknown material " + f.material);
-    frames.push_back({f.name, drawPiece(f, shape.empty() ? nullptr : &shape, mission, ++seed)});
-  }
-  writeSheet(out, "wood" + std::to_string(mission) + "_" + std::to_string(level), frames);
+    writeSheet(out, "wood" + std::to_string(mission) + "_" + std::to_string(level), frames);
+  });
 }
 
 }  // namespace artgen

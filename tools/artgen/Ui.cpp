@@ -571,14 +571,16 @@ void makeBonusPieces(const std::string& out) {
 }  // namespace
 
 void makeUi(const std::string& out) {
-  makeButtons(out);
-  makeLevelButtons(out);
-  makeMissionButtons(out);
-  makeSelectBottles(out);
-  makeBoxes(out);
-  makeToolScreens(out);
-  makeDigits(out);
-  makeBonusPieces(out);
+  withScales([&] {
+    makeButtons(out);
+    makeLevelButtons(out);
+    makeMissionButtons(out);
+    makeSelectBottles(out);
+    makeBoxes(out);
+    makeToolScreens(out);
+    makeDigits(out);
+    makeBonusPieces(out);
+  });
 }
 
 }  // namespace artgen
