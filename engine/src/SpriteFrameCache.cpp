@@ -32,6 +32,9 @@
 //   "offsetX", "offsetY", "originalWidth", "originalHeight"). Each frame is
 //   read by the keys it carries.
 // - Numbers may be integers or decimals; spaces inside the braces are fine.
+// - Rectangles are in points: the pixels of the texture the sheet names. The
+//   same sheet serves that texture's "@2x" file (TextureCache picks it on
+//   dense outputs), which holds every frame at doubled pixels.
 //
 // A sheet is taken whole or not at all: an unreadable file, a broken
 // structure, a value that does not parse, or a frame outside its texture

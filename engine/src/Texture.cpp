@@ -11,6 +11,12 @@ Texture::Texture(std::string name, Size size, std::unique_ptr<Impl> impl)
 
 Texture::~Texture() = default;
 
+void Texture::servesAs(std::string name, float pixelScale) {
+  name_ = std::move(name);
+  size_ = Size{size_.width / pixelScale, size_.height / pixelScale};
+  pixelScale_ = pixelScale;
+}
+
 Texture::Impl::~Impl() {
   if (owner) owner->unlink(this);
   if (texture) SDL_DestroyTexture(texture);

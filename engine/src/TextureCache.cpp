@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "Renderer.h"
 #include "engine/Assets.h"
 #include "engine/Director.h"
@@ -11,24 +13,54 @@ TextureCache& TextureCache::getInstance() {
   return instance;
 }
 
+std::string TextureCache::doubledName(std::string_view fileName) {
+  const auto dot = fileName.rfind('.');
+  const auto slash = fileName.rfind('/');
+  const bool hasExtension =
+      dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+  const std::size_t stem = hasExtension ? dot : fileName.size();
+  std::string name(fileName.substr(0, stem));
+  name += "@2x";
+  name += fileName.substr(stem);
+  return name;
+}
+
 Ref<Texture> TextureCache::addImage(std::string_view fileName) {
   Renderer* renderer = Director::getInstance().getRenderer();
+  const bool twice = renderer && renderer->pixelScale() > kTwiceAbove;
   auto it = textures_.find(fileName);
-  // An entry left from an earlier backend has lost its pixels: load it again.
-  if (it != textures_.end() && it->second->impl() && it->second->impl()->owner == renderer)
-    return it->second;
+  // An entry left from an earlier backend has lost its pixels, and one from
+  // another pixel density is the wrong file: load it again.
+  if (it != textures_.end() && it->second.twice == twice && it->second.texture->impl() &&
+      it->second.texture->impl()->owner == renderer)
+    return it->second.texture;
   if (it != textures_.end()) textures_.erase(it);
   if (!renderer) {
     // Not a missing file: nothing can be uploaded before the backend exists.
     logf("no renderer to load picture: %.*s", static_cast<int>(fileName.size()), fileName.data());
     return nullptr;
   }
-  Ref<Texture> texture = fileName.empty() ? nullptr : renderer->loadTexture(std::string(fileName));
+  if (fileName.empty()) {
+    Assets::getInstance().reportMissing("picture", fileName);
+    return nullptr;
+  }
+  Ref<Texture> texture;
+  if (twice) {
+    // Most pictures have no such file (photos, plain gradients): looked for
+    // once per load, not an error.
+    std::string doubled = doubledName(fileName);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(Assets::getInstance().path(doubled), ec)) {
+      texture = renderer->loadTexture(doubled);
+      if (texture) texture->servesAs(std::string(fileName), 2);
+    }
+  }
+  if (!texture) texture = renderer->loadTexture(std::string(fileName));
   if (!texture) {
     Assets::getInstance().reportMissing("picture", fileName);
     return nullptr;
   }
-  textures_.emplace(std::string(fileName), texture);
+  textures_.insert_or_assign(std::string(fileName), Entry{texture, twice});
   return texture;
 }
 
@@ -37,7 +69,8 @@ Ref<Texture> TextureCache::prefetch(std::string_view fileName) {
   if (!texture) return nullptr;
   if (Renderer* renderer = Director::getInstance().getRenderer(); texture->impl())
     renderer->prepareAhead(*texture->impl());
-  coming_.insert_or_assign(std::string(fileName), texture);
+  const bool twice = textures_.find(fileName)->second.twice;
+  coming_.insert_or_assign(std::string(fileName), Entry{texture, twice});
   return texture;
 }
 

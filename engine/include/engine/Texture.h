@@ -18,16 +18,25 @@ namespace engine {
 class Texture : public RefCounted {
  public:
   ~Texture() override;
+  // In points: for a picture drawn at twice the pixels, half its pixels.
   Size getContentSize() const { return size_; }
+  // The picture's name as asked for (also when its "@2x" file was loaded).
   const std::string& name() const { return name_; }
+  // Pixels per point: 2 for a picture loaded from its "@2x" file, else 1.
+  float pixelScale() const { return pixelScale_; }
 
   struct Impl;
   Impl* impl() const { return impl_.get(); }
   Texture(std::string name, Size size, std::unique_ptr<Impl> impl);
 
  private:
+  friend class TextureCache;
+  // Turns a texture loaded from a picture's "@2x" file into that picture.
+  void servesAs(std::string name, float pixelScale);
+
   std::string name_;
   Size size_;
+  float pixelScale_ = 1;
   std::unique_ptr<Impl> impl_;
 };
 
@@ -57,7 +66,14 @@ class TextureCache {
  public:
   static TextureCache& getInstance();
   // Loads (or returns the cached) picture; null when it cannot be loaded.
+  // On an output of more than kTwiceAbove pixels per point the picture's
+  // "@2x" file is taken where there is one (see doubledName), drawn at the
+  // same size in points. The choice is made per load: a cached picture
+  // loaded at another density is loaded again.
   Ref<Texture> addImage(std::string_view fileName);
+  static constexpr float kTwiceAbove = 1.25f;
+  // "name@2x.png" for "name.png": the same picture drawn at twice the pixels.
+  static std::string doubledName(std::string_view fileName);
   // Loads a picture the next screen will draw, as its switch starts: in a
   // window it is decoded and uploaded during the frames before the switch,
   // and it stays through the next removeAllButPrefetched() (that switch's).
@@ -69,8 +85,12 @@ class TextureCache {
   std::size_t size() const { return textures_.size(); }
 
  private:
-  std::map<std::string, Ref<Texture>, std::less<>> textures_;
-  std::map<std::string, Ref<Texture>, std::less<>> coming_;
+  struct Entry {
+    Ref<Texture> texture;
+    bool twice;  // loaded for an output that wants "@2x" files
+  };
+  std::map<std::string, Entry, std::less<>> textures_;
+  std::map<std::string, Entry, std::less<>> coming_;
 };
 
 class SpriteFrameCache {
