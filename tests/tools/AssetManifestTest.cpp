@@ -476,6 +476,110 @@ TEST(AssetManifest, LevelSheetsMatchTheirLevelFiles) {
   EXPECT_GT(checked, 0);
 }
 
+// How far a 2x picture is from its 1x picture, both averaged down to blocks
+// of 2 x 2 points (hinting moves a glyph's edge by a pixel at 1x; a layout
+// that differs moves whole shapes): the mean difference per channel (colour
+// weighted by coverage, 0..255) and the share of blocks off by more than a
+// quarter of the range in some channel.
+struct Agreement {
+  double mean = 0, farShare = 0;
+};
+Agreement agreement(SDL_Surface* one, SDL_Surface* two) {
+  constexpr int kBlock = 2;
+  // Block (bx, by) of `s` at `scale` pixels per point: premultiplied RGBA.
+  auto average = [](SDL_Surface* s, int scale, int bx, int by, double out[4]) {
+    const int side = kBlock * scale;
+    int n = 0;
+    for (int k = 0; k < 4; ++k) out[k] = 0;
+    for (int y = by * side; y < std::min(s->h, (by + 1) * side); ++y) {
+      for (int x = bx * side; x < std::min(s->w, (bx + 1) * side); ++x) {
+        const SDL_Color c = pixel(s, x, y);
+        out[0] += c.r * c.a / 255.0;
+        out[1] += c.g * c.a / 255.0;
+        out[2] += c.b * c.a / 255.0;
+        out[3] += c.a;
+        ++n;
+      }
+    }
+    for (int k = 0; k < 4; ++k) out[k] /= n;
+  };
+  Agreement a;
+  long far = 0, blocks = 0;
+  double sum = 0;
+  for (int by = 0; by * kBlock < one->h; ++by) {
+    for (int bx = 0; bx * kBlock < one->w; ++bx) {
+      double p[4], q[4], worst = 0;
+      average(one, 1, bx, by, p);
+      average(two, 2, bx, by, q);
+      for (int k = 0; k < 4; ++k) {
+        sum += std::abs(p[k] - q[k]);
+        worst = std::max(worst, std::abs(p[k] - q[k]));
+      }
+      if (worst > 64) ++far;
+      ++blocks;
+    }
+  }
+  a.mean = sum / (4.0 * blocks);
+  a.farShare = static_cast<double>(far) / blocks;
+  return a;
+}
+
+// The pictures with text, outlines and thin lines come drawn a second time at
+// twice the pixels, "name@2x.png" beside "name.png": each exactly twice its
+// 1x picture's size and, brought down to 1x, the same picture (the same
+// layout, not another drawing). Sheets have one frame list, in points.
+TEST(AssetManifest, TwiceFilesAreTheirPicturesAtDoubleThePixels) {
+  std::set<std::string> names;
+  for (auto& e : fs::directory_iterator(assetRoot())) names.insert(e.path().filename());
+  // What dense windows and phones look at most has one.
+  std::vector<std::string> want = {"btn_start.png",
+                                   "btn_menu_cross_item13.png",
+                                   "btn_mainmenu_item1.png",
+                                   "wp0.png",
+                                   "p9.png",
+                                   "score_plate.png",
+                                   "home_bg.jpg",
+                                   "menu_cross_bg.jpg",
+                                   "win_cross_bg.jpg",
+                                   "select_bottle_b1.png",
+                                   "help1.jpg",
+                                   "cow1.png",
+                                   "bao.png",
+                                   "wood3_12.png"};
+  // Plain gradients gain nothing and the wide fields are drawn zoomed out.
+  const std::vector<std::string> without = {"help_bg.png", "mission1_bg.jpg", "ban.jpg",
+                                            "mission1_sky.png"};
+  int compared = 0;
+  for (const std::string& name : names) {
+    const auto at = name.find("@2x.");
+    if (at == std::string::npos) continue;
+    SCOPED_TRACE(name);
+    const std::string single = name.substr(0, at) + name.substr(at + 3);
+    ASSERT_TRUE(names.count(single)) << "no 1x picture";
+    EXPECT_FALSE(names.count(name.substr(0, at) + "@2x.plist")) << "sheets have one frame list";
+    SurfacePtr one = loadRgba(single), two = loadRgba(name);
+    ASSERT_TRUE(one && two) << IMG_GetError();
+    ASSERT_EQ(two->w, 2 * one->w);
+    ASSERT_EQ(two->h, 2 * one->h);
+    const Agreement a = agreement(one.get(), two.get());
+    // The smallest digits (16 x 22) differ most, by hinting: up to a mean of
+    // 10.4 and 2.3 % of blocks; a level button carrying the next number
+    // instead is 3.6 % off, a wrong small digit 25 or more in the mean.
+    EXPECT_LT(a.mean, 12.0);
+    EXPECT_LT(a.farShare, 0.03);
+    ++compared;
+  }
+  for (const std::string& name : want) {
+    const std::string ext = fs::path(name).extension();
+    EXPECT_TRUE(names.count(name.substr(0, name.size() - ext.size()) + "@2x" + ext)) << name;
+  }
+  for (const std::string& name : without) {
+    const std::string ext = fs::path(name).extension();
+    EXPECT_FALSE(names.count(name.substr(0, name.size() - ext.size()) + "@2x" + ext)) << name;
+  }
+  EXPECT_GT(compared, 0);
+}
+
 struct Audio {
   Audio() {
     ok = SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_Init(MIX_INIT_MP3) == MIX_INIT_MP3 &&

@@ -240,4 +240,120 @@ TEST(TextureLifetime, TexturesHeldPastTheBackendAreEmptiedNotFreedTwice) {
   engine::Director::getInstance().runWithScene(engine::Scene::create());
 }
 
+// A dense output (more than 1.25 pixels per design point) draws a picture
+// from its "@2x" file where one exists, at the picture's size in points: the
+// layout, and what a scene dump shows, stay those of the 1x picture. A sheet's
+// frame list, in points, finds its frames at doubled pixels in the 2x texture.
+TEST(PictureDensity, DenseOutputsDrawTheTwiceFileAtTheSameSize) {
+  auto dir = testkit::freshDir("texture-density");
+  writeSolid(dir + "/pic.png", 10, 6, kRed);
+  writeSolid(dir + "/pic@2x.png", 20, 12, kBlue);
+  writeSolid(dir + "/solo.png", 10, 6, kRed);
+  // Two 10 x 10 frames side by side; the 2x texture tells its frames apart
+  // by other colours.
+  auto halves = [](Rgba left, Rgba right, int side) {
+    return [=](int x, int) { return x < side ? left : right; };
+  };
+  writePicture(dir + "/sheet.png", 20, 10, halves(kRed, kGreen, 10));
+  writePicture(dir + "/sheet@2x.png", 40, 20, halves(kBlue, kWhite, 20));
+  {
+    std::string frames;
+    for (const char* name : {"left.png", "right.png"}) {
+      const int x = name[0] == 'l' ? 0 : 10;
+      frames += std::string("<key>") + name + "</key><dict><key>frame</key><string>{{" +
+                std::to_string(x) + ",0},{10,10}}</string></dict>";
+    }
+    std::ofstream(dir + "/sheet.plist")
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" << frames
+        << "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+           "<key>textureFileName</key><string>sheet.png</string></dict></dict></plist>\n";
+  }
+  struct Case {
+    int w, h;  // the output; the design area is 800 x 480
+    bool twice;
+  };
+  for (const Case c : {Case{800, 480, false}, Case{960, 576, false}, Case{1200, 720, true},
+                       Case{1600, 960, true}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    engine::AppConfig config;
+    config.headless = true;
+    config.width = c.w;
+    config.height = c.h;
+    config.designWidth = 800;
+    config.designHeight = 480;
+    config.assetDir = dir;
+    engine::Application app(config);
+    Assets::getInstance().clearMissing();
+    const float scale = c.w / 800.0f;
+    auto& cache = TextureCache::getInstance();
+    auto pic = cache.addImage("pic.png");
+    auto solo = cache.addImage("solo.png");
+    ASSERT_TRUE(pic && solo);
+    EXPECT_EQ(pic->getContentSize(), (engine::Size{10, 6}));
+    EXPECT_EQ(pic->pixelScale(), c.twice ? 2.0f : 1.0f);
+    EXPECT_EQ(pic->name(), "pic.png");
+    EXPECT_EQ(solo->getContentSize(), (engine::Size{10, 6}));
+    EXPECT_EQ(solo->pixelScale(), 1.0f);
+    ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet.plist", ""));
+
+    auto scene = engine::Scene::create();
+    auto put = [&](engine::Ref<engine::Sprite> sprite, float x) {
+      sprite->setPosition(x, 100);
+      scene->addChild(sprite);
+      return sprite;
+    };
+    auto a = put(engine::Sprite::create("pic.png"), 100);
+    auto b = put(engine::Sprite::create("solo.png"), 200);
+    auto right = put(engine::Sprite::createWithSpriteFrameName("right.png"), 300);
+    auto left = put(engine::Sprite::createWithSpriteFrameName("left.png"), 400);
+    engine::Director::getInstance().runWithScene(scene);
+    EXPECT_EQ(a->getContentSize(), (engine::Size{10, 6}));
+    EXPECT_EQ(right->getContentSize(), (engine::Size{10, 10}));
+    app.frame();
+    Frame f = grab(dir);
+    // Design point (x, y) as the output pixel that covers it.
+    auto at = [&](float x, float y) { return f.at(x * scale, y * scale); };
+    EXPECT_EQ(at(100, 100), c.twice ? kBlue : kRed);
+    EXPECT_EQ(at(200, 100), kRed);
+    EXPECT_EQ(at(300, 100), c.twice ? kWhite : kGreen);
+    EXPECT_EQ(at(400, 100), c.twice ? kBlue : kRed);
+    // Edges where the 1x picture's are: 10 x 6 points around the centre.
+    EXPECT_EQ(at(104.5f, 102.5f), c.twice ? kBlue : kRed);
+    EXPECT_EQ(at(105.5f, 100), kBackground);
+    EXPECT_EQ(at(100, 103.5f), kBackground);
+    EXPECT_EQ(at(304.5f, 100), c.twice ? kWhite : kGreen);
+    EXPECT_EQ(at(305.5f, 100), kBackground);
+    EXPECT_TRUE(Assets::getInstance().missing().empty());
+    engine::Director::getInstance().runWithScene(nullptr);
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+  }
+}
+
+// The choice follows the output: a picture asked for again after the
+// window grew (or shrank) past the threshold comes from the other file.
+TEST(PictureDensity, AskedAgainAfterAResizeTheOtherFileIsTaken) {
+  auto dir = testkit::freshDir("texture-resize");
+  writeSolid(dir + "/pic.png", 10, 6, kRed);
+  writeSolid(dir + "/pic@2x.png", 20, 12, kBlue);
+  engine::AppConfig config;
+  config.headless = true;
+  config.designWidth = 800;
+  config.designHeight = 480;
+  config.assetDir = dir;
+  engine::Application app(config);
+  engine::Renderer& renderer = *engine::Director::getInstance().getRenderer();
+  auto& cache = TextureCache::getInstance();
+  auto small = cache.addImage("pic.png");
+  EXPECT_EQ(cache.addImage("pic.png").get(), small.get());
+  renderer.setOutputSize({1600, 960});
+  auto big = cache.addImage("pic.png");
+  ASSERT_TRUE(small && big);
+  EXPECT_EQ(small->pixelScale(), 1.0f);
+  EXPECT_EQ(big->pixelScale(), 2.0f);
+  EXPECT_EQ(big->getContentSize(), small->getContentSize());
+  EXPECT_EQ(cache.addImage("pic.png").get(), big.get());
+  renderer.setOutputSize({800, 480});
+  EXPECT_EQ(cache.addImage("pic.png")->pixelScale(), 1.0f);
+}
+
 }  // namespace
