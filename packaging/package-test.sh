@@ -70,6 +70,13 @@ for size in 48 64 128 256; do
 done
 [ -f "$share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
 [ -f "$share/dunvel/fonts.conf" ] || fail "no assets in usr/share/dunvel"
+# Dense screens take the pictures drawn at twice the pixels: they come along.
+for name in btn_start wood1_1; do
+  [ -f "$share/dunvel/$name@2x.png" ] || fail "no $name@2x.png among the assets"
+  read -r w _ h <<<"$(png_size "$share/dunvel/$name.png")"
+  dims=$(png_size "$share/dunvel/$name@2x.png")
+  [ "$dims" = "$((2 * w)) x $((2 * h))" ] || fail "$name@2x.png measures $dims, $name.png $w x $h"
+done
 leftovers=$(find "$share/dunvel" -name CMakeFiles -o -name '*.cmake')
 [ -z "$leftovers" ] || fail "build files among the assets: $leftovers"
 

@@ -16,8 +16,16 @@ out=$(realpath -m "$2")
 next=$out.next
 rm -rf "$next"
 mkdir -p "$next/pack/fonts" "$next/site/fonts"
+# Of the pictures drawn at twice the pixels (name@2x.png), only those of the
+# controls seen on most screens: all of them would take the first visit past
+# 8 MB, and a phone's screen is about the buttons and the numbers.
+twice=(-name '*@2x.*' ! -name 'btn_menu_cross_item*' ! -name 'btn_stop@*' ! -name 'btn_back@*'
+  ! -name 'btn_start@*' ! -name 'btn_help@*' ! -name 'btn_sound@*' ! -name 'btn_sound2@*'
+  ! -name 'btn_close@*' ! -name 'btn_fail_*' ! -name 'btn_select_*' ! -name 'p[0-9]@*'
+  ! -name 'add@*' ! -name 'less@*' ! -name 'lock@*' ! -name 'score*' ! -name 'highscore@*'
+  ! -name 'tool_plate*')
 (cd "$assets" && find . -type f ! -path './CMakeFiles/*' ! -name '*.cmake' ! -name Makefile \
-  ! -name fonts.conf -print0 | xargs -0 cp --parents -t "$next/pack")
+  ! -name fonts.conf ! \( "${twice[@]}" \) -print0 | xargs -0 cp --parents -t "$next/pack")
 
 # The game's font mapping on top of the system's, as the native build reads it.
 conf=$next/resolve.conf
