@@ -17,13 +17,12 @@ next=$out.next
 rm -rf "$next"
 mkdir -p "$next/pack/fonts" "$next/site/fonts"
 # Of the pictures drawn at twice the pixels (name@2x.png), only those of the
-# controls seen on most screens: all of them would take the first visit past
-# 8 MB, and a phone's screen is about the buttons and the numbers.
+# controls and numbers seen on most screens: all of them would take the first
+# visit far past 8 MB, and these alone bring it to about 7.92 MB.
 twice=(-name '*@2x.*' ! -name 'btn_menu_cross_item*' ! -name 'btn_stop@*' ! -name 'btn_back@*'
-  ! -name 'btn_start@*' ! -name 'btn_help@*' ! -name 'btn_sound@*' ! -name 'btn_sound2@*'
-  ! -name 'btn_close@*' ! -name 'btn_fail_*' ! -name 'btn_select_*' ! -name 'p[0-9]@*'
-  ! -name 'add@*' ! -name 'less@*' ! -name 'lock@*' ! -name 'score*' ! -name 'highscore@*'
-  ! -name 'tool_plate*')
+  ! -name 'btn_start@*' ! -name 'btn_help@*' ! -name 'btn_sound@*' ! -name 'btn_fail_*'
+  ! -name 'p[0-9]@*' ! -name 'score*' ! -name 'highscore@*' ! -name 'tool_plate@*'
+  ! -name 'add@*' ! -name 'less@*' ! -name 'lock@*')
 (cd "$assets" && find . -type f ! -path './CMakeFiles/*' ! -name '*.cmake' ! -name Makefile \
   ! -name fonts.conf ! \( "${twice[@]}" \) -print0 | xargs -0 cp --parents -t "$next/pack")
 
