@@ -43,18 +43,15 @@ void withScales(const std::function<void()>& draw) {
   gScale = 1;
 }
 
-int pictureScale() {
-  return gScale;
-}
-
-std::string scaledName(const std::string& path) {
-  if (gScale == 1) return path;
+// The file "dir/name.png" of a picture at `scale`: "dir/name@2x.png" at 2.
+static std::string scaledName(const std::string& path, int scale) {
+  if (scale == 1) return path;
   const auto dot = path.rfind('.');
   const auto slash = path.rfind('/');
   const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   std::string out = path.substr(0, hasExt ? dot : path.size());
   out += '@';
-  out += std::to_string(gScale);
+  out += std::to_string(scale);
   out += 'x';
   if (hasExt) out.append(path, dot, std::string::npos);
   return out;
@@ -74,14 +71,14 @@ Canvas::Canvas(int w, int h)
 }
 
 void Canvas::savePng(const std::string& name) const {
-  const std::string path = scaledName(name);
+  const std::string path = scaledName(name, scale_);
   cairo_surface_flush(surface_.get());
   if (cairo_surface_write_to_png(surface_.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error("cannot write " + path);
 }
 
 void Canvas::saveJpg(const std::string& name, int quality) const {
-  const std::string path = scaledName(name);
+  const std::string path = scaledName(name, scale_);
   const int w = w_ * scale_, h = h_ * scale_;
   cairo_surface_flush(surface_.get());
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -291,7 +288,7 @@ void writeSheet(const std::string& dir, const std::string& base, std::vector<Fra
       << "<key>textureFileName</key><string>" << base << ".png</string>\n</dict>\n</dict>\n"
       << "</plist>\n";
   tex.savePng(dir + "/" + base + ".png");
-  if (pictureScale() == 1) writeFile(dir + "/" + base + ".plist", xml.str());
+  if (tex.scale() == 1) writeFile(dir + "/" + base + ".plist", xml.str());
 }
 
 }  // namespace artgen

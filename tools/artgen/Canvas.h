@@ -46,9 +46,6 @@ using Context = std::unique_ptr<cairo_t, ContextDeleter>;
 // withScales() runs `draw` at 1 and then at 2; the files written at 2 are
 // "name@2x.png" beside "name.png".
 void withScales(const std::function<void()>& draw);
-int pictureScale();
-// "dir/name.png" at the current scale.
-std::string scaledName(const std::string& path);
 
 // A picture being drawn. Cairo coordinates: origin top-left, y down, in
 // points; the pixels are the current picture scale's.
