@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
   std::vector<fs::path> files;
   for (auto& e : fs::directory_iterator(argv[1])) {
     const auto ext = e.path().extension();
-    if (ext == ".png" || ext == ".jpg") files.push_back(e.path());
+    // A picture's 2x copy would show the same in its cell, twice over.
+    const bool twice = e.path().stem().string().ends_with("@2x");
+    if ((ext == ".png" || ext == ".jpg") && !twice) files.push_back(e.path());
   }
   std::sort(files.begin(), files.end());
   // Large pictures (backgrounds) get big cells, the rest small ones, so a
