@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -126,6 +127,18 @@ void Application::Impl::start() {
     throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
   }
   sdlStarted = true;
+#ifndef __EMSCRIPTEN__
+  // SDL's software renderer draws into a window surface. On X11, SDL would
+  // back that surface with a texture of a GL renderer of its own, so every
+  // present uploaded the whole window, drew it and swapped it through Mesa:
+  // 3 ms a frame at 800 x 480, 13 at 1600 x 960 under Xvfb. The X server's
+  // own image, shared memory where the server offers it, takes a tenth of
+  // that. Only the window surface reads this hint; SDL_FRAMEBUFFER_ACCELERATION
+  // in the environment still decides.
+  if (!config.headless && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+#endif
   const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
   if ((IMG_Init(wanted) & wanted) != wanted) {
     throw std::runtime_error(std::string("IMG_Init: ") + IMG_GetError());

@@ -31,6 +31,13 @@ FrameStats::FrameStats()
 }
 
 void FrameStats::addFrame(double seconds, bool drawn, double presenting) {
+  if (!hasFirst_) {
+    // The window's first frame maps it and builds the whole screen: tens of
+    // milliseconds that say nothing of what a frame costs.
+    hasFirst_ = true;
+    first_ = seconds;
+    return;
+  }
   if (!samples_.empty() && seconds > samples_[slowest_]) slowest_ = samples_.size();
   samples_.push_back(static_cast<float>(seconds));
   if (drawn) {
@@ -75,10 +82,11 @@ std::string FrameStats::report() const {
   if (!std::isnan(cpu)) std::snprintf(cpuText, sizeof cpuText, "%.1f%%", cpu);
   char text[300];
   std::snprintf(text, sizeof text,
-                "frames %zu (drawn %llu), frame time p50 %.2f p95 %.2f max %.2f ms (frame %zu), "
-                "CPU %s over %.1f s",
-                frames(), static_cast<unsigned long long>(drawn_), percentile(50) * 1e3,
-                percentile(95) * 1e3, max() * 1e3, slowest_, cpuText, wall);
+                "frames %zu (drawn %llu), first frame %.2f ms, then frame time p50 %.2f p95 %.2f "
+                "max %.2f ms (frame %zu), CPU %s over %.1f s",
+                frames(), static_cast<unsigned long long>(drawn_), first_ * 1e3,
+                percentile(50) * 1e3, percentile(95) * 1e3, max() * 1e3, slowest_ + 1, cpuText,
+                wall);
   std::string out = text;
   if (!drawnSamples_.empty()) {
     std::snprintf(text, sizeof text,

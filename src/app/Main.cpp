@@ -57,10 +57,8 @@ void Main::installLifecycleHooks(engine::Application& app) {
 }
 
 Main::Main(RecordLoaded onRecordLoaded) : recordLoaded(std::move(onRecordLoaded)) {
-  if (State::sWidth != 800 || State::sHeight != 480) {
-    setScaleY(static_cast<float>(State::sHeight) / 480.0f);
-    setScaleX(static_cast<float>(State::sWidth) / 800.0f);
-  }
+  // The engine fits the design area to the window (letterboxed); the root
+  // stays in design points.
   State::sWidth = 800;
   State::sHeight = 480;
   setContentSize({800, 480});

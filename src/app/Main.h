@@ -1,6 +1,6 @@
 #pragma once
-// The root layer of the one scene: stretches the 800 x 480 design area over
-// the window, owns the screen on view and switches screens on "changeMain"
+// The root layer of the one scene: lays out the 800 x 480 design area (the
+// engine fits it to the window), owns the screen on view and switches screens on "changeMain"
 // (loading picture at once and touches swallowed, switch 0.1 s later but
 // never before the progress record is loaded), writes the first-run defaults
 // of the progress record or loads it in four steps 0.1 s apart.

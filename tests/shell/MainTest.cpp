@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ShellKit.h"
@@ -40,21 +41,19 @@ std::string screenClass(const RootStage& stage) {
   return screen ? nodeClassName(*screen) : "none";
 }
 
-TEST(MainTest, StretchesTheDesignAreaOverTheWindow) {
-  struct Case {
-    int w, h;
-    float sx, sy;
-  };
-  for (Case c : {Case{1280, 720, 1.6f, 1.5f}, Case{800, 480, 1, 1}, Case{400, 480, 0.5f, 1}}) {
-    SCOPED_TRACE(c.w);
-    RootStage stage(testkit::freshDir("scale"), c.w, c.h);
-    EXPECT_FLOAT_EQ(stage.root->getScaleX(), c.sx);
-    EXPECT_FLOAT_EQ(stage.root->getScaleY(), c.sy);
+// The window's size is the engine's to fit (letterbox): the root stays in
+// design points even when a launcher records the window's pixels.
+TEST(MainTest, KeepsTheDesignAreaWhateverTheWindow) {
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 480}, std::pair{400, 480}}) {
+    SCOPED_TRACE(w);
+    RootStage stage(testkit::freshDir("scale"), w, h);
+    EXPECT_FLOAT_EQ(stage.root->getScaleX(), 1);
+    EXPECT_FLOAT_EQ(stage.root->getScaleY(), 1);
     EXPECT_EQ(State::sWidth, 800);
     EXPECT_EQ(State::sHeight, 480);
     engine::Vec2 corner = stage.root->getPartLayer()->convertToWorldSpace({800, 480});
-    EXPECT_FLOAT_EQ(corner.x, static_cast<float>(c.w));
-    EXPECT_FLOAT_EQ(corner.y, static_cast<float>(c.h));
+    EXPECT_FLOAT_EQ(corner.x, 800);
+    EXPECT_FLOAT_EQ(corner.y, 480);
   }
 }
 

@@ -16,15 +16,19 @@ class FrameStats {
   // One frame's work, in seconds; `drawn` when it drew and presented a
   // picture, `presenting` the part of it spent handing the picture to the
   // window system. Drawn frames are timed apart too: an idle screen's
-  // frames, which draw nothing, would hide what drawing costs.
+  // frames, which draw nothing, would hide what drawing costs. The first
+  // frame is kept apart from all the figures below but frames().
   void addFrame(double seconds, bool drawn = false, double presenting = 0);
+  // The first frame's time in seconds (0 before it).
+  double firstFrame() const { return first_; }
   // Frames that were actually drawn and presented (the rest were skipped as
   // unchanged).
   void setFramesDrawn(std::uint64_t drawn) { drawn_ = drawn; }
 
-  std::size_t frames() const { return samples_.size(); }
-  // The nearest-rank percentile (0-100) of the frame times in seconds; 0
-  // without frames. `drawnOnly`: of the frames that drew.
+  // Frames so far, the first included.
+  std::size_t frames() const { return samples_.size() + (hasFirst_ ? 1 : 0); }
+  // The nearest-rank percentile (0-100) of the frame times after the first,
+  // in seconds; 0 without such frames. `drawnOnly`: of the frames that drew.
   double percentile(double p, bool drawnOnly = false) const;
   double max(bool drawnOnly = false) const;
   // Process CPU seconds over wall seconds since construction, in percent
@@ -32,8 +36,8 @@ class FrameStats {
   // measures no process CPU time (a browser), and the report says "CPU n/a".
   double cpuPercent() const;
 
-  // "frames N (drawn D), frame time p50 .. p95 .. max .. ms (frame I), CPU ..%
-  // over .. s"
+  // "frames N (drawn D), first frame .. ms, then frame time p50 .. p95 .. max
+  // .. ms (frame I, counted from 0 for the first), CPU ..% over .. s"
   // and, when frames passed through addFrame drew, "; drawn frames p50 ..
   // p95 .. max .. ms, presenting p50 .. p95 .. ms".
   std::string report() const;
@@ -42,7 +46,9 @@ class FrameStats {
   std::vector<float> samples_;
   std::vector<float> drawnSamples_;
   std::vector<float> presentSamples_;
-  std::size_t slowest_ = 0;  // index of the slowest frame
+  std::size_t slowest_ = 0;  // index of the slowest frame in samples_
+  bool hasFirst_ = false;
+  double first_ = 0;
   mutable std::vector<float> sorted_;
   std::uint64_t drawn_ = 0;
   double wallStart_;

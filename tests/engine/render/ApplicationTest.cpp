@@ -2,6 +2,7 @@
 // pacing of the window loop, and how a run ends.
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "RenderKit.h"
 #include "Renderer.h"
 #include "TestKit.h"
+#include "VirtualDisplay.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
 #include "engine/Director.h"
@@ -481,6 +483,35 @@ TEST(EndingTest, EscapeEndsAWindowedRun) {
         std::exit(before && !after ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// SDL's software renderer in an X window presents through the server's own
+// image: left to SDL, the window's surface became a texture of a GL
+// renderer, which brought in a GL driver and cost most of the frame.
+TEST(SoftwareWindow, PresentsWithoutAGlDriver) {
+  testkit::VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no X server (Xvfb) could be started";
+  testkit::EnvScope env;
+  env.set("DISPLAY", display.name());
+  env.set("SDL_VIDEODRIVER", "x11");
+  env.set("SDL_RENDER_DRIVER", "software");
+  env.unset("SDL_FRAMEBUFFER_ACCELERATION");
+  engine::AppConfig config;
+  config.headless = false;
+  config.drawEveryFrame = true;
+  config.assetDir = testkit::assetDir();
+  {
+    engine::Application app(config);
+    engine::Director::getInstance().runWithScene(engine::Scene::create());
+    app.frame();
+    EXPECT_EQ(engine::Director::getInstance().getRenderer()->framesRendered(), 1u);
+    for (const char* gl : {"libGL.so.1", "libGLESv2.so.2", "libEGL.so.1"}) {
+      void* loaded = dlopen(gl, RTLD_LAZY | RTLD_NOLOAD);
+      EXPECT_EQ(loaded, nullptr) << gl;
+      if (loaded) dlclose(loaded);
+    }
+    engine::Director::getInstance().runWithScene(nullptr);
+  }
 }
 
 }  // namespace

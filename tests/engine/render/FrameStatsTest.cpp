@@ -6,11 +6,14 @@
 
 namespace {
 
-// Nearest rank: p50 of 1..100 ms is the 50th value, p95 the 95th.
+// Nearest rank: p50 of 1..100 ms is the 50th value, p95 the 95th. The
+// first frame (a window's costs tens of milliseconds) is in none of them.
 TEST(FrameStats, PercentilesAreNearestRankWhateverTheOrder) {
   engine::FrameStats stats;
+  stats.addFrame(0.5);
   for (int i = 100; i >= 1; --i) stats.addFrame(i * 1e-3);
-  EXPECT_EQ(stats.frames(), 100u);
+  EXPECT_EQ(stats.frames(), 101u);
+  EXPECT_NEAR(stats.firstFrame(), 0.5, 1e-6);
   EXPECT_NEAR(stats.percentile(50), 0.050, 1e-6);
   EXPECT_NEAR(stats.percentile(95), 0.095, 1e-6);
   EXPECT_NEAR(stats.percentile(100), 0.100, 1e-6);
@@ -18,13 +21,23 @@ TEST(FrameStats, PercentilesAreNearestRankWhateverTheOrder) {
   EXPECT_NEAR(stats.max(), 0.100, 1e-6);
 
   engine::FrameStats one;
-  one.addFrame(0.004);
+  one.addFrame(0.030, true);
+  one.addFrame(0.004, true);
   EXPECT_NEAR(one.percentile(50), 0.004, 1e-6);
   EXPECT_NEAR(one.percentile(95), 0.004, 1e-6);
+  EXPECT_NEAR(one.max(true), 0.004, 1e-6);
+
+  engine::FrameStats onlyFirst;
+  onlyFirst.addFrame(0.030, true);
+  EXPECT_EQ(onlyFirst.frames(), 1u);
+  EXPECT_EQ(onlyFirst.percentile(95), 0);
+  EXPECT_EQ(onlyFirst.max(), 0);
+  EXPECT_EQ(onlyFirst.max(true), 0);
 
   engine::FrameStats none;
   EXPECT_EQ(none.percentile(95), 0);
   EXPECT_EQ(none.max(), 0);
+  EXPECT_EQ(none.firstFrame(), 0);
 }
 
 // A busy thread shows as about 100 %, a sleeping one as about 0 %.
@@ -45,12 +58,16 @@ TEST(FrameStats, CpuPercentFollowsWork) {
 
 TEST(FrameStats, ReportCarriesTheFigures) {
   engine::FrameStats stats;
+  stats.addFrame(0.040, true);
   stats.addFrame(0.002);
   stats.addFrame(0.010);
   stats.setFramesDrawn(1);
   std::string text = stats.report();
-  EXPECT_NE(text.find("frames 2 (drawn 1)"), std::string::npos) << text;
-  EXPECT_NE(text.find("p50 2.00 p95 10.00 max 10.00 ms (frame 1)"), std::string::npos) << text;
+  EXPECT_NE(text.find("frames 3 (drawn 1), first frame 40.00 ms"), std::string::npos) << text;
+  // The slowest is named by its place among all frames, the first being 0.
+  EXPECT_NE(text.find("then frame time p50 2.00 p95 10.00 max 10.00 ms (frame 2)"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("CPU "), std::string::npos) << text;
   EXPECT_EQ(text.find("drawn frames"), std::string::npos) << text;
   // Frames that drew are timed apart as well.
