@@ -42,6 +42,19 @@ Renderer::Renderer(SDL_Renderer* sdl, int widthPixels, int heightPixels)
   // A GPU (or Mesa's software GL) takes four bytes a pixel best, alpha or
   // not; SDL's own blitter is fastest between formats that match.
   if (!software_ && alphaFormat_) solidFormat_ = alphaFormat_;
+  if (software_) {
+    // The software renderer names no formats. An opaque picture in the
+    // output's own format is copied row by row; in any other (a JPEG's
+    // three bytes a pixel) every pixel is converted on every draw. SDL's
+    // blending is quickest from ARGB8888.
+    SDL_Window* window = SDL_RenderGetWindow(sdl_);
+    SDL_Surface* out = window ? SDL_GetWindowSurface(window) : nullptr;
+    const Uint32 target = out ? out->format->format : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    solidFormat_ = SDL_BYTESPERPIXEL(target) == 4 && !SDL_ISPIXELFORMAT_INDEXED(target)
+                       ? target
+                       : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    alphaFormat_ = SDL_PIXELFORMAT_ARGB8888;
+  }
   layOut();
 }
 
@@ -96,10 +109,12 @@ bool isOpaque(SDL_Surface* surface) {
 }
 
 // JPEGs decode to three bytes a pixel; SDL's general converter takes
-// longer over a wide background than decoding it did.
-SDL_Surface* rgbToArgb(SDL_Surface* s) {
+// longer over a wide background than decoding it did. `format` is ARGB8888
+// or its opaque twin RGB888, which share the layout.
+SDL_Surface* rgbToArgb(SDL_Surface* s, Uint32 format) {
   if (s->format->format != SDL_PIXELFORMAT_RGB24 || SDL_MUSTLOCK(s)) return nullptr;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, format);
   if (!out) return nullptr;
   for (int y = 0; y < s->h; ++y) {
     const auto* in =
@@ -153,7 +168,7 @@ struct Decode {
       clear = !isOpaque(s);
       const Uint32 format = clear ? alphaFormat : solidFormat;
       if (format && s->format->format != format) {
-        SDL_Surface* converted = format == SDL_PIXELFORMAT_ARGB8888 ? rgbToArgb(s) : nullptr;
+        SDL_Surface* converted = rgbToArgb(s, format);
         if (!converted) converted = SDL_ConvertSurfaceFormat(s, format, 0);
         if (converted) {
           SDL_FreeSurface(s);
@@ -247,6 +262,17 @@ void Renderer::unlink(Texture::Impl* impl) {
 namespace {}  // namespace
 
 bool Renderer::fill(Texture::Impl& impl, SDL_Surface* surface, int opaque) {
+  impl.opaque = opaque < 0 ? isOpaque(surface) : opaque == 1;
+  // The software renderer keeps a picture in the format it is given.
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> converted(nullptr, &SDL_FreeSurface);
+  if (software_) {
+    const Uint32 format = impl.opaque ? solidFormat_ : alphaFormat_;
+    if (surface->format->format != format) {
+      converted.reset(rgbToArgb(surface, format));
+      if (!converted) converted.reset(SDL_ConvertSurfaceFormat(surface, format, 0));
+      if (converted) surface = converted.get();
+    }
+  }
   SDL_Texture* sdlTexture = SDL_CreateTextureFromSurface(sdl_, surface);
   if (!sdlTexture) {
     logf("cannot upload texture: %s", SDL_GetError());
@@ -256,9 +282,10 @@ bool Renderer::fill(Texture::Impl& impl, SDL_Surface* surface, int opaque) {
   // mode is chosen again for each batch.
   SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
   impl.texture = sdlTexture;
-  impl.opaque = opaque < 0 ? isOpaque(surface) : opaque == 1;
   if (software_) {
-    impl.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    // Kept to make scaled copies from, in the texture's format so that a
+    // copy is drawn without a conversion too.
+    impl.pixels = converted ? converted.release() : SDL_DuplicateSurface(surface);
     if (impl.pixels) SDL_SetSurfaceBlendMode(impl.pixels, SDL_BLENDMODE_NONE);
   }
   return true;
@@ -427,10 +454,9 @@ bool Renderer::uploadBands(Ahead& ahead, std::uint64_t deadline) {
   }
   SDL_SetTextureBlendMode(ahead.texture, SDL_BLENDMODE_BLEND);
   if (software_) {
-    // The copy scaled pictures are made from, as fill() keeps it.
-    impl.pixels = s->format->format == SDL_PIXELFORMAT_ARGB8888
-                      ? std::exchange(ahead.surface, nullptr)
-                      : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    // The copy scaled pictures are made from, as fill() keeps it: the
+    // worker decoded it in the texture's format.
+    impl.pixels = std::exchange(ahead.surface, nullptr);
     if (impl.pixels) SDL_SetSurfaceBlendMode(impl.pixels, SDL_BLENDMODE_NONE);
   }
   impl.texture = std::exchange(ahead.texture, nullptr);
@@ -471,6 +497,10 @@ void Renderer::dropAhead(const Texture::Impl* impl) {
 }
 
 void Renderer::queueQuad(Texture::Impl& texture, bool blend, const SDL_Vertex (&corners)[4]) {
+  if (clearPending_) {
+    clearPending_ = false;
+    if (blend || !coversOutput(corners)) clearOutput();
+  }
   const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
   if (software_) {
     queueSoftwareQuad(texture, mode, corners);
@@ -686,16 +716,23 @@ void Renderer::queueSoftwareQuad(Texture::Impl& picture, SDL_BlendMode mode,
     SDL_SetTextureBlendMode(texture, mode);
     if (tinted) SDL_SetTextureColorMod(texture, k.r, k.g, k.b);
     if (k.a != 255) SDL_SetTextureAlphaMod(texture, k.a);
-    if (!from) {
-      SDL_RenderCopyExF(sdl_, texture, nullptr, to, 0, nullptr,
-                        static_cast<SDL_RendererFlip>(flip));
-    }
+    // SDL's software copy with a flip goes through two scratch surfaces
+    // made for the call (a scaled one and a turned one); without, it blits
+    // straight onto the output.
+    auto copy = [&](const SDL_Rect* part, const SDL_FRect* onto) {
+      if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(sdl_, texture, part, onto);
+      } else {
+        SDL_RenderCopyExF(sdl_, texture, part, onto, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+      }
+    };
+    if (!from) copy(nullptr, to);
     for (int j = 0; from && j < ny; ++j) {
       for (int i = 0; i < nx; ++i) {
         const SDL_Rect part{xs[i].src, ys[j].src, xs[i].srcLen, ys[j].srcLen};
         const SDL_FRect onto{xs[i].dst, ys[j].dst, xs[i].dstLen, ys[j].dstLen};
-        SDL_RenderCopyExF(sdl_, texture, &part, &onto, 0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+        copy(&part, &onto);
       }
     }
     if (tinted) SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -750,11 +787,34 @@ void Renderer::renderFrame(Node& root) {
   ++frames_;
 }
 
-void Renderer::drawTree(Node& root) {
-  ++draws_;
+bool Renderer::coversOutput(const SDL_Vertex (&c)[4]) const {
+  // The bars are the clear's to paint.
+  if (viewport_.size.width < size_.width || viewport_.size.height < size_.height) return false;
+  if (!axisAligned(c[0].position, c[1].position, c[2].position, c[3].position)) return false;
+  const float x0 = SDL_min(c[0].position.x, c[2].position.x);
+  const float x1 = SDL_max(c[0].position.x, c[2].position.x);
+  const float y0 = SDL_min(c[0].position.y, c[2].position.y);
+  const float y1 = SDL_max(c[0].position.y, c[2].position.y);
+  return x0 <= 0 && y0 <= 0 && x1 >= size_.width && y1 >= size_.height;
+}
+
+void Renderer::clearOutput() {
+  SDL_Rect clip;
+  SDL_RenderGetClipRect(sdl_, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(sdl_);
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 24, 24, 28, 255);
   SDL_RenderClear(sdl_);
+  if (clipped) SDL_RenderSetClipRect(sdl_, &clip);
+}
+
+void Renderer::drawTree(Node& root) {
+  ++draws_;
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  // A first picture that is opaque and covers the whole output (a level's
+  // backdrop) makes the clear a wasted pass over every pixel: the clear
+  // waits for the first quad to see.
+  clearPending_ = true;
   batchTexture_ = nullptr;
   // What the scene draws beyond its design area (a level wider than the
   // view) stays out of the bars.
@@ -769,6 +829,10 @@ void Renderer::drawTree(Node& root) {
   RenderContext ctx(*this);
   const Affine view{scale_, 0, 0, scale_, viewport_.origin.x, viewport_.origin.y};
   drawNode(root, view, ctx);
+  if (clearPending_) {
+    clearPending_ = false;
+    clearOutput();
+  }
   flush();
   // Copies this draw did not use belong to a zoom that has moved on.
   if (!scaled_.empty()) dropScaled(nullptr, draws_);

@@ -125,6 +125,8 @@ class Renderer {
   SDL_Texture* scaledCopy(Texture::Impl& texture, const SDL_Rect& from, int w, int h);
   void dropScaled(const Texture::Impl* texture, std::uint64_t unusedSince);
   void drawTree(Node& root);
+  bool coversOutput(const SDL_Vertex (&corners)[4]) const;
+  void clearOutput();
   void drawNode(Node& node, const Affine& parentToWorld, class RenderContext& ctx);
 
   void layOut();
@@ -156,6 +158,7 @@ class Renderer {
   Rect viewport_;
   bool persistent_ = false;
   bool software_ = false;
+  bool clearPending_ = false;
   std::uint64_t frames_ = 0;
   double presentSeconds_ = 0;
   Texture::Impl* live_ = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "RenderKit.h"
@@ -378,6 +379,34 @@ TEST_P(DrawTest, OpaquePicturesStillFadeAndClearPixelsStayClear) {
   // Pixel (4, 4) from the top-left of a picture centred on (300, 100).
   EXPECT_EQ(f.at(299.5f, 100.5f), kBackground);
   EXPECT_EQ(f.at(301.5f, 100.5f), kRed);
+}
+
+// The clear is left out when the first picture is opaque and covers the
+// whole output; the frame before (all red, kept by the offscreen target)
+// must never show through a picture that misses an edge or is faded.
+TEST_P(DrawTest, TheClearIsSkippedOnlyUnderAWholeOpaqueCover) {
+  const float w = static_cast<float>(GetParam().first);
+  auto cover = add("red.png", {w / 2, height() / 2});
+  cover->setScaleX(w / 10);
+  cover->setScaleY(height() / 10);
+  // Red at 128 over the clear colour.
+  const Rgba faded{140, 12, 14, 255};
+  struct Case {
+    float shift;
+    int opacity;
+    Rgba left, right;  // at the left and right edges
+  };
+  for (Case c :
+       {Case{0, 255, kRed, kRed}, Case{1, 255, kBackground, kRed}, Case{0, 255, kRed, kRed},
+        Case{-1, 255, kRed, kBackground}, Case{0, 255, kRed, kRed}, Case{0, 128, faded, faded}}) {
+    SCOPED_TRACE(testing::Message() << c.shift << " " << c.opacity);
+    cover->setPosition(w / 2 + c.shift, height() / 2);
+    cover->setOpacity(static_cast<std::uint8_t>(c.opacity));
+    Frame f = draw();
+    EXPECT_PRED3(near, f.at(0.5f, height() / 2), c.left, 3);
+    EXPECT_PRED3(near, f.at(w - 0.5f, height() / 2), c.right, 3);
+    EXPECT_PRED3(near, f.at(w / 2, height() - 0.5f), c.opacity == 255 ? kRed : faded, 3);
+  }
 }
 
 // Quads wholly outside the output are skipped; one that reaches in by a
