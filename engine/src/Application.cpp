@@ -175,6 +175,7 @@ void Application::Impl::start() {
   int w = config.width, h = config.height;
   SDL_GetRendererOutputSize(sdl, &w, &h);
   renderer = std::make_unique<Renderer>(sdl, w, h);
+  renderer->setSoftwareTarget(surface);
   renderer->setDesignSize(
       Size{static_cast<float>(config.designWidth), static_cast<float>(config.designHeight)});
   renderer->setFramePersistent(config.headless && config.drawEveryFrame);

@@ -740,6 +740,8 @@ void Renderer::queueSoftwareQuad(Texture::Impl& picture, SDL_BlendMode mode,
     return;
   }
 
+  if (drawTurned(picture, mode, c)) return;
+
   auto length = [](SDL_FPoint a, SDL_FPoint b, float sx, float sy) {
     float dx = (b.x - a.x) * sx, dy = (b.y - a.y) * sy;
     return SDL_sqrtf(dx * dx + dy * dy);
@@ -766,6 +768,141 @@ void Renderer::queueSoftwareQuad(Texture::Impl& picture, SDL_BlendMode mode,
       appendQuad(texture, mode, piece);
     }
   }
+}
+
+namespace {
+
+bool isArgbLayout(Uint32 format) {
+  return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+}
+
+// (s, t) in [0, 1) along a row of pixel centres: the pixels from `from` up
+// to `to` (not included) whose s = s0 + ds * (x - x0) lies in it.
+void narrow(float s0, float ds, int x0, int& from, int& to) {
+  if (ds == 0) {
+    if (s0 < 0 || s0 >= 1) to = from;
+    return;
+  }
+  float a = (0 - s0) / ds, b = (1 - s0) / ds;
+  if (ds < 0) std::swap(a, b);
+  // s reaches 0 at a and 1 at b (when growing); the pixel at b is out.
+  const int lo = x0 + static_cast<int>(SDL_ceilf(a - 1e-4f));
+  const int hi = x0 + static_cast<int>(SDL_ceilf(b - 1e-4f));
+  from = SDL_max(from, lo);
+  to = SDL_min(to, hi);
+}
+
+}  // namespace
+
+// SDL's software rasteriser blends a textured triangle pixel by pixel
+// through its general converter: turned pieces of wood cost most of a
+// frame at 1600 x 960. A turned picture is a parallelogram, so each row of
+// the output crosses it in one span, walked here with the texel position
+// stepped along it (nearest texel, as SDL's triangles sample).
+bool Renderer::drawTurned(Texture::Impl& picture, SDL_BlendMode mode, const SDL_Vertex (&c)[4]) {
+  SDL_Surface* src = picture.pixels;
+  SDL_Surface* out = softwareTarget();
+  if (!src || !out || !isArgbLayout(src->format->format) || !isArgbLayout(out->format->format) ||
+      SDL_MUSTLOCK(src) || SDL_MUSTLOCK(out))
+    return false;
+  const SDL_FPoint p0 = c[0].position, p1 = c[1].position, p3 = c[3].position;
+  const SDL_FPoint e1{p1.x - p0.x, p1.y - p0.y}, e2{p3.x - p0.x, p3.y - p0.y};
+  const float det = e1.x * e2.y - e1.y * e2.x;
+  if (SDL_fabsf(det) < 1e-6f) return true;  // edge-on: nothing shows
+  // Everything SDL still holds goes first, so the order of drawing stays.
+  flush();
+  batchTexture_ = nullptr;
+  SDL_RenderFlush(sdl_);
+
+  SDL_Rect area{0, 0, out->w, out->h};
+  if (SDL_RenderIsClipEnabled(sdl_)) {
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(sdl_, &clip);
+    if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+  }
+  float minX = p0.x, maxX = p0.x, minY = p0.y, maxY = p0.y;
+  for (const SDL_Vertex& v : c) {
+    minX = SDL_min(minX, v.position.x), maxX = SDL_max(maxX, v.position.x);
+    minY = SDL_min(minY, v.position.y), maxY = SDL_max(maxY, v.position.y);
+  }
+  const int x0 = SDL_max(area.x, static_cast<int>(SDL_floorf(minX)));
+  const int x1 = SDL_min(area.x + area.w, static_cast<int>(SDL_ceilf(maxX)));
+  const int y0 = SDL_max(area.y, static_cast<int>(SDL_floorf(minY)));
+  const int y1 = SDL_min(area.y + area.h, static_cast<int>(SDL_ceilf(maxY)));
+  if (x0 >= x1 || y0 >= y1) return true;
+
+  // s along p0 -> p1, t along p0 -> p3, and their steps per pixel.
+  const float dsdx = e2.y / det, dtdx = -e1.y / det;
+  const SDL_FPoint uv0 = c[0].tex_coord;
+  const SDL_FPoint du{c[1].tex_coord.x - uv0.x, c[1].tex_coord.y - uv0.y};
+  const SDL_FPoint dv{c[3].tex_coord.x - uv0.x, c[3].tex_coord.y - uv0.y};
+  const float tw = static_cast<float>(src->w), th = static_cast<float>(src->h);
+  // Texels per pixel along a row, in 16.16.
+  const auto fixed = [](float v) { return static_cast<std::int64_t>(SDL_floorf(v * 65536.0f)); };
+  const std::int64_t stepX = fixed((dsdx * du.x + dtdx * dv.x) * tw);
+  const std::int64_t stepY = fixed((dsdx * du.y + dtdx * dv.y) * th);
+  const std::int64_t maxTx = (static_cast<std::int64_t>(src->w) << 16) - 1;
+  const std::int64_t maxTy = (static_cast<std::int64_t>(src->h) << 16) - 1;
+
+  const SDL_Color k = c[0].color;
+  const bool srcAlpha = src->format->format == SDL_PIXELFORMAT_ARGB8888;
+  const bool tinted = k.r != 255 || k.g != 255 || k.b != 255;
+  const bool copy = mode == SDL_BLENDMODE_NONE && !tinted;
+  const auto* texels = static_cast<const Uint8*>(src->pixels);
+  auto* pixels = static_cast<Uint8*>(out->pixels);
+
+  for (int y = y0; y < y1; ++y) {
+    const float dx = static_cast<float>(x0) + 0.5f - p0.x;
+    const float dy = static_cast<float>(y) + 0.5f - p0.y;
+    const float s = (dx * e2.y - dy * e2.x) / det;
+    const float t = (e1.x * dy - e1.y * dx) / det;
+    int from = x0, to = x1;
+    narrow(s, dsdx, x0, from, to);
+    narrow(t, dtdx, x0, from, to);
+    if (from >= to) continue;
+    const float n = static_cast<float>(from - x0);
+    const float ss = s + dsdx * n, tt = t + dtdx * n;
+    std::int64_t u = fixed((uv0.x + ss * du.x + tt * dv.x) * tw);
+    std::int64_t v = fixed((uv0.y + ss * du.y + tt * dv.y) * th);
+    auto* row = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * out->pitch);
+    for (int x = from; x < to; ++x, u += stepX, v += stepY) {
+      const auto tx = static_cast<int>(std::clamp<std::int64_t>(u, 0, maxTx) >> 16);
+      const auto ty = static_cast<int>(std::clamp<std::int64_t>(v, 0, maxTy) >> 16);
+      const Uint32 texel = reinterpret_cast<const Uint32*>(
+          texels + static_cast<std::ptrdiff_t>(ty) * src->pitch)[tx];
+      if (copy) {
+        row[x] = texel | 0xFF000000u;
+        continue;
+      }
+      Uint32 a = srcAlpha ? texel >> 24 : 255;
+      if (k.a != 255) a = (a * k.a + 127) / 255;
+      if (mode == SDL_BLENDMODE_NONE) a = 255;
+      if (a == 0) continue;
+      Uint32 r = (texel >> 16) & 0xFF, g = (texel >> 8) & 0xFF, b = texel & 0xFF;
+      if (tinted) {
+        r = (r * k.r + 127) / 255, g = (g * k.g + 127) / 255, b = (b * k.b + 127) / 255;
+      }
+      if (a == 255) {
+        row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        continue;
+      }
+      const Uint32 d = row[x], keep = 255 - a;
+      const Uint32 dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF, da = d >> 24;
+      r = (r * a + dr * keep + 127) / 255;
+      g = (g * a + dg * keep + 127) / 255;
+      b = (b * a + db * keep + 127) / 255;
+      const Uint32 outA = a + (da * keep + 127) / 255;
+      row[x] = (outA << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  return true;
+}
+
+SDL_Surface* Renderer::softwareTarget() const {
+  if (!software_) return nullptr;
+  if (target_) return target_;
+  SDL_Window* window = SDL_RenderGetWindow(sdl_);
+  return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
 void Renderer::flush() {

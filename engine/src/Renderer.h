@@ -73,6 +73,10 @@ class Renderer {
   // back as it was; a window's back buffer is undefined after presenting and
   // the frame is drawn again for the read-back instead.
   void setFramePersistent(bool persistent) { persistent_ = persistent; }
+  // The surface a software renderer made by SDL_CreateSoftwareRenderer
+  // draws into (a window's is found through the window); turned pictures
+  // are drawn straight into it.
+  void setSoftwareTarget(SDL_Surface* target) { target_ = target; }
 
   // Uploads a surface (not freed) as a texture named `name`.
   Ref<Texture> createTexture(std::string name, SDL_Surface* surface);
@@ -126,6 +130,8 @@ class Renderer {
   void dropScaled(const Texture::Impl* texture, std::uint64_t unusedSince);
   void drawTree(Node& root);
   bool coversOutput(const SDL_Vertex (&corners)[4]) const;
+  bool drawTurned(Texture::Impl& picture, SDL_BlendMode mode, const SDL_Vertex (&corners)[4]);
+  SDL_Surface* softwareTarget() const;
   void clearOutput();
   void drawNode(Node& node, const Affine& parentToWorld, class RenderContext& ctx);
 
@@ -159,6 +165,7 @@ class Renderer {
   bool persistent_ = false;
   bool software_ = false;
   bool clearPending_ = false;
+  SDL_Surface* target_ = nullptr;
   std::uint64_t frames_ = 0;
   double presentSeconds_ = 0;
   Texture::Impl* live_ = nullptr;

@@ -150,18 +150,9 @@ TEST_P(DrawTest, RotatedChildOfStretchedParentIsSheared) {
   }
 }
 
+// Upright, turned (drawn straight into the software output) and a quarter
+// turn (SDL's rectangles stay upright).
 TEST_P(DrawTest, OpacityBlendsAndColourTints) {
-  auto faded = add("red.png", {100, 100});
-  faded->setOpacity(128);
-  auto tinted = add("white.png", {200, 100});
-  tinted->setColor({0, 255, 0});
-  auto both = add("white.png", {300, 100});
-  both->setColor({0, 0, 255});
-  both->setOpacity(64);
-  auto hidden = add("red.png", {400, 100});
-  hidden->setOpacity(0);
-  auto clearHalf = add("half_clear.png", {500, 100});
-  Frame f = draw();
   auto blend = [](int src, int dst, int alpha) {
     return (src * alpha + dst * (255 - alpha)) / 255;
   };
@@ -169,12 +160,31 @@ TEST_P(DrawTest, OpacityBlendsAndColourTints) {
                std::uint8_t(blend(0, 28, 128)), 255};
   Rgba quarterBlue{std::uint8_t(blend(0, 24, 64)), std::uint8_t(blend(0, 24, 64)),
                    std::uint8_t(blend(255, 28, 64)), 255};
-  EXPECT_PRED3(near, f.at(100.5f, 100.5f), halfRed, 3) << f.at(100.5f, 100.5f);
-  EXPECT_EQ(f.at(200.5f, 100.5f), kGreen);
-  EXPECT_PRED3(near, f.at(300.5f, 100.5f), quarterBlue, 3) << f.at(300.5f, 100.5f);
-  EXPECT_EQ(f.at(400.5f, 100.5f), kBackground);
-  EXPECT_EQ(f.at(497.5f, 100.5f), kBackground);  // transparent half
-  EXPECT_EQ(f.at(502.5f, 100.5f), kRed);
+  for (float degrees : {0.0f, 30.0f, 90.0f}) {
+    SCOPED_TRACE(degrees);
+    scene_->removeAllChildren();
+    auto faded = add("red.png", {100, 100});
+    faded->setOpacity(128);
+    auto tinted = add("white.png", {200, 100});
+    tinted->setColor({0, 255, 0});
+    auto both = add("white.png", {300, 100});
+    both->setColor({0, 0, 255});
+    both->setOpacity(64);
+    auto hidden = add("red.png", {400, 100});
+    hidden->setOpacity(0);
+    auto clearHalf = add("half_clear.png", {500, 100});
+    for (engine::Node* n : {faded.get(), tinted.get(), both.get(), hidden.get(), clearHalf.get()})
+      n->setRotation(degrees);
+    Frame f = draw();
+    EXPECT_PRED3(near, f.at(100.5f, 100.5f), halfRed, 3) << f.at(100.5f, 100.5f);
+    EXPECT_EQ(f.at(200.5f, 100.5f), kGreen);
+    EXPECT_PRED3(near, f.at(300.5f, 100.5f), quarterBlue, 3) << f.at(300.5f, 100.5f);
+    EXPECT_EQ(f.at(400.5f, 100.5f), kBackground);
+    const Vec2 clearSide = turned({500.5f, 100.5f}, degrees, -2.5f, 0);
+    const Vec2 redSide = turned({500.5f, 100.5f}, degrees, 2.5f, 0);
+    EXPECT_EQ(f.at(clearSide.x, clearSide.y), kBackground);  // transparent half
+    EXPECT_EQ(f.at(redSide.x, redSide.y), kRed);
+  }
 }
 
 TEST_P(DrawTest, InvisibleNodesHideTheirWholeSubtree) {
