@@ -114,57 +114,64 @@ def l6(v):
 
 def l7(v):
     # A gatehouse: the door stands on the bridge between two towers; a throw
-    # that takes the bridge out drops its weight into both pens.
-    v.shaped(3, 1330, G, 2)
-    v.health(1, 1330, G + 50)
+    # that takes the bridge out drops its weight into both pens. Behind a
+    # stone wall a cow waits on a column that only a lob over it reaches.
+    v.health(1, 1330, G)
     t1 = v.pen(1460, G, 1)
     t2 = v.pen(1640, G, 1)
     v.wood(300, 20, 1550, t1)
     v.wood(40, 80, 1550, t1 + 20, kind=50)
     v.cow(2, 1650, t1 + 20)
     v.health(3, 1595, t1 + 20)
-    perch(v, 1790, 3)
+    v.shaped(3, 1738, G, 2)
+    perch(v, 1805, 3)
 
 
 def l8(v):
-    # A cow under a stone lid, walled in front by crates: clear the crates
-    # first, then throw flat into the bunker. The pen at the back falls to a lob.
+    # A cow in a bunker walled in front by crates: clear the crates first,
+    # then throw flat into it. A stone wall stands between the bunker and
+    # the pen at the back, which falls only to a lob over it.
     for i, (x, y) in enumerate(((650, 520), (780, 680), (930, 600), (1080, 760))):
         v.guai(4 if i % 2 else 1, x, y)
     v.post(1350, G, 120, 20)
     v.post(1500, G, 120, 20)
-    v.wood(180, 20, 1425, G + 120, static=True)
+    v.wood(180, 20, 1425, G + 120)
+    v.wood(20, 240, 1538, G, static=True)
     v.cow(1, 1425, G)
     v.column(1320, G, 4, 30, 40)
-    v.column(1290, G, 2, 30, 40)
+    v.wood(30, 80, 1290, G)
     t = v.pen(1640, G, 1, floors=[(92, 120, ("cow", 2), True)])
     v.health(4, 1640, t)
     perch(v, 1790, 3)
 
 
 def l9(v):
-    # A cannon on a stone tower between the pens: its stones cross the flat
-    # line, and no one throw reaches both cows.
+    # A stone wall parts the yard: the front pen falls to a flat throw, the
+    # pen behind the wall only to a lob, and the cannon riding it sends its
+    # stones across the lob's line.
     for x, y in ((620, 640), (760, 520), (900, 760), (1050, 620)):
         v.guai(5, x, y)
-    v.wood(100, 240, 1500, G, static=True)
-    v.pao(1455, G + 240)
-    v.pen(1370, G, 1)
-    t = v.pen(1650, G, 1, floors=[(92, 60, ("health", 1))])
-    perch(v, 1790, 3)
+    v.wood(40, 300, 1500, G, static=True)
+    v.pen(1370, G, 1, floors=[(92, 80, None)])
+    t = v.pen(1650, G, 1, floors=[(92, 60, ("health", 1), True)], solid=True)
+    v.pao(1605, t)
+    perch(v, 1790, 3, h=160)
 
 
 def l10(v):
-    # The door sits low behind a stone block: only a short lob finds it. The
-    # cannon rides a two-storey fort that must fall to free its cows.
-    v.wood(80, 40, 1310, G, static=True)
+    # The door sits low on a block behind a crate pile: only a short lob
+    # finds it. The cannon rides a two-storey fort that must fall to free its
+    # cows, and a stone wall parts the fort from the pens behind, which only
+    # lobs over it reach.
+    v.wood(80, 40, 1310, G)
     v.wood(40, 90, 1310, G + 40, kind=50)
+    v.wood(20, 260, 1578, G, static=True)
     t = v.pen(1480, G, 1, floors=[(92, 100, ("cow", 2), True)], solid=True)
     v.pao(1435, t)
     v.pen(1660, G, 2, floors=[(82, 60, None)])
     v.health(2, 1660, G + 124)
     perch(v, 1790, 3)
-    v.column(1250, G, 2, 40, 40)
+    v.wood(40, 80, 1250, G)
 
 
 def l11(v):
@@ -192,15 +199,15 @@ def l12(v):
 
 
 def l13(v):
-    # The spring fort: a stone foot lifts the cannon tower over a walled yard;
-    # the back pen falls only when the tower is thrown down onto it, the
-    # perched cow only to a lob, the gate cow only to a flat throw.
-    v.shaped(22, 1400, G, 1)
-    t = v.pen(1400, G + 70, 2, floors=[(92, 90, None, True)], solid=True)
-    v.pao(1355, t)
-    t2 = v.pen(1600, G, 1, floors=[(92, 100, None)])
-    v.health(1, 1600, t2)
-    v.cow(3, 1230, G)
-    v.wall(1290, G, 3, 30, 40)
-    v.wall(1720, G, 4, 30, 40)
-    perch(v, 1790, 3, h=160)
+    # The spring fort, split by a stone wall taller than any flat throw: the
+    # cannon tower in the front yard falls to a throw straight in, the pen
+    # and the perched cow behind the wall only to lobs over it, and the
+    # cannon's stones cross the lob's rising line.
+    v.shaped(22, 1560, G, 1)
+    t = v.pen(1420, G, 2, floors=[(82, 90, ("health", 1), True), (82, 60, None, True)],
+              solid=True)
+    v.pao(1375, t)
+    v.wall(1300, G, 5, 30, 40)
+    t2 = v.pen(1680, G, 1, floors=[(92, 100, ("health", 2))], solid=True)
+    v.column(1680, t2, 2, 40, 40)
+    perch(v, 1800, 3, h=200)

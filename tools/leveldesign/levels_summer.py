@@ -82,12 +82,14 @@ def l5(v):
 
 
 def l6(v):
-    # A row of tall planks in front of the cows: knock the first and they fall
-    # like dominoes into the pens. The cannon's stones cross the low line.
+    # A row of tall planks in front of the near cow: knock the first and they
+    # fall like dominoes onto her. A tall pier parts her from the pen behind,
+    # which only a lob over the pier reaches, and the cannon on the pier
+    # sends its stones across that lob.
     for x, y in ((600, 620), (740, 760), (880, 540), (1030, 680)):
         v.guai(8, x, y)
-    v.wood(100, 40, 1560, G)
-    v.pao(1525, G + 40)
+    v.wood(100, 200, 1560, G)
+    v.pao(1525, G + 200)
     dominoes(v, 1240, 5, step=40, w=20, h=120)
     v.cow(3, 1440, G)
     t = v.pen(1720, G, 2, floors=[(82, 60, ("health", 4))])
@@ -111,9 +113,11 @@ def l7(v):
 def l8(v):
     # A see-saw plank on the timber block: the cow stands on the low end, a
     # load of planks on the high one; drop a bottle on the load and she is
-    # flung off. The cannon stands guard on the deck behind.
+    # flung off. A plank screen keeps flat throws off her, and the cannon
+    # stands guard on the deck behind.
     for x, y in ((650, 600), (790, 500), (920, 720), (1080, 580)):
         v.guai(9, x, y)
+    v.column(1285, G, 3, 30, 60)
     v.shaped(2, 1440, G, 2)
     v.wood(260, 20, 1440, G + 60)
     v.cow(3, 1350, G + 80)
@@ -124,20 +128,21 @@ def l8(v):
     v.health(3, 1790, top)
     v.cow(2, 1710, G)
 
-
 def l9(v):
     # A long bridge with two cows under it and a pen on the deck: the deck
-    # is stiff, so only a pillar knocked out brings it down.
+    # is stiff, so only a pillar knocked out brings it down. Behind it the
+    # timber bank stands on end and hides a cow in her stall of blocks from
+    # everything but a lob.
     for x, y in ((620, 680), (770, 560), (920, 780), (1070, 640)):
         v.guai(10, x, y)
-    v.shaped(8, 1320, G, 3)
-    v.health(1, 1320, G + 50)
     top = v.bridge(1440, 1640, G, 160, rail=False)
     v.cow(2, 1500, G)
     v.cow(3, 1580, G)
-    v.pen(1540, top, 3)
-    perch(v, 1790, 3, h=200)
-
+    t = v.pen(1540, top, 3, solid=True)
+    v.health(1, 1540, t)
+    v.wood(120, 50, 1700, cy=G + 60, static=True, angle=90, outline=8, num=3)
+    v.cow(3, 1790, G)
+    v.cell(1790, G, 74, 92)
 
 def l10(v):
     # A lookout cow on the timber rock; the door rides the cannon's deck and
