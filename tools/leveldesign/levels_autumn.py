@@ -190,8 +190,9 @@ def l7(v):
     post(v, 1576, t, 24, 60, 1)
     t = v.wood(136, 16, 1530, t + 60)
     v.wood(60, 30, 1530, t)
-    # A wall parts the pens: the run stops at it, the roof cow wants a lob.
-    wall(v, 1620, G, 1, 5, 20, 40)
+    # A stone pillar parts the pens: the run stops at it, the roof cow wants
+    # a lob of its own.
+    v.wood(20, 150, 1620, G, static=True)
     v.health(2, 1710, G)
     post(v, 1663, G, 20, 104, 3)
     post(v, 1757, G, 20, 104, 3)
@@ -210,8 +211,9 @@ def l8(v):
     post(v, 1600, G, 20, 200, 5)
     t = v.wood(190, 30, 1525, G + 200)
     tower(v, 1525, t, [(60, 30), (60, 30), (40, 30)])
-    # A wall parts the roofed block from the back pen.
-    wall(v, 1640, G, 1, 5, 20, 40)
+    # A stone pillar parts the roofed block from the back pen: the roof
+    # falls short of it.
+    v.wood(20, 130, 1640, G, static=True)
     t = frame(v, 1730, G, 2, h=104, pw=24, lintel=24, seg=3)
     v.health(3, 1730, t)
     post(v, 1681, t, 24, 60, 2)
@@ -238,15 +240,19 @@ def l9(v):
 
 
 def l10(v):
-    # Three cows on stands that step back and up, under a cannon on the
-    # low pen's roof: the high cows want a lob over its stones.
-    v.wood(40, 80, 1230, G, kind=50)
-    wall(v, 1320, G, 2, 2, 20, 40)
-    t = frame(v, 1430, G, 3, h=92, pw=24, lintel=16, seg=2)
-    t = v.wood(170, 20, 1430, t)
-    v.pao(1385, t)
-    stilts(v, 1580, G, 3, 150, leg=20, seg=4)
-    stilts(v, 1720, G, 3, 280, span=70, leg=24, seg=7)
+    # Four cows in four bays parted by walls, the cannon on the last bay's
+    # roof: three plain bottles free one bay each and one cow stays; the
+    # split bottle, burst over two bays, frees both.
+    v.wood(40, 80, 1225, G, kind=50)
+    stilts(v, 1300, G, 3, 60, span=50, leg=14)
+    wall(v, 1365, G, 2, 2, 16, 60)
+    frame(v, 1450, G, 3, h=92, pw=20, lintel=16, seg=2)
+    wall(v, 1540, G, 2, 2, 16, 60)
+    stilts(v, 1610, G, 3, 100, leg=16, seg=3)
+    wall(v, 1678, G, 2, 2, 16, 60)
+    t = frame(v, 1770, G, 3, h=92, pw=20, lintel=16, seg=2)
+    t = v.wood(150, 20, 1770, t)
+    v.pao(1725, t)
 
 
 def l11(v):
@@ -260,9 +266,9 @@ def l11(v):
         post(v, x, G + 40, 24, 100, 2)
     t = v.wood(210, 24, 1500, G + 140)
     v.pao(1455, t)
-    wall(v, 1300, G, 3, 3, 26, 40, footing=True)
-    # A wall between hall and back pen: no one collapse reaches both.
-    wall(v, 1645, G, 2, 5, 20, 40)
+    wall(v, 1300, G, 3, 3, 26, 40)
+    # A stone pillar between hall and back pen: no one collapse reaches both.
+    v.wood(40, 150, 1645, G, static=True)
     t = frame(v, 1750, G, 2, h=104, pw=30, lintel=20)
     v.health(4, 1750, t)
     post(v, 1698, t, 30, 60)

@@ -57,6 +57,8 @@ def l4(v):
     v.wood(20, 40, 1375, t)
     t = frame(v, 1520, G, 3, h=92, pw=20, lintel=20, seg=3)
     v.shaped(26, 1480, t, 15, static=False)
+    # A wall parts the pens: each cow wants its own bottle.
+    wall(v, 1608, G, 1, 5, 20, 40)
     v.shaped(27, 1545, t, 13, static=False)
     v.health(4, 1700, G)
     post(v, 1653, G, 20, 104, 3)
@@ -104,8 +106,12 @@ def l7(v):
     t = frame(v, 1460, G, 3, h=92, pw=16, lintel=16, seg=3)
     v.shaped(28, 1460, t, 24, static=False)
     # A wall parts the pen from the stand: the roof does not reach it.
-    wall(v, 1537, G, 1, 6, 20, 40)
-    frame(v, 1620, G, 2, h=104, pw=20, lintel=16, seg=3)
+    wall(v, 1537, G, 1, 7, 20, 40)
+    # The second cow lives upstairs, out of reach of a flat throw.
+    post(v, 1590, G, 24, 92)
+    post(v, 1650, G, 24, 92)
+    t = v.wood(120, 20, 1620, G + 92)
+    frame(v, 1620, t, 2, h=104, pw=20, lintel=16, seg=3)
     t = tower(v, 1740, G, [(40, 40), (40, 40)])
     v.shaped(29, 1740, t, 25, static=False)
 
@@ -121,11 +127,15 @@ def l8(v):
     t = frame(v, 1500, G, 3, h=92, pw=20, lintel=20, seg=3)
     v.shaped(26, 1460, t, 18, static=False)
     v.shaped(27, 1525, t, 21, static=False)
-    t = frame(v, 1680, G, 3, h=92, pw=20, lintel=20, seg=3)
-    v.shaped(26, 1640, t, None, static=False)
-    v.shaped(27, 1705, t, None, static=False)
+    # The back pen's cow lives upstairs: only a lob of its own reaches it.
+    post(v, 1686, G, 24, 92)
+    post(v, 1754, G, 24, 92)
+    t = v.wood(108, 20, 1720, G + 92)
+    t = frame(v, 1720, t, 3, h=92, pw=20, lintel=20, seg=3)
+    v.shaped(26, 1680, t, None, static=False)
+    v.shaped(27, 1745, t, None, static=False)
     # A wall parts the two gabled pens: each wants its own bottle.
-    wall(v, 1590, G, 1, 5, 20, 40)
+    wall(v, 1610, G, 2, 4, 20, 50)
 
 
 def l9(v):
@@ -133,7 +143,7 @@ def l9(v):
     # that skims in under the ledge reaches it, or one that fells a leg.
     for i, (x, y) in enumerate(((590, 600), (710, 740), (830, 540), (950, 680), (1080, 800))):
         v.guai(1 + 2 * i, x, y)
-    wall(v, 1360, G, 2, 3, 20, 40)
+    wall(v, 1360, G, 2, 3, 20, 54)
     t = rock(v, 9, 1520, G, 6)
     v.cow(3, 1520, t)
     post(v, 1450, G, 20, 240, 3)
@@ -191,7 +201,7 @@ def l12(v):
     t = frame(v, 1520, G, 3, h=92, pw=30, lintel=24, seg=2)
     t = frame(v, 1520, t, 3, h=92, pw=30, lintel=24, seg=2)
     v.pao(1475, t)
-    wall(v, 1640, G, 2, 3, 24, 40)
+    wall(v, 1640, G, 2, 4, 24, 40)
     frame(v, 1750, G, 2, h=104, pw=30, lintel=24, seg=3)
 
 
