@@ -36,15 +36,11 @@ def post(v, x, yb, w, h, seg=1, mat=None):
     return yb
 
 
-def wall(v, x, yb, cols, rows, bw=20, bh=40, mat=None, footing=False):
-    """Blocks in `cols` columns side by side, `rows` high, centred on x;
-    with `footing` the bottom row is set stone."""
+def wall(v, x, yb, cols, rows, bw=20, bh=40, mat=None):
+    """Blocks in `cols` columns side by side, `rows` high, centred on x."""
     x0 = x - (cols - 1) * bw // 2
     for c in range(cols):
-        b = yb
-        if footing:
-            b = v.wood(bw, bh, x0 + c * bw, b, static=True)
-        post(v, x0 + c * bw, b, bw, (rows - footing) * bh, rows - footing, mat)
+        post(v, x0 + c * bw, yb, bw, rows * bh, rows, mat)
     return yb + rows * bh
 
 
@@ -139,11 +135,15 @@ def l4(v):
     post(v, 1647, t, 20, 104, 1)
     v.wood(134, 16, 1600, t + 104)
     # A wall parts the two pens: each wants its own lob.
-    wall(v, 1677, G, 1, 5, 20, 40)
-    t = frame(v, 1750, G, 3, h=92, pw=20, lintel=16, seg=3)
-    post(v, 1706, t, 20, 60, 2)
-    post(v, 1794, t, 20, 60, 2)
-    t = v.wood(128, 16, 1750, t + 60)
+    wall(v, 1677, G, 1, 7, 20, 30)
+    # The back pen's cow lives upstairs, over an empty room.
+    post(v, 1706, G, 20, 92)
+    post(v, 1794, G, 20, 92)
+    t = v.wood(128, 16, 1750, G + 92)
+    v.cow(3, 1750, t)
+    post(v, 1706, t, 20, 92, 3)
+    post(v, 1794, t, 20, 92, 3)
+    t = v.wood(128, 16, 1750, t + 92)
     v.shaped(17, 1750, t, 10, static=False)
 
 
@@ -163,18 +163,20 @@ def l5(v):
 
 
 def l6(v):
-    # Three pens share their posts: knock one out and two lintels fall in.
+    # Four cows on four perches of four heights, a wall between each two:
+    # three plain bottles free one perch each and one cow stays; the split
+    # bottle, burst over two perches, frees both.
     for i, (x, y) in enumerate(((620, 560), (760, 700), (910, 600), (1060, 760))):
         v.guai(1 + i, x, y)
-    v.cow(2, 1500, G)
-    v.cow(2, 1620, G)
-    v.cow(2, 1740, G)
-    for x in (1440, 1560, 1680, 1800):
-        post(v, x, G, 14, 110, 4)
-    t = v.wood(120, 20, 1500, G + 110)
-    v.wood(120, 20, 1620, G + 110)
-    v.wood(120, 20, 1740, G + 110)
-    v.health(1, 1500, t)
+    v.cow(3, 1290, G)
+    wall(v, 1350, G, 1, 3, 20, 40)
+    stilts(v, 1430, G, 3, 70, span=56, leg=14)
+    wall(v, 1505, G, 1, 3, 20, 40)
+    t = tower(v, 1580, G, [(50, 40)] * 3)
+    t = v.wood(70, 14, 1580, t)
+    v.cow(3, 1580, t)
+    wall(v, 1660, G, 1, 3, 20, 40)
+    stilts(v, 1750, G, 3, 150, span=60, leg=16)
 
 
 def l7(v):
@@ -214,11 +216,11 @@ def l8(v):
     # A stone pillar parts the roofed block from the back pen: the roof
     # falls short of it.
     v.wood(20, 130, 1640, G, static=True)
-    t = frame(v, 1730, G, 2, h=104, pw=24, lintel=24, seg=3)
-    v.health(3, 1730, t)
-    post(v, 1681, t, 24, 60, 2)
-    post(v, 1779, t, 24, 60, 2)
-    v.wood(140, 20, 1730, t + 60)
+    t = frame(v, 1770, G, 2, h=104, pw=24, lintel=24, seg=3)
+    v.health(3, 1770, t)
+    post(v, 1721, t, 24, 60, 2)
+    post(v, 1819, t, 24, 60, 2)
+    v.wood(140, 20, 1770, t + 60)
 
 
 def l9(v):

@@ -44,8 +44,8 @@ def l3(v):
     t = v.wood(120, 16, 1440, t)
     v.wood(80, 50, 1440, t)
     stilts(v, 1600, G, 3, 90, seg=3)
-    t = frame(v, 1730, G, 3, h=92, pw=16, lintel=16, seg=3)
-    v.health(3, 1730, t)
+    stilts(v, 1730, G, 3, 120, seg=3)
+    v.health(3, 1730, G)
 
 
 def l4(v):
@@ -146,8 +146,8 @@ def l9(v):
     wall(v, 1360, G, 2, 3, 20, 54)
     t = rock(v, 9, 1520, G, 6)
     v.cow(3, 1520, t)
-    post(v, 1450, G, 20, 240, 3)
-    post(v, 1590, G, 20, 240, 3)
+    post(v, 1450, G, 28, 240, 3)
+    post(v, 1590, G, 28, 240, 3)
     t = v.wood(200, 24, 1520, G + 240)
     v.wood(80, 30, 1520, t)
     # A wall parts the ledge from the back pen: each wants its own bottle.
