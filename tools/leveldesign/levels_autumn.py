@@ -163,20 +163,18 @@ def l5(v):
 
 
 def l6(v):
-    # Four cows on four perches of four heights, a wall between each two:
-    # three plain bottles free one perch each and one cow stays; the split
-    # bottle, burst over two perches, frees both.
+    # Three pens share their posts: knock one out and two lintels fall in.
     for i, (x, y) in enumerate(((620, 560), (760, 700), (910, 600), (1060, 760))):
         v.guai(1 + i, x, y)
-    v.cow(3, 1290, G)
-    wall(v, 1350, G, 1, 3, 20, 40)
-    stilts(v, 1430, G, 3, 70, span=56, leg=14)
-    wall(v, 1505, G, 1, 3, 20, 40)
-    t = tower(v, 1580, G, [(50, 40)] * 3)
-    t = v.wood(70, 14, 1580, t)
-    v.cow(3, 1580, t)
-    wall(v, 1660, G, 1, 3, 20, 40)
-    stilts(v, 1750, G, 3, 150, span=60, leg=16)
+    v.cow(2, 1500, G)
+    v.cow(2, 1620, G)
+    v.cow(2, 1740, G)
+    for x in (1440, 1560, 1680, 1800):
+        post(v, x, G, 14, 110, 4)
+    t = v.wood(120, 20, 1500, G + 110)
+    v.wood(120, 20, 1620, G + 110)
+    v.wood(120, 20, 1740, G + 110)
+    v.health(1, 1500, t)
 
 
 def l7(v):
@@ -271,11 +269,11 @@ def l11(v):
     wall(v, 1300, G, 3, 3, 26, 40)
     # A stone pillar between hall and back pen: no one collapse reaches both.
     v.wood(40, 150, 1645, G, static=True)
-    t = frame(v, 1750, G, 2, h=104, pw=30, lintel=20)
-    v.health(4, 1750, t)
-    post(v, 1698, t, 30, 60)
-    post(v, 1802, t, 30, 60)
-    v.wood(144, 20, 1750, t + 60)
+    t = frame(v, 1770, G, 2, h=104, pw=24, lintel=20)
+    v.health(4, 1770, t)
+    post(v, 1721, t, 24, 60)
+    post(v, 1819, t, 24, 60)
+    v.wood(144, 20, 1770, t + 60)
 
 
 def l12(v):
