@@ -258,7 +258,7 @@ def l10(v):
 def l11(v):
     # A long stone sill carries a low hall with the cannon on its roof; both
     # cows sit deep inside behind a block wall: bring the roof down on them.
-    # The back pen's cow needs a bottle of its own.
+    # The cow on the stand behind needs a bottle of its own.
     rock(v, 20, 1500, G, 7)
     v.cow(3, 1455, G + 40)
     v.cow(3, 1545, G + 40)
@@ -266,14 +266,12 @@ def l11(v):
         post(v, x, G + 40, 24, 100, 2)
     t = v.wood(210, 24, 1500, G + 140)
     v.pao(1455, t)
-    wall(v, 1300, G, 3, 3, 26, 40)
-    # A stone pillar between hall and back pen: no one collapse reaches both.
+    wall(v, 1300, G, 2, 4, 26, 30)
+    # A stone pillar between hall and the stand behind it: no one collapse
+    # reaches both.
     v.wood(40, 150, 1645, G, static=True)
-    t = frame(v, 1770, G, 2, h=104, pw=24, lintel=20)
-    v.health(4, 1770, t)
-    post(v, 1721, t, 24, 60)
-    post(v, 1819, t, 24, 60)
-    v.wood(144, 20, 1770, t + 60)
+    stilts(v, 1770, G, 2, 90, leg=14, seg=3)
+    v.health(4, 1770, G)
 
 
 def l12(v):
