@@ -73,6 +73,17 @@ Main::RecordLoaded playHook(const Options& options) {
   };
 }
 
+// The engine refuses to start without a display, audio or assets it needs;
+// the reason is said and nothing else runs.
+std::unique_ptr<engine::Application> startApplication(const engine::AppConfig& config) {
+  try {
+    return std::make_unique<engine::Application>(config);
+  } catch (const std::exception& e) {
+    std::cerr << "dunvel: cannot start: " << e.what() << '\n';
+    return nullptr;
+  }
+}
+
 // --bench: the game frame timed on a scratch store, so the player's progress
 // is neither read nor touched.
 int runBench(const Options& options) {
@@ -119,13 +130,8 @@ int runBench(const Options& options) {
   config.headless = true;
   config.drawEveryFrame = false;
   config.assetDir = options.assetDir;
-  std::unique_ptr<engine::Application> app;
-  try {
-    app = std::make_unique<engine::Application>(config);
-  } catch (const std::exception& e) {
-    std::cerr << "dunvel: cannot start: " << e.what() << '\n';
-    return 1;
-  }
+  std::unique_ptr<engine::Application> app = startApplication(config);
+  if (!app) return 1;
   FrameBench bench;
   const bool ran = bench.run(*app, solution, options.seed ? *options.seed : 0, error);
   engine::Director::getInstance().runWithScene(nullptr);
@@ -175,13 +181,8 @@ int runGame(const Options& options, ScriptDriver* script) {
   // Headless runs draw only when a screenshot is taken.
   config.drawEveryFrame = !options.headless;
   config.assetDir = options.assetDir;
-  std::unique_ptr<engine::Application> app;
-  try {
-    app = std::make_unique<engine::Application>(config);
-  } catch (const std::exception& e) {
-    std::cerr << "dunvel: cannot start: " << e.what() << '\n';
-    return 1;
-  }
+  std::unique_ptr<engine::Application> app = startApplication(config);
+  if (!app) return 1;
   engine::Audio::getInstance().open();
   if (options.stats) app->enableStats();
 
