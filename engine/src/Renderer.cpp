@@ -128,6 +128,12 @@ SDL_Surface* rgbToArgb(SDL_Surface* s, Uint32 format) {
   return out;
 }
 
+// A new surface in `format`, by the quick path where it applies.
+SDL_Surface* convertTo(SDL_Surface* s, Uint32 format) {
+  SDL_Surface* out = rgbToArgb(s, format);
+  return out ? out : SDL_ConvertSurfaceFormat(s, format, 0);
+}
+
 }  // namespace
 
 struct Decode {
@@ -168,8 +174,7 @@ struct Decode {
       clear = !isOpaque(s);
       const Uint32 format = clear ? alphaFormat : solidFormat;
       if (format && s->format->format != format) {
-        SDL_Surface* converted = rgbToArgb(s, format);
-        if (!converted) converted = SDL_ConvertSurfaceFormat(s, format, 0);
+        SDL_Surface* converted = convertTo(s, format);
         if (converted) {
           SDL_FreeSurface(s);
           s = converted;
@@ -268,8 +273,7 @@ bool Renderer::fill(Texture::Impl& impl, SDL_Surface* surface, int opaque) {
   if (software_) {
     const Uint32 format = impl.opaque ? solidFormat_ : alphaFormat_;
     if (surface->format->format != format) {
-      converted.reset(rgbToArgb(surface, format));
-      if (!converted) converted.reset(SDL_ConvertSurfaceFormat(surface, format, 0));
+      converted.reset(convertTo(surface, format));
       if (converted) surface = converted.get();
     }
   }
