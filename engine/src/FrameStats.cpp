@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <utility>
 
 namespace engine {
 
@@ -23,8 +24,13 @@ constexpr std::size_t kReservedFrames = 36000;
 
 }  // namespace
 
-FrameStats::FrameStats()
-    : wallStart_(clockSeconds(CLOCK_MONOTONIC)), cpuStart_(clockSeconds(CLOCK_PROCESS_CPUTIME_ID)) {
+FrameStats::Clocks FrameStats::processClocks() {
+  return {[] { return clockSeconds(CLOCK_MONOTONIC); },
+          [] { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }};
+}
+
+FrameStats::FrameStats(Clocks clocks)
+    : clocks_(std::move(clocks)), wallStart_(clocks_.wall()), cpuStart_(clocks_.cpu()) {
   samples_.reserve(kReservedFrames);
   drawnSamples_.reserve(kReservedFrames);
   presentSamples_.reserve(kReservedFrames);
@@ -70,13 +76,13 @@ double FrameStats::max(bool drawnOnly) const {
 }
 
 double FrameStats::cpuPercent() const {
-  const double wall = clockSeconds(CLOCK_MONOTONIC) - wallStart_;
-  const double cpu = clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart_;
+  const double wall = clocks_.wall() - wallStart_;
+  const double cpu = clocks_.cpu() - cpuStart_;
   return wall > 0 ? 100.0 * cpu / wall : 0;
 }
 
 std::string FrameStats::report() const {
-  const double wall = clockSeconds(CLOCK_MONOTONIC) - wallStart_;
+  const double wall = clocks_.wall() - wallStart_;
   const double cpu = cpuPercent();
   char cpuText[32] = "n/a";
   if (!std::isnan(cpu)) std::snprintf(cpuText, sizeof cpuText, "%.1f%%", cpu);

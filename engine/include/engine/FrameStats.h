@@ -4,6 +4,7 @@
 // and how much CPU the whole process used meanwhile, all threads counted.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,16 @@ namespace engine {
 
 class FrameStats {
  public:
-  FrameStats();
+  // Where the wall and CPU seconds come from. The process's own clocks by
+  // default; a test gives clocks it moves itself, since a shared machine
+  // lends a busy loop any share of a core.
+  struct Clocks {
+    std::function<double()> wall;
+    std::function<double()> cpu;  // not a number where the platform has none
+  };
+  static Clocks processClocks();
+
+  explicit FrameStats(Clocks clocks = processClocks());
 
   // One frame's work, in seconds; `drawn` when it drew and presented a
   // picture, `presenting` the part of it spent handing the picture to the
@@ -51,6 +61,7 @@ class FrameStats {
   double first_ = 0;
   mutable std::vector<float> sorted_;
   std::uint64_t drawn_ = 0;
+  Clocks clocks_;
   double wallStart_;
   double cpuStart_;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
+#include <string>
 
 #include "engine/FrameStats.h"
 
@@ -40,20 +42,59 @@ TEST(FrameStats, PercentilesAreNearestRankWhateverTheOrder) {
   EXPECT_EQ(none.firstFrame(), 0);
 }
 
-// A busy thread shows as about 100 %, a sleeping one as about 0 %.
+// Clocks the test moves itself, so the figure does not hang on how much of
+// a core a loaded machine lends the process.
+struct HandClocks {
+  double wall = 100;
+  double cpu = 7;
+  engine::FrameStats::Clocks clocks() {
+    return {[this] { return wall; }, [this] { return cpu; }};
+  }
+};
+
 TEST(FrameStats, CpuPercentFollowsWork) {
-  engine::FrameStats busy;
-  const std::clock_t until = std::clock() + CLOCKS_PER_SEC / 5;
+  struct Case {
+    double wallSpent, cpuSpent, percent;
+  };
+  const Case cases[] = {
+      {0.2, 0.2, 100},  // one busy thread
+      {0.2, 0.0, 0},    // asleep
+      {0.4, 0.1, 25},   // a quarter of a core
+      {1.0, 2.5, 250},  // several threads at work
+      {0.0, 0.0, 0},    // no time has passed: no division by it
+  };
+  for (const Case& c : cases) {
+    HandClocks hand;
+    engine::FrameStats stats(hand.clocks());
+    hand.wall += c.wallSpent;
+    hand.cpu += c.cpuSpent;
+    EXPECT_NEAR(stats.cpuPercent(), c.percent, 1e-9) << c.wallSpent << " s wall";
+  }
+
+  HandClocks hand;
+  engine::FrameStats stats(hand.clocks());
+  hand.wall += 2;
+  hand.cpu += 1;
+  EXPECT_NE(stats.report().find("CPU 50.0% over 2.0 s"), std::string::npos) << stats.report();
+  // A platform without a process CPU clock gives no made-up figure.
+  HandClocks browser;
+  browser.cpu = std::numeric_limits<double>::quiet_NaN();
+  engine::FrameStats noCpu(browser.clocks());
+  browser.wall += 1;
+  EXPECT_NE(noCpu.report().find("CPU n/a over 1.0 s"), std::string::npos) << noCpu.report();
+}
+
+// The default clocks are the process's: CPU time spent by this process shows
+// in them whatever share of a core it was lent.
+TEST(FrameStats, ProcessClocksCountThisProcess) {
+  const engine::FrameStats::Clocks clocks = engine::FrameStats::processClocks();
+  const double wall0 = clocks.wall();
+  const double cpu0 = clocks.cpu();
+  const std::clock_t until = std::clock() + CLOCKS_PER_SEC / 20;
   while (std::clock() < until) {
   }
-  // Not near 100: a loaded machine (a parallel test run) lends this process
-  // less than a whole core, and the figure is CPU time over wall time.
-  EXPECT_GT(busy.cpuPercent(), 25);
-
-  engine::FrameStats idle;
-  timespec pause{0, 200'000'000};
-  nanosleep(&pause, nullptr);
-  EXPECT_LT(idle.cpuPercent(), 20);
+  EXPECT_GE(clocks.cpu() - cpu0, 0.045);
+  EXPECT_GE(clocks.wall() - wall0, 0.045);
 }
 
 TEST(FrameStats, ReportCarriesTheFigures) {
