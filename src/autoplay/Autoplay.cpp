@@ -63,7 +63,9 @@ bool Autoplay::loadSolution(int mission, int level, Solution& out) {
     engine::logf("autoplay: %s: %s", path.c_str(), error.c_str());
     return false;
   }
-  return out.mission == mission && out.level == level;
+  if (out.mission == mission && out.level == level) return true;
+  engine::logf("autoplay: %s holds the solution of %d-%02d", path.c_str(), out.mission, out.level);
+  return false;
 }
 
 bool Autoplay::waitForScreen(Screen screen, double seconds) {
@@ -79,6 +81,16 @@ bool Autoplay::waitForScreen(Screen screen, double seconds) {
   return there && player->frames(LevelPlayer::framesFor(kLookTime));
 }
 
+bool Autoplay::showLevelMenu(int mission) {
+  State::nowMissionNum = mission;
+  State::setPassCross();
+  EventManager::instance()->send(event::ChangeMain, screenPayload(Screen::LevelMenu),
+                                 event::kToLayers);
+  if (waitForScreen(Screen::LevelMenu, kScreenLimit)) return true;
+  engine::logf("autoplay: the level menu of mission %d did not come", mission);
+  return false;
+}
+
 bool Autoplay::chooseLevel(int level, const Solution& solution) {
   Main* main = LevelPlayer::root();
   char name[48];
@@ -91,37 +103,52 @@ bool Autoplay::chooseLevel(int level, const Solution& solution) {
   // kind's picture is the one to touch, never a copy already in a slot.
   for (int kind : solution.bottles) {
     std::snprintf(name, sizeof name, "select_bottle_b%d.png", kind);
-    if (!player->tapButton(*main, name)) return false;
+    if (!player->tapButton(*main, name)) {
+      engine::logf("autoplay: no button for bottle %d on the selection screen", kind);
+      return false;
+    }
     player->frames(LevelPlayer::framesFor(kLookTime / 2));
   }
   if (State::selectedArray != solution.bottles) {
     engine::logf("autoplay: the selection screen did not take the bottles");
     return false;
   }
-  if (!player->tapButton(*main, "btn_select_bottle_ok.png")) return false;
-  return player->runUntil([] { return LevelPlayer::game() != nullptr; }, kScreenLimit);
+  if (!player->tapButton(*main, "btn_select_bottle_ok.png") ||
+      !player->runUntil([] { return LevelPlayer::game() != nullptr; }, kScreenLimit)) {
+    engine::logf("autoplay: the game screen did not come");
+    return false;
+  }
+  return true;
 }
 
 bool Autoplay::enterLevel(int mission, int level, const Solution& solution) {
+  // A win that left a mission uncleared (played out of order) goes back to
+  // that mission's menu; the next mission's menu is not on the road from
+  // there, so it is opened as a start from --play opens it.
+  if (State::nowMissionNum != mission && !showLevelMenu(mission)) return false;
   if (level <= State::passCrossNum + 1) return chooseLevel(level, solution);
   // A locked level cannot be touched in the menu; open it as "--play" does.
   LevelPlayer::openLevelHook(mission, level, solution.bottles)();
-  return player->runUntil([] { return LevelPlayer::game() != nullptr; }, kScreenLimit);
+  if (player->runUntil([] { return LevelPlayer::game() != nullptr; }, kScreenLimit)) return true;
+  engine::logf("autoplay: %d-%02d did not open", mission, level);
+  return false;
 }
 
-bool Autoplay::playLevel(int mission, int level, const Solution& solution) {
+Autoplay::Ending Autoplay::playLevel(int mission, int level, const Solution& solution) {
   for (std::size_t i = 0; i < solution.throws.size(); ++i) {
     const LevelPlayer::Outcome o = player->play(solution.throws[i]);
+    // Decided early: won with throws to spare, or lost; the verdict below says.
+    if (o == LevelPlayer::Outcome::Decided) break;
     if (o != LevelPlayer::Outcome::Ended) {
       engine::logf("autoplay: %d-%02d throw %zu: %s", mission, level, i + 1, outcomeName(o));
-      return false;
+      return NotWon;
     }
   }
   player->settle(8.0);
   if (!LevelPlayer::isWon()) {
     engine::logf("autoplay: %d-%02d not won (%d of %d cows)", mission, level,
                  LevelPlayer::cowsFreed(), LevelPlayer::cowsTotal());
-    return false;
+    return NotWon;
   }
   std::fprintf(stderr, "autoplay: %d-%02d won, score %d\n", mission, level, LevelPlayer::score());
   // The overlay's pictures are in place after a frame; hold it a moment.
@@ -131,28 +158,26 @@ bool Autoplay::playLevel(int mission, int level, const Solution& solution) {
     std::snprintf(file, sizeof file, "/win-%d-%02d.png", mission, level);
     engine::Director::getInstance().saveScreenshot(screenshotDir + file);
   }
-  return true;
+  return Played;
 }
 
 bool Autoplay::leaveWin(int mission, int level) {
   GameCR* game = LevelPlayer::game();
   engine::Node* overlay = game ? overlayOf(*game) : nullptr;
-  if (!overlay) return false;
   if (dynamic_cast<WinCross*>(overlay)) {
-    return player->tapButton(*overlay, "btn_fail_close.png") &&
-           waitForScreen(Screen::LevelMenu, kScreenLimit);
-  }
-  if (dynamic_cast<WinMission*>(overlay)) {
+    if (player->tapButton(*overlay, "btn_fail_close.png") &&
+        waitForScreen(Screen::LevelMenu, kScreenLimit))
+      return true;
+  } else if (dynamic_cast<WinMission*>(overlay)) {
     // Continue: the next mission's pass screen, whose button leads to its
     // level menu. After the last mission the pass screen is the end card.
-    if (!player->tapButton(*overlay, "btn_fail_replay.png") ||
-        !waitForScreen(Screen::MissionPass, kScreenLimit))
-      return false;
-    if (mission == 4) return true;
-    return player->tapButton(*LevelPlayer::root(), "btn_mission_pass_go.png") &&
-           waitForScreen(Screen::LevelMenu, kScreenLimit);
+    if (player->tapButton(*overlay, "btn_fail_replay.png") &&
+        waitForScreen(Screen::MissionPass, kScreenLimit) &&
+        (mission == 4 || (player->tapButton(*LevelPlayer::root(), "btn_mission_pass_go.png") &&
+                          waitForScreen(Screen::LevelMenu, kScreenLimit))))
+      return true;
   }
-  engine::logf("autoplay: %d-%02d: unexpected overlay after the win", mission, level);
+  engine::logf("autoplay: %d-%02d: the road on from the win overlay was not found", mission, level);
   return false;
 }
 
@@ -165,30 +190,30 @@ int Autoplay::start(int mission, int level, int count) {
             return main && main->getCurrentPart() == static_cast<int>(Screen::Home) &&
                    State::crossArray.size() == 4;
           },
-          kScreenLimit))
-    return 1;
+          kScreenLimit)) {
+    engine::logf("autoplay: the home screen did not come");
+    return NoRoad;
+  }
   player->frames(LevelPlayer::framesFor(kLookTime));
 
-  State::nowMissionNum = mission;
-  State::setPassCross();
-  EventManager::instance()->send(event::ChangeMain, screenPayload(Screen::LevelMenu),
-                                 event::kToLayers);
-  if (!waitForScreen(Screen::LevelMenu, kScreenLimit)) return 1;
+  if (!showLevelMenu(mission)) return NoRoad;
   int played = 0;
   Solution solution;
-  if (!loadSolution(mission, level, solution) || !enterLevel(mission, level, solution)) return 1;
+  if (!loadSolution(mission, level, solution) || !enterLevel(mission, level, solution))
+    return NoRoad;
   for (;;) {
-    if (!playLevel(mission, level, solution)) return 1;
+    if (const Ending e = playLevel(mission, level, solution); e != Played) return e;
     ++played;
-    if (!leaveWin(mission, level)) return 1;
-    if (count > 0 && played >= count) return 0;
+    if (!leaveWin(mission, level)) return NoRoad;
+    if (count > 0 && played >= count) return Played;
     if (level == 13) {
-      if (mission == 4) return 0;
+      if (mission == 4) return Played;
       ++mission;
       level = 1;
     } else {
       ++level;
     }
-    if (!loadSolution(mission, level, solution) || !enterLevel(mission, level, solution)) return 1;
+    if (!loadSolution(mission, level, solution) || !enterLevel(mission, level, solution))
+      return NoRoad;
   }
 }

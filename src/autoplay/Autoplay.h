@@ -11,7 +11,7 @@
 // the script driver call
 //   Autoplay autoplay(app, Autoplay::defaultSolutionDir(assetDir), !headless);
 //   return autoplay.start(mission, level);
-// It returns 0 when every level it played was won, 1 otherwise.
+// Its result is the exit code; every stop short of the end logs why.
 
 #include <memory>
 #include <string>
@@ -29,6 +29,14 @@ class Autoplay {
   Autoplay(engine::Application& app, std::string solutionDir, bool paced);
   ~Autoplay();
 
+  // What the run came to, as the process's exit code (2 is the command
+  // line's).
+  enum Ending : int {
+    Played = 0,  // every level asked for was played and won
+    NotWon = 1,  // a level was not won (cows left, or a throw the game did not take)
+    NoRoad = 3,  // no level to play: no solution, a screen or a button missing
+  };
+
   // Plays from (mission, level) to the end of mission 4, or only `count`
   // levels when it is above 0. A level that is still locked is opened
   // directly; every later one is reached through the screens.
@@ -45,9 +53,10 @@ class Autoplay {
  private:
   bool loadSolution(int mission, int level, Solution& out);
   bool waitForScreen(Screen screen, double seconds);
+  bool showLevelMenu(int mission);
   bool enterLevel(int mission, int level, const Solution& solution);
   bool chooseLevel(int level, const Solution& solution);
-  bool playLevel(int mission, int level, const Solution& solution);
+  Ending playLevel(int mission, int level, const Solution& solution);
   bool leaveWin(int mission, int level);
 
   engine::Application& app;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "TestKit.h"
 #include "app/Main.h"
@@ -53,6 +54,69 @@ TEST(Autoplay, OpensALockedLevelDirectly) {
   EXPECT_GT(State::crossScoreArray[13 + 5], 0);
   // Passing out of order counts nothing as passed.
   EXPECT_EQ(State::crossArray[1], 0);
+}
+
+// A start past the first level on a fresh save wins the mission's last
+// level without clearing the mission: the next mission is then played in its
+// own menu, never its solutions on the levels of the one just left.
+TEST(Autoplay, CrossesIntoTheNextMissionFromAnUnclearedOne) {
+  for (int mission : {1, 3}) {
+    const std::string dir = testkit::freshDir("autoplay");
+    engine::SettingsStore::setShared(std::make_unique<engine::SettingsStore>(dir + "/settings.db"));
+    State::resetForRun();
+    testkit::HeadlessApp app(800, 480, false);
+    LevelPlayer::startRoot({});
+    Autoplay autoplay(app.app(), DUNVEL_SOLUTIONS_DIR, false);
+    ASSERT_EQ(autoplay.start(mission, 13, 2), Autoplay::Played) << mission;
+    const int last = (mission - 1) * 13 + 12;
+    EXPECT_GT(State::crossScoreArray[last], 0) << mission;
+    EXPECT_GT(State::crossScoreArray[last + 1], 0) << mission;   // next mission's first
+    EXPECT_EQ(State::crossScoreArray[last - 12], 0) << mission;  // this one's first
+    EXPECT_EQ(State::nowMissionNum, mission + 1);
+    // 13 out of order passes nothing; the next mission's first is passed.
+    const std::string passed = mission == 1 ? "0,1,0,0" : "0,0,0,1";
+    EXPECT_EQ(engine::SettingsStore::shared().getString("crossNum", ""), passed);
+  }
+}
+
+// Every stop short of the end says why, with the exit code of what happened.
+TEST(Autoplay, SaysWhyItStopped) {
+  const std::string dir = testkit::freshDir("autoplay");
+  const std::string solutions = dir + "/solutions";
+  std::filesystem::create_directories(solutions);
+  std::filesystem::copy_file(std::string(DUNVEL_SOLUTIONS_DIR) + "/1-01.txt",
+                             solutions + "/1-01.txt");
+  // 1-02 holds 1-01's throws: played on 1-02 they leave its cows standing.
+  std::filesystem::copy_file(std::string(DUNVEL_SOLUTIONS_DIR) + "/1-03.txt",
+                             solutions + "/1-02.txt");
+  // A throw backwards, away from the structure, frees no cow.
+  {
+    std::ofstream out(solutions + "/1-03.txt");
+    out << "level 1-03\nbottles 1 1 1\nthrow 2.6 40 0\nscore 0\n";
+  }
+  struct Case {
+    int level, count;
+    Autoplay::Ending ending;
+    const char* said;
+  };
+  const Case cases[] = {
+      {1, 2, Autoplay::NoRoad, "holds the solution of 1-03"},
+      {3, 1, Autoplay::NotWon, "1-03 not won (0 of"},
+      {4, 1, Autoplay::NoRoad, "no solution"},
+  };
+  for (const Case& c : cases) {
+    engine::SettingsStore::setShared(
+        std::make_unique<engine::SettingsStore>(testkit::freshDir("autoplay") + "/settings.db"));
+    State::resetForRun();
+    testkit::HeadlessApp app(800, 480, false);
+    LevelPlayer::startRoot({});
+    Autoplay autoplay(app.app(), solutions, false);
+    testing::internal::CaptureStderr();
+    const int code = autoplay.start(1, c.level, c.count);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.ending) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
 }
 
 }  // namespace
