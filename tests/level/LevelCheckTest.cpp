@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -87,6 +89,48 @@ TEST(LevelCheck, BrokenSourcesAreReportedByTheRightCheck) {
   }
 }
 
+TEST(LevelCheck, TheGablesOutlinesHaveExactlyTheirThreePictures) {
+  // Pictures carrying outline 26 or 27 anywhere in the compiled tables.
+  std::map<int, std::set<std::string>> users;
+  for (int m = 1; m <= 4; ++m)
+    for (int l = 1; l <= 13; ++l) {
+      std::string_view text = GameState::crosstFor(m, l);
+      while (!text.empty()) {
+        const auto end = std::min(text.find('?'), text.size());
+        const std::string entry(text.substr(0, end));
+        const int outline = std::stoi(entry.substr(entry.rfind(',') + 1));
+        if (outline == 26 || outline == 27) users[outline].insert(entry.substr(0, entry.find(',')));
+        text.remove_prefix(std::min(end + 1, text.size()));
+      }
+    }
+  EXPECT_EQ(users[26],
+            (std::set<std::string>{"wood4_4_15.png", "wood4_8_18.png", "wood4_13_23.png"}));
+  EXPECT_EQ(users[27],
+            (std::set<std::string>{"wood4_4_13.png", "wood4_8_21.png", "wood4_13_24.png"}));
+}
+
+TEST(LevelCheck, APieceBorrowingAnotherPicturesOutlineIsReported) {
+  struct Case {
+    int mission, level;
+    const char* entry;
+    bool borrowed;
+  };
+  const Case cases[] = {
+      {4, 8, "wood4_8_09.png,1680-589,0,0,0,0,26", true},  // the second gable of 4-8
+      {4, 8, "wood4_8_18.png,1460-477,0,0,0,0,26", false},
+      {4, 4, "wood4_8_18.png,1460-477,0,0,0,0,26", true},  // right picture, wrong level
+      {4, 8, "wood4_8_18.png,1460-477,0,0,0,0,27", true},  // right picture, wrong outline
+      {4, 8, "cow3.png,1500-383,0,0,2,0,10", false},
+      {2, 2, "wood2_2_01.png,1300-400,0,1,0,0,8", false},  // shared static outline
+      {1, 1, "wood1_1_1.png,1300-400,0,0,0,0,0", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const auto found = levelcheck::borrowedOutlines(c.mission, c.level, c.entry);
+    EXPECT_EQ(found.size(), c.borrowed ? 1u : 0u);
+  }
+}
+
 TEST(LevelCheck, EveryLevelStandsStillUntouched) {
   testkit::HeadlessApp app;
   const auto sheets = levelcheck::checkSheets(levelSources());
@@ -103,6 +147,21 @@ TEST(LevelCheck, EveryLevelStandsStillUntouched) {
       EXPECT_EQ(r.fell, 0);
       // A cow resting on anything pushes back: the meter must see it.
       EXPECT_GT(r.cowLoad, 0.0);
+    }
+  }
+}
+
+TEST(LevelCheck, EveryWoodenPieceStandsApartFromTheBackdropBehindIt) {
+  testkit::HeadlessApp app;
+  for (int m = 1; m <= 4; ++m) {
+    for (int l = 1; l <= 13; ++l) {
+      SCOPED_TRACE(std::to_string(m) + "-" + std::to_string(l));
+      const auto pieces = levelcheck::measureContrast(m, l, levelSources());
+      EXPECT_FALSE(pieces.empty());
+      for (const auto& p : pieces)
+        EXPECT_GE(p.ratio, levelcheck::kMinContrast)
+            << p.material << " " << p.image << " at (" << p.x << ", " << p.y << "): fill " << p.fill
+            << " on " << p.backdrop;
     }
   }
 }

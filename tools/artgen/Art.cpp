@@ -10,14 +10,18 @@ const Rgb kOnesie = hex(0x7cc8f2);
 const Rgb kOnesieDark = hex(0x4a9ad0);
 
 const Season& season(int mission) {
+  // The sky and hills behind the structures keep to one side of the
+  // season's wood in lightness (spring, autumn and winter light behind
+  // darker pieces, summer deep behind light planks), so pieces stand apart
+  // by their fill and not only by their outlines.
   static const Season kSeasons[4] = {
-      {hex(0x8fd3f4), hex(0xe3f6ff), hex(0xa8dc8a), hex(0x7cc35d), hex(0x86cf4f), hex(0x5aa33a),
+      {hex(0x8fd3f4), hex(0xe3f6ff), hex(0xc8ecb4), hex(0xb4e09c), hex(0x86cf4f), hex(0x5aa33a),
        hex(0xffb7d0), hex(0xff8fb5), hex(0xfff0a0), "春"},
-      {hex(0x2f8fe0), hex(0x9ad8ff), hex(0x57b94a), hex(0x3d9e33), hex(0x5cc23a), hex(0x3b8f24),
+      {hex(0x2a80d8), hex(0x4aa8ec), hex(0x3e9c34), hex(0x2e8a28), hex(0x5cc23a), hex(0x3b8f24),
        hex(0x2e9b3a), hex(0xffd93a), hex(0xffc21a), "夏"},
-      {hex(0xf2a65a), hex(0xffe2a8), hex(0xd99a4e), hex(0xc07a32), hex(0xd8a24a), hex(0xa8722a),
+      {hex(0xf7b46a), hex(0xffe8b8), hex(0xf2cc94), hex(0xeab880), hex(0xd8a24a), hex(0xa8722a),
        hex(0xef6b2a), hex(0xd8402a), hex(0xffcf5a), "秋"},
-      {hex(0x9fc4e4), hex(0xeaf4fc), hex(0xd6e6f2), hex(0xc2d8ea), hex(0xf6fbff), hex(0xd2e2ef),
+      {hex(0x9fc4e4), hex(0xeaf4fc), hex(0xeaf2f8), hex(0xe0ecf4), hex(0xf6fbff), hex(0xd2e2ef),
        hex(0x3f7f5f), hex(0x2f6a4e), hex(0xffffff), "冬"},
   };
   return kSeasons[(mission - 1 + 4) % 4];
@@ -102,6 +106,98 @@ static void hillBand(cairo_t* cr, int w, double baseY, double amp, double period
   fillShape(cr, baseY - amp, bottomY, top, bottom, 3);
 }
 
+namespace {
+
+// The ground under the grass, seen whole when the view is zoomed out: a
+// wavy soil (or snow) edge, strata, stones and the season's litter, so the
+// lower part of the field reads as earth and not as a bare slab.
+void paintEarth(cairo_t* cr, int w, int h, int mission, double gy, Rng& rng) {
+  const bool snow = mission == 4;
+  const Rgb soilTop = snow ? hex(0xdde8f2) : hex(0xb07a44);
+  const Rgb soilBottom = snow ? hex(0xa9bdd0) : hex(0x6e4424);
+  auto wavyEdge = [&](double base, double amp, double period, double phase) {
+    cairo_move_to(cr, -10, h + 10);
+    for (int x = -10; x <= w + 10; x += 10)
+      cairo_line_to(cr, x,
+                    base + amp * std::sin(x / period + phase) +
+                        0.5 * amp * std::sin(x / (period * 0.37) + phase * 2.1));
+    cairo_line_to(cr, w + 10, h + 10);
+    cairo_close_path(cr);
+  };
+  wavyEdge(gy + 42, 5, 70, rng.uniform(0, 6));
+  setVGradient(cr, gy + 36, h, soilTop, soilBottom);
+  cairo_fill_preserve(cr);
+  setColor(cr, kOutline, 0.7);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  // Strata: two darker layers lower down.
+  for (int k = 1; k <= 2; ++k) {
+    const double base = gy + 42 + (h - gy - 42) * k / 3.0;
+    wavyEdge(base, 6, 90 + 30 * k, rng.uniform(0, 6));
+    setColor(cr, darker(mix(soilTop, soilBottom, k / 2.5), 0.12), 0.45);
+    cairo_fill(cr);
+  }
+  // Stones with a highlight, some half buried.
+  for (int i = 0; i < w / 45; ++i) {
+    const double x = rng.uniform(0, w), y = rng.uniform(gy + 58, h - 10);
+    const double rx = rng.uniform(6, 15), ry = rx * rng.uniform(0.5, 0.75);
+    ellipsePath(cr, x, y, rx, ry);
+    fillShape(cr, y - ry, y + ry, snow ? hex(0xf4f8fc) : hex(0xb8aca0),
+              snow ? hex(0xc6d6e4) : hex(0x857a70), 2, snow ? hex(0x8aa2b8) : kOutline);
+    highlight(cr, x - rx * 0.3, y - ry * 0.45, rx * 0.35, ry * 0.25, 0.5);
+  }
+  // The season's litter in the soil: roots in spring and summer, fallen
+  // leaves in autumn, ice crystals in the snow.
+  for (int i = 0; i < w / 55; ++i) {
+    const double x = rng.uniform(0, w), y = rng.uniform(gy + 50, h - 12);
+    if (mission <= 2) {
+      cairo_move_to(cr, x, y);
+      cairo_curve_to(cr, x + 6, y + 8, x + 2, y + 16, x + 10, y + 24);
+      cairo_move_to(cr, x + 4, y + 9);
+      cairo_line_to(cr, x - 4, y + 15);
+      setColor(cr, hex(0x5a3418), 0.55);
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    } else if (mission == 3) {
+      cairo_save(cr);
+      cairo_translate(cr, x, y);
+      cairo_rotate(cr, rng.uniform(0, M_PI));
+      ellipsePath(cr, 0, 0, 7, 3.5);
+      setColor(cr, i % 2 ? hex(0xd8402a) : hex(0xf08a3a), 0.85);
+      cairo_fill(cr);
+      cairo_restore(cr);
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        const double a = k * M_PI / 3;
+        cairo_move_to(cr, x - 5 * std::cos(a), y - 5 * std::sin(a));
+        cairo_line_to(cr, x + 5 * std::cos(a), y + 5 * std::sin(a));
+      }
+      setColor(cr, hex(0xffffff), 0.9);
+      cairo_set_line_width(cr, 1.6);
+      cairo_stroke(cr);
+    }
+  }
+  // Tufts along the grass edge (snow crests in winter).
+  for (int i = 0; i < w / 18; ++i) {
+    const double x = rng.uniform(0, w), y = gy + rng.uniform(3, 8);
+    if (snow) {
+      ellipsePath(cr, x, y, rng.uniform(6, 12), 3);
+      setColor(cr, hex(0xffffff), 0.95);
+      cairo_fill(cr);
+    } else {
+      for (int k = -1; k <= 1; ++k) {
+        cairo_move_to(cr, x + k * 3, y + 4);
+        cairo_line_to(cr, x + k * 5, y - 5 - (k == 0 ? 3 : 0));
+      }
+      setColor(cr, mission == 3 ? hex(0xb8862a) : darker(season(mission).groundTop, 0.25), 0.9);
+      cairo_set_line_width(cr, 1.8);
+      cairo_stroke(cr);
+    }
+  }
+}
+
+}  // namespace
+
 void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quiet, uint32_t seed,
                     double fieldX, double fieldW) {
   const Season& se = season(mission);
@@ -131,7 +227,7 @@ void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quie
   hillBand(cr, w, gy - span * 0.28, span * 0.1, 140 + rng.uniform(0, 60), rng.uniform(0, 6),
            lighter(se.farHill, 0.2), se.farHill, gy);
   hillBand(cr, w, gy - span * 0.12, span * 0.06, 110 + rng.uniform(0, 40), rng.uniform(0, 6),
-           se.nearHill, darker(se.nearHill, 0.12), gy);
+           se.nearHill, darker(se.nearHill, 0.03), gy);
   // Distant trees on the near hills; in a play field none stands behind the
   // structures (field x 0.35 .. past its right edge, a crown wide).
   const int trees = static_cast<int>(w / 150);
@@ -153,23 +249,7 @@ void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quie
   setColor(cr, lighter(se.groundTop, 0.3));
   cairo_rectangle(cr, -5, gy + 2, w + 10, 6);
   cairo_fill(cr);
-  if (h - gy > 60) {
-    cairo_rectangle(cr, -5, gy + 40, w + 10, h - gy);
-    setVGradient(cr, gy + 40, h, mission == 4 ? hex(0xc8d8e6) : hex(0xb07a44),
-                 mission == 4 ? hex(0x9fb4c8) : hex(0x7a4e28));
-    cairo_fill(cr);
-    cairo_move_to(cr, -5, gy + 40);
-    cairo_line_to(cr, w + 5, gy + 40);
-    setColor(cr, kOutline, 0.7);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    for (int i = 0; i < w / 60; ++i) {
-      ellipsePath(cr, rng.uniform(0, w), rng.uniform(gy + 55, h - 8), rng.uniform(5, 12),
-                  rng.uniform(3, 6));
-      setColor(cr, mission == 4 ? hex(0xe6f0f8) : hex(0x8e5d30), 0.7);
-      cairo_fill(cr);
-    }
-  }
+  if (h - gy > 60) paintEarth(cr, w, h, mission, gy, rng);
   // Flowers, leaves or snow tufts on the grass.
   for (int i = 0; i < w / 40; ++i) {
     const double x = rng.uniform(0, w), y = gy + rng.uniform(10, 34);

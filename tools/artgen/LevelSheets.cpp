@@ -19,7 +19,9 @@ namespace artgen {
 namespace {
 
 Rgb woodColour(int mission) {
-  static const uint32_t kWood[4] = {0xf2c27a, 0xeeb464, 0xe0a05a, 0xd8b88a};
+  // Spring and autumn wood darker than their light hills, summer planks
+  // lighter than the deep sky; winter builds in ice.
+  static const uint32_t kWood[4] = {0xc08244, 0xf6cc80, 0xb87a3a, 0xd8b88a};
   return hex(kWood[(mission - 1 + 4) % 4]);
 }
 
@@ -82,11 +84,12 @@ std::unique_ptr<Canvas> drawPiece(const levelsource::Frame& f, const std::vector
   const std::string& m = f.material;
   Rgb top, bottom, line;
   if (m == "stone") {
-    top = hex(0xc4c0b8), bottom = hex(0x8a847c), line = hex(0x4e4640);
+    top = hex(0x9c968e), bottom = hex(0x6e6860), line = hex(0x3a3430);
   } else if (m == "timber") {
     top = hex(0x8a5a34), bottom = hex(0x5a3418), line = hex(0x3a1e0a);
   } else if (m == "ice") {
-    top = hex(0xe6f6ff), bottom = hex(0x9cd2f0), line = hex(0x3a7aa8);
+    // Deeper than the pale winter sky and snow it stands against.
+    top = hex(0x7ab4dc), bottom = hex(0x2e6aa0), line = hex(0x1a3e60);
   } else if (m == "door") {
     // Drawn at a third of full opacity over hills of every season: only the
     // far ends, a white leaf with black bands and edge, read against green,
@@ -99,7 +102,7 @@ std::unique_ptr<Canvas> drawPiece(const levelsource::Frame& f, const std::vector
     line = kOutline;
   }
   cairo_rectangle(cr, 0, 0, f.width, f.height);
-  setVGradient(cr, 0, f.height, top, bottom, m == "ice" ? 0.9 : 1.0);
+  setVGradient(cr, 0, f.height, top, bottom);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_fill(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -108,18 +111,21 @@ std::unique_ptr<Canvas> drawPiece(const levelsource::Frame& f, const std::vector
     for (int i = 0; i < f.width * f.height / 500 + 2; ++i) {
       const double x = r.uniform(0, f.width), y = r.uniform(0, f.height), s = r.uniform(4, 10);
       blobPath(cr, {{x - s, y}, {x, y - s * 0.7}, {x + s, y}, {x, y + s * 0.6}});
-      setColor(cr, i % 2 ? hex(0xd4d0c8) : hex(0x9a948c), 0.8);
+      setColor(cr, i % 2 ? hex(0xb0aaa2) : hex(0x7e786e), 0.8);
       cairo_fill_preserve(cr);
       setColor(cr, line, 0.4);
       cairo_set_line_width(cr, 1.2);
       cairo_stroke(cr);
     }
   } else if (m == "ice") {
-    for (int i = 0; i < 3; ++i) {
+    // A thin post carries no cracks: across a dozen points they would read
+    // as a white piece, not as ice.
+    const int cracks = std::min(f.width, f.height) < 16 ? 0 : 3;
+    for (int i = 0; i < cracks; ++i) {
       const double x = r.uniform(0.1, 0.7) * f.width;
       cairo_move_to(cr, x, f.height * 0.15);
       cairo_line_to(cr, x + f.width * 0.2, f.height * 0.85);
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+      cairo_set_source_rgba(cr, 1, 1, 1, 0.4);
       cairo_set_line_width(cr, 2);
       cairo_stroke(cr);
     }

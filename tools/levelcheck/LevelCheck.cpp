@@ -1,6 +1,9 @@
 #include "LevelCheck.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <box2d/box2d.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +222,24 @@ const std::vector<std::string>& checkNames() {
   return kCheckNames;
 }
 
+std::vector<std::string> borrowedOutlines(int mission, int level, std::string_view entries) {
+  std::vector<std::string> out;
+  for (const auto& text : split(std::string(entries), '?')) {
+    const Entry e = parse(text);
+    // The cows, the cannon and the shared static outlines 8 and 9 are
+    // counted by checks of their own.
+    if (!e.wellFormed || e.outline <= 0 || e.outline == 8 || e.outline == 9 || e.outline == 30 ||
+        e.kind == 2)
+      continue;
+    bool named = false;
+    for (const auto& u : kOutlineUsers)
+      named = named || (u.outline == e.outline && u.image == e.image && u.mission == mission &&
+                        u.level == level);
+    if (!named) out.push_back(text);
+  }
+  return out;
+}
+
 std::vector<Problem> checkContent(const std::string& levelDir) {
   std::vector<Problem> out;
   auto fail = [&](const std::string& where, const char* check, const std::string& detail) {
@@ -381,6 +402,10 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
     }
     if (!seen) fail(where, "outline-users", std::string("missing ") + u.image);
   }
+  for (int m = 1; m <= 4; ++m)
+    for (int l = 1; l <= 13; ++l)
+      for (const auto& text : borrowedOutlines(m, l, GameState::crosstFor(m, l)))
+        fail(levelName(m, l), "outline-users", text + " borrows an outline of other pieces");
   if (users8 != kStaticUsersOf8)
     fail("all", "outline-users", std::to_string(users8) + " static pieces with outline 8");
   if (users9 != kStaticUsersOf9)
@@ -644,6 +669,154 @@ StandResult standStillEntries(std::string_view entries, int mission, int level, 
 
 namespace {
 
+double channelToLinear(std::uint8_t c) {
+  const double v = c / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<double> luminance;  // relative, a pixel a value, rows top down
+};
+
+// The frame just drawn, read back through its PNG (the one way out of the
+// renderer that every backend offers).
+Picture shotOf(const std::string& path) {
+  Picture pic;
+  if (!engine::Director::getInstance().saveScreenshot(path)) return pic;
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  std::filesystem::remove(path);
+  if (!raw) return pic;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!rgba) return pic;
+  pic.w = rgba->w;
+  pic.h = rgba->h;
+  pic.luminance.resize(static_cast<std::size_t>(pic.w) * pic.h);
+  for (int y = 0; y < pic.h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < pic.w; ++x) {
+      const std::uint8_t* px = row + 4 * x;
+      pic.luminance[static_cast<std::size_t>(y) * pic.w + x] = 0.2126 * channelToLinear(px[0]) +
+                                                               0.7152 * channelToLinear(px[1]) +
+                                                               0.0722 * channelToLinear(px[2]);
+    }
+  }
+  SDL_FreeSurface(rgba);
+  return pic;
+}
+
+// Inside the body's shape and at least `inset` metres from its edge, so
+// the painted rim is not taken for the fill.
+bool deepInside(b2Body* body, b2Vec2 p, float inset) {
+  static const b2Vec2 kDirections[9] = {{0, 0},        {1, 0},        {-1, 0},
+                                        {0, 1},        {0, -1},       {0.7f, 0.7f},
+                                        {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+  for (const b2Vec2& d : kDirections) {
+    const b2Vec2 q = p + inset * d;
+    bool in = false;
+    for (const b2Fixture* f = body->GetFixtureList(); f && !in; f = f->GetNext())
+      in = f->TestPoint(q);
+    if (!in) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<PieceContrast> measureContrast(int mission, int level, const std::string& levelDir) {
+  std::vector<PieceContrast> out;
+  State::nowMissionNum = mission;
+  State::nowCrossNum = level;
+  GameState::initVertices();
+  engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+  const Source src = readSource(levelDir, mission, level);
+  b2World world(b2Vec2(0.0f, -8.0f));
+  auto playField = engine::Sprite::create();
+  auto target = buildPieces(world, *playField, {});
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    auto* sprite = reinterpret_cast<engine::Sprite*>(b->GetUserData().pointer);
+    if (!sprite) continue;
+    sprite->setPosition(units::toPoints(b->GetPosition()));
+    sprite->setRotation(-b->GetAngle() * units::kDegreesPerRadian);
+  }
+  // The zoomed-out view, as the montages draw it.
+  auto scene = engine::Scene::create();
+  auto view = engine::Node::create();
+  view->setScale(0.5f);
+  auto bg = engine::Sprite::create(engine::format("mission%i_bg.jpg", mission));
+  bg->setPosition(800.0f, 480.0f);
+  view->addChild(bg);
+  view->addChild(playField);
+  scene->addChild(view);
+  auto& director = engine::Director::getInstance();
+  director.runWithScene(scene);
+  const std::string scratch =
+      (std::filesystem::temp_directory_path() / engine::format("dunvel-contrast-%d-%s.png",
+                                                               static_cast<int>(::getpid()),
+                                                               levelName(mission, level).c_str()))
+          .string();
+  director.frame();
+  const Picture with = shotOf(scratch);
+  playField->setVisible(false);
+  director.frame();
+  const Picture without = shotOf(scratch);
+  playField->removeFromParent(false);
+  director.runWithScene(engine::Scene::create());
+
+  if (with.w > 0 && with.w == without.w && with.h == without.h) {
+    // Screen pixels per play-field point: the view's half scale times the
+    // window's density.
+    const double perPoint = 0.5 * with.w / 800.0;
+    const float inset = 5.0f / units::kPointsPerMetre;
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+      const auto* sprite = reinterpret_cast<engine::Sprite*>(b->GetUserData().pointer);
+      if (!sprite || sprite->getTag() != 0) continue;
+      const auto frame = src.frames.find(sprite->getImageName());
+      if (frame == src.frames.end() || frame->second.material == "door") continue;
+      PieceContrast pc;
+      pc.image = sprite->getImageName();
+      pc.material = frame->second.material;
+      const engine::Vec2 at = units::toPoints(b->GetPosition());
+      pc.x = static_cast<int>(std::lround(at.x + 280.0));
+      pc.y = static_cast<int>(std::lround(at.y + 100.0));
+      b2AABB box;
+      box.lowerBound = b2Vec2(1e9f, 1e9f);
+      box.upperBound = b2Vec2(-1e9f, -1e9f);
+      for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        box.Combine(f->GetAABB(0));
+      const int x0 = std::max(0, static_cast<int>(box.lowerBound.x * kPointsPerMetre * perPoint));
+      const int x1 =
+          std::min(with.w - 1, static_cast<int>(box.upperBound.x * kPointsPerMetre * perPoint) + 1);
+      const int y0 =
+          std::max(0, static_cast<int>(with.h - box.upperBound.y * kPointsPerMetre * perPoint) - 1);
+      const int y1 = std::min(
+          with.h - 1, static_cast<int>(with.h - box.lowerBound.y * kPointsPerMetre * perPoint));
+      double fill = 0, back = 0;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+          const b2Vec2 p(static_cast<float>((x + 0.5) / perPoint / kPointsPerMetre),
+                         static_cast<float>((with.h - y - 0.5) / perPoint / kPointsPerMetre));
+          if (!deepInside(b, p, inset)) continue;
+          const std::size_t i = static_cast<std::size_t>(y) * with.w + x;
+          fill += with.luminance[i];
+          back += without.luminance[i];
+          ++pc.pixels;
+        }
+      if (pc.pixels == 0) continue;
+      pc.fill = fill / pc.pixels;
+      pc.backdrop = back / pc.pixels;
+      pc.ratio = (std::max(pc.fill, pc.backdrop) + 0.05) / (std::min(pc.fill, pc.backdrop) + 0.05);
+      out.push_back(pc);
+    }
+  }
+  target->clear();
+  playField->removeAllChildren(true);
+  return out;
+}
+
+namespace {
+
 // Whether body `a`, lowered by `drop` metres, touches any other enabled body.
 bool touchesWhenLowered(b2World& world, b2Body* a, float drop) {
   b2Transform xa = a->GetTransform();
@@ -792,15 +965,55 @@ std::vector<std::string> dumpLines() {
   return out;
 }
 
+namespace {
+
+// Per season and material: the pieces measured, the lowest and the median
+// ratio, and where the lowest stands.
+int printContrast(const std::string& levelDir) {
+  static const char* kSeasons[4] = {"spring", "summer", "autumn", "winter"};
+  std::printf("season  material pieces   min  median  fill/back of the lowest\n");
+  int below = 0;
+  for (int m = 1; m <= 4; ++m) {
+    std::map<std::string, std::vector<std::pair<PieceContrast, int>>> byMaterial;
+    for (int l = 1; l <= 13; ++l)
+      for (const auto& pc : measureContrast(m, l, levelDir))
+        byMaterial[pc.material].push_back({pc, l});
+    for (auto& [material, pieces] : byMaterial) {
+      std::sort(pieces.begin(), pieces.end(),
+                [](const auto& a, const auto& b) { return a.first.ratio < b.first.ratio; });
+      for (const auto& p : pieces) below += p.first.ratio < kMinContrast;
+      const auto& low = pieces.front();
+      std::printf("%-7s %-8s %6zu %5.2f %7.2f  %.3f/%.3f %s in %s\n", kSeasons[m - 1],
+                  material.c_str(), pieces.size(), low.first.ratio,
+                  pieces[pieces.size() / 2].first.ratio, low.first.fill, low.first.backdrop,
+                  low.first.image.c_str(), levelName(m, low.second).c_str());
+    }
+  }
+  std::printf("\n%d pieces below %.1f:1\n", below, kMinContrast);
+  if (std::getenv("DUNVEL_CONTRAST_ALL"))
+    for (int m = 1; m <= 4; ++m)
+      for (int l = 1; l <= 13; ++l)
+        for (const auto& pc : measureContrast(m, l, levelDir))
+          if (pc.ratio < kMinContrast)
+            std::printf("  %s %s %s at (%d, %d): %.2f %.3f/%.3f\n", levelName(m, l).c_str(),
+                        pc.material.c_str(), pc.image.c_str(), pc.x, pc.y, pc.ratio, pc.fill,
+                        pc.backdrop);
+  return below == 0 ? 0 : 1;
+}
+
+}  // namespace
+
 int run(int argc, char** argv) {
   std::string levelDir = DUNVEL_LEVEL_SOURCE_DIR;
   std::string assetDir = DUNVEL_LEVEL_ASSET_DIR;
-  bool dump = false;
+  bool dump = false, contrast = false;
   std::string pictures;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--dump") {
       dump = true;
+    } else if (a == "--contrast") {
+      contrast = true;
     } else if (a == "--pictures" && i + 1 < argc) {
       pictures = argv[++i];
     } else if (a == "--levels" && i + 1 < argc) {
@@ -809,7 +1022,8 @@ int run(int argc, char** argv) {
       assetDir = argv[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: levelcheck [--dump] [--pictures DIR] [--levels DIR] [--assets DIR]\n");
+                   "usage: levelcheck [--dump] [--contrast] [--pictures DIR] [--levels DIR] "
+                   "[--assets DIR]\n");
       return 2;
     }
   }
@@ -833,6 +1047,7 @@ int run(int argc, char** argv) {
   config.drawEveryFrame = false;
   config.assetDir = assetDir;
   engine::Application app(config);
+  if (contrast) return printContrast(levelDir);
   auto sheetProblems = checkSheets(levelDir);
   std::printf("check %-14s %s\n", "sheets", sheetProblems.empty() ? "ok" : "FAILED");
   for (const auto& p : sheetProblems)

@@ -21,6 +21,10 @@ struct Problem {
 // source tree. An empty result means all checks passed.
 std::vector<Problem> checkContent(const std::string& levelDir);
 
+// The entries of one level's table (joined by '?') that carry an outline
+// named for other pictures: a piece collides as the shape drawn for its own.
+std::vector<std::string> borrowedOutlines(int mission, int level, std::string_view entries);
+
 // The names of the content checks, in the order they run.
 const std::vector<std::string>& checkNames();
 
@@ -56,6 +60,23 @@ StandResult standStill(int mission, int level, double seconds = 10.0,
 // sheet is loaded for the given mission and level).
 StandResult standStillEntries(std::string_view entries, int mission, int level,
                               double seconds = 10.0, const std::string& picturePath = "");
+
+// How a wooden piece stands apart from what is behind it: the mean relative
+// luminance (sRGB, 0..1) of its fill in the zoomed-out view against that of
+// the mission background at the same pixels, and their contrast ratio
+// ((lighter + 0.05) / (darker + 0.05)).
+struct PieceContrast {
+  std::string image, material;
+  double fill = 0, backdrop = 0, ratio = 1;
+  int pixels = 0;    // interior pixels sampled, edges left out
+  int x = 0, y = 0;  // where it stands, in level coordinates
+};
+inline constexpr double kMinContrast = 1.5;
+
+// Draws the level at rest twice (the engine must be running headless with
+// the game's assets), with its pieces and without, and samples each wooden
+// piece's interior in both.
+std::vector<PieceContrast> measureContrast(int mission, int level, const std::string& levelDir);
 
 // A piece with nothing under it: its lowest point more than kMaxRestGap
 // above the ground or any other piece, measured in the level as built

@@ -132,8 +132,10 @@ def l8(v):
     post(v, 1754, G, 24, 92)
     t = v.wood(108, 20, 1720, G + 92)
     t = frame(v, 1720, t, 3, h=92, pw=20, lintel=20, seg=3)
-    v.shaped(26, 1680, t, None, static=False)
-    v.shaped(27, 1745, t, None, static=False)
+    # A flat ice cap and a ridge block: the gables' outlines stay with the
+    # front pen and levels 4 and 13.
+    v.wood(52, 24, 1682, t)
+    v.wood(72, 16, 1744, t)
     # A wall parts the two gabled pens: each wants its own bottle.
     wall(v, 1610, G, 2, 4, 20, 50)
 
