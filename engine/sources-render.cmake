@@ -5,6 +5,7 @@ target_sources(dunvel_engine PRIVATE
   src/FrameStats.cpp
   src/RenderContext.cpp
   src/Renderer.cpp
+  src/ScreenFit.cpp
   src/Sprite.cpp
   src/SpriteFrame.cpp
   src/SpriteFrameCache.cpp

@@ -173,9 +173,12 @@ int runGame(const Options& options, ScriptDriver* script) {
   engine::AppConfig config = gameIdentity();
   config.width = options.width;
   config.height = options.height;
-  // The screens are laid out on 800 x 480 points, fitted into any window.
+  // The screens are laid out on 800 x 480 points; a wider window shows more
+  // beside them, up to a 21:9 phone's shape, and bars beyond that.
   config.designWidth = 800;
   config.designHeight = 480;
+  config.widestWidth = 1120;
+  config.barPicture = "screen_bars.jpg";
   config.fullscreen = options.fullscreen;
   config.headless = options.headless;
   // Headless runs draw only when a screenshot is taken.

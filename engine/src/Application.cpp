@@ -177,7 +177,8 @@ void Application::Impl::start() {
   renderer = std::make_unique<Renderer>(sdl, w, h);
   renderer->setSoftwareTarget(surface);
   renderer->setDesignSize(
-      Size{static_cast<float>(config.designWidth), static_cast<float>(config.designHeight)});
+      Size{static_cast<float>(config.designWidth), static_cast<float>(config.designHeight)},
+      static_cast<float>(config.widestWidth));
   renderer->setFramePersistent(config.headless && config.drawEveryFrame);
 #ifdef __EMSCRIPTEN__
   // The page has no threads to decode on: a picture is decoded when first drawn.
@@ -186,6 +187,7 @@ void Application::Impl::start() {
   renderer->setDecoding(config.headless ? Renderer::Decoding::WhenDrawn
                                         : Renderer::Decoding::InBackground);
 #endif
+  if (!config.barPicture.empty()) renderer->setBarPicture(renderer->loadTexture(config.barPicture));
   Director::getInstance().setDrawEveryFrame(config.drawEveryFrame);
   Director::getInstance().setRenderer(renderer.get());
 

@@ -22,6 +22,15 @@ Size Director::getWinSize() const {
   return renderer_ ? renderer_->designSize() : Size{};
 }
 
+Rect Director::getVisibleRect() const {
+  return renderer_ ? renderer_->visiblePoints() : Rect{};
+}
+
+void Director::viewChanged() {
+  ++viewLayout_;
+  sceneChanged_ = true;
+}
+
 void Director::runWithScene(Ref<Scene> scene) {
   if (scene_ == scene) return;
   state_->touches.setBlocked(false);

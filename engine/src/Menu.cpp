@@ -1,5 +1,7 @@
 #include "engine/Menu.h"
 
+#include <algorithm>
+
 #include "TouchDispatch.h"
 #include "engine/Director.h"
 
@@ -99,6 +101,25 @@ void MenuItem::updateImagesVisibility() {
     if (s) s->setVisible(s == shown);
 }
 
+Rect MenuItem::getTouchArea() const {
+  const SpriteFrame* frame = normal_ ? normal_->getSpriteFrame().get() : nullptr;
+  if (!frame) return getBoundingBox();
+  const Size box = getContentSize(), picture = frame->getRect().size;
+  const float sx = std::max(0.0f, picture.width - box.width) / 2;
+  const float sy = std::max(0.0f, picture.height - box.height) / 2;
+  if (sx == 0 && sy == 0) return getBoundingBox();
+  const Affine m = nodeToParentTransform();
+  const Vec2 corners[4] = {m.apply({-sx, -sy}), m.apply({box.width + sx, -sy}),
+                           m.apply({-sx, box.height + sy}),
+                           m.apply({box.width + sx, box.height + sy})};
+  Vec2 lo = corners[0], hi = corners[0];
+  for (const Vec2& c : corners) {
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+  }
+  return Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+}
+
 // ---- Menu ----
 
 Menu::Menu() {
@@ -125,7 +146,7 @@ MenuItem* Menu::itemForTouch(const Touch& t) const {
   // Topmost item first, where items overlap.
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     auto* item = dynamic_cast<MenuItem*>(it->get());
-    if (item && item->isVisible() && item->isEnabled() && item->getBoundingBox().containsPoint(p))
+    if (item && item->isVisible() && item->isEnabled() && item->getTouchArea().containsPoint(p))
       return item;
   }
   return nullptr;

@@ -193,8 +193,16 @@ void Node::setColor(Color3 c) {
   markDrawnStateChanged();
 }
 
+void Node::setEdge(Edge edge) {
+  if (edge == edge_) return;
+  edge_ = edge;
+  markTransformDirty();
+}
+
 Affine Node::nodeToParentTransform() const {
-  if (!transformDirty_) return toParent_;
+  const Director& director = Director::getInstance();
+  if (!transformDirty_ && (edge_ == Edge::None || edgeLayout_ == director.getViewLayout()))
+    return toParent_;
   // T(position) * R(-rotation) * S(scale) * T(-anchor * size); a clockwise
   // angle is a negative one in the y-up plane.
   double r = static_cast<double>(rotation_) * std::numbers::pi / 180.0;
@@ -209,6 +217,12 @@ Affine Node::nodeToParentTransform() const {
   float ay = anchor_.y * contentSize_.height;
   m.tx = position_.x - (m.a * ax + m.c * ay);
   m.ty = position_.y - (m.b * ax + m.d * ay);
+  if (edge_ != Edge::None) {
+    const Rect view = director.getVisibleRect();
+    const Size design = director.getWinSize();
+    m.tx += edge_ == Edge::Left ? view.getMinX() : view.getMaxX() - design.width;
+    edgeLayout_ = director.getViewLayout();
+  }
   toParent_ = m;
   transformDirty_ = false;
   return m;

@@ -57,7 +57,7 @@ void RenderContext::drawTexture(const Texture& texture, Rect rectInTexture, bool
   }
   // Wholly off the view (a level's far end, a panel slid away): it would
   // only cost a batch slot and the backend's clipping.
-  const Rect view = renderer_.viewport();
+  const Rect view = renderer_.visibleArea();
   if (maxX <= view.getMinX() || maxY <= view.getMinY() || minX >= view.getMaxX() ||
       minY >= view.getMaxY())
     return;

@@ -16,6 +16,7 @@
 #include "engine/Node.h"
 #include "engine/RenderContext.h"
 #include "engine/Scene.h"
+#include "engine/ScreenFit.h"
 
 namespace engine {
 
@@ -63,21 +64,20 @@ void Renderer::setOutputSize(Size s) {
   layOut();
 }
 
-void Renderer::setDesignSize(Size design) {
+void Renderer::setDesignSize(Size design, float widest) {
   design_ = design;
+  widest_ = widest;
   layOut();
 }
 
 void Renderer::layOut() {
-  if (design_.width <= 0 || design_.height <= 0) {
-    scale_ = 1;
-    viewport_ = Rect(0, 0, size_.width, size_.height);
-    return;
-  }
-  scale_ = std::min(size_.width / design_.width, size_.height / design_.height);
-  // Whole pixels: the edges of the picture stay sharp and the bars even.
-  const float w = std::round(design_.width * scale_), h = std::round(design_.height * scale_);
-  viewport_ = Rect(std::floor((size_.width - w) / 2), std::floor((size_.height - h) / 2), w, h);
+  const ScreenFit fit = fitScreen(size_, design_, widest_);
+  scale_ = fit.scale;
+  viewport_ = fit.design;
+  visible_ = fit.visible;
+  visiblePoints_ = fit.visiblePoints;
+  // Edge-anchored nodes and screens that fill the view follow.
+  Director::getInstance().viewChanged();
 }
 
 // One picture's decoding: by whoever gets to it first, a worker or the draw
@@ -929,8 +929,8 @@ void Renderer::renderFrame(Node& root) {
 }
 
 bool Renderer::coversOutput(const SDL_Vertex (&c)[4]) const {
-  // The bars are the clear's to paint.
-  if (viewport_.size.width < size_.width || viewport_.size.height < size_.height) return false;
+  // The bars are painted apart.
+  if (visible_.size.width < size_.width || visible_.size.height < size_.height) return false;
   if (!axisAligned(c[0].position, c[1].position, c[2].position, c[3].position)) return false;
   const float x0 = SDL_min(c[0].position.x, c[2].position.x);
   const float x1 = SDL_max(c[0].position.x, c[2].position.x);
@@ -949,6 +949,21 @@ void Renderer::clearOutput() {
   if (clipped) SDL_RenderSetClipRect(sdl_, &clip);
 }
 
+void Renderer::paintBars() {
+  clearPending_ = false;
+  clearOutput();
+  Texture::Impl* picture = bars_ ? bars_->impl() : nullptr;
+  if (!picture || (!picture->texture && !realise(*picture))) return;
+  // Stretched over the whole output: the scene covers the middle of it.
+  const float w = size_.width, h = size_.height;
+  SDL_Vertex v[4];
+  const SDL_FPoint at[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
+  const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{at[i], SDL_Color{255, 255, 255, 255}, uv[i]};
+  queueQuad(*picture, false, v);
+  flush();
+}
+
 void Renderer::drawTree(Node& root) {
   ++draws_;
   SDL_RenderSetClipRect(sdl_, nullptr);
@@ -957,14 +972,14 @@ void Renderer::drawTree(Node& root) {
   // waits for the first quad to see.
   clearPending_ = true;
   batchTexture_ = nullptr;
-  // What the scene draws beyond its design area (a level wider than the
-  // view) stays out of the bars.
-  const bool letterboxed =
-      viewport_.size.width < size_.width || viewport_.size.height < size_.height;
+  // What the scene draws beyond its view (a level wider than the screen)
+  // stays out of the bars.
+  const bool letterboxed = visible_.size.width < size_.width || visible_.size.height < size_.height;
   if (letterboxed) {
+    paintBars();
     const SDL_Rect clip{
-        static_cast<int>(viewport_.origin.x), static_cast<int>(size_.height - viewport_.getMaxY()),
-        static_cast<int>(viewport_.size.width), static_cast<int>(viewport_.size.height)};
+        static_cast<int>(visible_.origin.x), static_cast<int>(size_.height - visible_.getMaxY()),
+        static_cast<int>(visible_.size.width), static_cast<int>(visible_.size.height)};
     SDL_RenderSetClipRect(sdl_, &clip);
   }
   RenderContext ctx(*this);

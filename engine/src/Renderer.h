@@ -56,15 +56,24 @@ class Renderer {
   // The output in pixels (a window's drawable, high-DPI pixels included).
   Size outputSize() const { return size_; }
   void setOutputSize(Size s);
-  // The size the scene lays out in, in points. It is scaled to fit the
-  // output whole, its shape kept, and centred; the rest stays the clear
-  // colour (letterbox). Zero, the default, is the output itself.
-  void setDesignSize(Size design);
+  // The size the scene lays out in, in points, and the widest view of it:
+  // the scene keeps the design height and shows the width the output's
+  // shape gives, up to `widest` points, centred on the design area (see
+  // fitScreen); the rest of the output is bars. Zero, the default, is the
+  // output itself.
+  void setDesignSize(Size design, float widest = 0);
   Size designSize() const { return design_.width > 0 ? design_ : size_; }
   // Output pixels per design point: what labels are rasterised at.
   float pixelScale() const { return scale_; }
   // The design area on the output, in pixels with y up.
   Rect viewport() const { return viewport_; }
+  // What the scene draws on, in pixels with y up (the design area and the
+  // width beside it), and the same in the scene's points.
+  Rect visibleArea() const { return visible_; }
+  Rect visiblePoints() const { return visiblePoints_; }
+  // Painted into the bars (stretched to cover the whole output), instead of
+  // a plain clear colour. Null: the clear colour.
+  void setBarPicture(Ref<Texture> picture) { bars_ = std::move(picture); }
   // An output pixel (y up) as a design point.
   Vec2 toDesign(Vec2 pixel) const {
     return {(pixel.x - viewport_.origin.x) / scale_, (pixel.y - viewport_.origin.y) / scale_};
@@ -133,6 +142,7 @@ class Renderer {
   bool drawTurned(Texture::Impl& picture, SDL_BlendMode mode, const SDL_Vertex (&corners)[4]);
   SDL_Surface* softwareTarget() const;
   void clearOutput();
+  void paintBars();
   void drawNode(Node& node, const Affine& parentToWorld, class RenderContext& ctx);
 
   void layOut();
@@ -162,6 +172,10 @@ class Renderer {
   Size design_;
   float scale_ = 1;
   Rect viewport_;
+  Rect visible_;
+  Rect visiblePoints_;
+  float widest_ = 0;
+  Ref<Texture> bars_;
   bool persistent_ = false;
   bool software_ = false;
   bool clearPending_ = false;

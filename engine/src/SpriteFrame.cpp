@@ -12,9 +12,10 @@ SpriteFrame::SpriteFrame(Ref<Texture> texture, Rect rectInTexture, bool rotated,
 
 Ref<SpriteFrame> SpriteFrame::createWithTexture(Ref<Texture> texture) {
   if (!texture) return nullptr;
-  Size size = texture->getContentSize();
+  const Size size = texture->getContentSize();
+  const Size box = TextureCache::getInstance().layoutBox(*texture);
   return make<SpriteFrame>(std::move(texture), Rect(0, 0, size.width, size.height), false, Vec2(),
-                           size);
+                           box);
 }
 
 }  // namespace engine

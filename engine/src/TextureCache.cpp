@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 
 #include "Renderer.h"
 #include "engine/Assets.h"
@@ -72,6 +73,29 @@ Ref<Texture> TextureCache::prefetch(std::string_view fileName) {
   const bool twice = textures_.find(fileName)->second.twice;
   coming_.insert_or_assign(std::string(fileName), Entry{texture, twice});
   return texture;
+}
+
+void TextureCache::setLayoutBox(std::string fileName, Size box) {
+  boxes_.insert_or_assign(std::move(fileName), box);
+}
+
+Size TextureCache::layoutBox(const Texture& texture) {
+  if (auto it = boxes_.find(texture.name()); it != boxes_.end()) return it->second;
+  const std::string& dir = Assets::getInstance().directory();
+  if (!boxesRead_ || dir != boxesDir_) {
+    boxesRead_ = true;
+    boxesDir_ = dir;
+    fileBoxes_.clear();
+    // Absent in most folders (tests, tools): every picture is its own box.
+    std::ifstream in(Assets::getInstance().path("picture_boxes.txt"));
+    std::string name;
+    float w = 0, h = 0;
+    while (in >> name >> w >> h) {
+      if (w > 0 && h > 0) fileBoxes_.insert_or_assign(name, Size{w, h});
+    }
+  }
+  auto it = fileBoxes_.find(texture.name());
+  return it == fileBoxes_.end() ? texture.getContentSize() : it->second;
 }
 
 void TextureCache::removeAllTextures() {

@@ -24,6 +24,7 @@ constexpr float kSwitchDelay = 0.1f;
 constexpr float kLoadInterval = 0.1f;
 constexpr const char* kSwitchTimer = "setCurrentPart";
 constexpr const char* kLoadTimer = "getData";
+
 }  // namespace
 
 engine::Ref<engine::Scene> Main::scene(RecordLoaded onRecordLoaded) {

@@ -190,8 +190,7 @@ LevelPlayer::Outcome LevelPlayer::play(const SolutionThrow& t, bool* tapped) {
   const engine::Vec2 pull =
       stretch ? stretch->convertToWorldSpace(t.pull) - stretch->convertToWorldSpace({}) : t.pull;
   // Only a bottle the player can see can be grabbed.
-  const engine::Size win = engine::Director::getInstance().getWinSize();
-  if (down.x < 0 || down.y < 0 || down.x > win.width || down.y > win.height)
+  if (!engine::Director::getInstance().getVisibleRect().containsPoint(down))
     return Outcome::NotGrabbed;
   touch(&engine::Director::touchesBegan, down);
   if (!frames(1)) return Outcome::Stopped;

@@ -7,6 +7,7 @@
 #include "actors/BulletsCR.h"
 #include "actors/MyContactListener.h"
 #include "bonus/HideGameCR.h"
+#include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "game/GameTuning.h"
@@ -39,9 +40,9 @@ GameCR::GameCR() {
 
   score = kStartScore;
   baseY = -200;
-  targetX = static_cast<float>(-(State::sWidth / 2));
-  targetY = baseY;
   targetScale = 1.0f;
+  targetX = structureSideX();
+  targetY = baseY;
   viewX = targetX;
   viewY = targetY;
   viewScale = targetScale;
@@ -56,6 +57,7 @@ GameCR::GameCR() {
   scoreShow = engine::make<ScoreShow>();
   scoreShow->setPosition(static_cast<float>(State::sWidth - 150),
                          static_cast<float>(State::sHeight - 25));
+  scoreShow->setEdge(engine::Node::Edge::Right);
   addChild(scoreShow);
 
   bulletsCR = engine::make<BulletsCR>();
@@ -128,7 +130,7 @@ void GameCR::initBg() {
   scrollLayer = PageScrollLayer::create();
   scrollLayer->addChild(scrollContent);
   addChild(scrollLayer, -1);
-  scrollLayer->restX = State::sWidth / 2;
+  scrollLayer->restX = static_cast<int>(babySideX());
   scrollContent->setPosition(static_cast<float>(State::sWidth / 2), 0);
   scrollLayer->setPosition(static_cast<float>(State::sWidth / 2), 0);
 }
@@ -136,10 +138,12 @@ void GameCR::initBg() {
 void GameCR::keepViewOnPicture() {
   if (painted.size.width <= 0) return;
   // A world point W is drawn at (viewX - w/2 + s W.x, viewY + s W.y); keep
-  // every screen edge over the painted world.
+  // every edge of the view (wider than the design on a wide screen) over the
+  // painted world.
   const float w = static_cast<float>(State::sWidth), h = static_cast<float>(State::sHeight);
-  const float s = viewScale;
-  const float left = w / 2 - s * painted.getMinX(), right = 1.5f * w - s * painted.getMaxX();
+  const float s = viewScale, m = sideWidth();
+  const float left = w / 2 - m - s * painted.getMinX(),
+              right = 1.5f * w + m - s * painted.getMaxX();
   const float bottom = -s * painted.getMinY(), top = h - s * painted.getMaxY();
   viewX = right <= left ? std::clamp(viewX, right, left) : (left + right) / 2;
   viewY = top <= bottom ? std::clamp(viewY, top, bottom) : (top + bottom) / 2;
@@ -170,6 +174,7 @@ void GameCR::initTool() {
   showToolCount();
   toolMenu = engine::Menu::create(button);
   toolMenu->setPosition(150, 430);
+  toolMenu->setEdge(engine::Node::Edge::Left);
   addChild(toolMenu);
 }
 
@@ -186,12 +191,23 @@ void GameCR::initOther() {
                                        [this](engine::MenuItem*) { pause(); });
   stopMenu = engine::Menu::create(stop);
   stopMenu->setPosition(55, static_cast<float>(State::sHeight - 55));
+  stopMenu->setEdge(engine::Node::Edge::Left);
   addChild(stopMenu);
 }
 
+float GameCR::sideWidth() {
+  return std::max(0.0f, -engine::Director::getInstance().getVisibleRect().getMinX());
+}
+
+// A wide screen shows the field from its left end at the baby's side and to
+// its right end at the structures' side, the extra width going to the field.
 float GameCR::structureSideX() const {
   const float w = static_cast<float>(State::sWidth);
-  return static_cast<float>(-(State::sWidth / 2)) + (2 * w - 2 * w * targetScale);
+  return static_cast<float>(-(State::sWidth / 2)) + (2 * w - 2 * w * targetScale) + sideWidth();
+}
+
+float GameCR::babySideX() {
+  return static_cast<float>(State::sWidth / 2) - sideWidth();
 }
 
 engine::Sprite* GameCR::bottleSprite() const {
@@ -208,7 +224,7 @@ void GameCR::destroyPiece(b2Body* body) {
 }
 
 void GameCR::back() {
-  targetX = static_cast<float>(State::sWidth / 2);
+  targetX = babySideX();
   targetScale = 1.0f;
   targetY = baseY;
   unschedule("back");
@@ -243,14 +259,14 @@ void GameCR::resetGame() {
   targetCR->nowDestoryNum = 0;
   targetCR->isPaoRemoved = false;
   targetY = -200;
-  targetX = static_cast<float>(-(State::sWidth / 2));
+  targetScale = 1.0f;
+  targetX = structureSideX();
   bulletsCR->clearLine();
   bulletsCR->isSeparated = false;
   bulletsCR->usedNum = 0;
   bulletsCR->usedBottleNum = 0;
 
   score = kStartScore;
-  targetScale = 1.0f;
   removePaoPending = isFailing = isBottleGone = isFlying = isOver = isPaused = false;
   hasThrown = isToolFlying = isToolUsed = false;
   isSeparateDone = isUpgradeDone = isSplitOneLanded = isSplitTwoLanded = false;

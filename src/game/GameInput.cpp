@@ -176,7 +176,7 @@ void GameCR::ccTouchesMoved(const std::vector<engine::Touch*>& touches) {
   if (!isSetUp) return;
   if (noteFingers(touches, false) == 2) {
     pinchDistance = fingerGap();
-    const float half = static_cast<float>(State::sWidth / 2);
+    const float half = babySideX();
     if (pinchStartDistance > pinchDistance) {
       targetScale = targetScale > 0.5f ? static_cast<float>(targetScale - 0.025) : 0.5f;
       targetX = targetX < half ? targetX + 48 : half;
@@ -220,7 +220,7 @@ void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {
       targetX = structureSideX();
       scrollLayer->restX = static_cast<int>(targetX);
     } else if (swipe > 20) {
-      targetX = static_cast<float>(State::sWidth / 2);
+      targetX = babySideX();
       scrollLayer->restX = static_cast<int>(targetX);
     }
     return;

@@ -252,8 +252,10 @@ TEST(HideGameCover, EveryMonsterPeeksOutOfItsCover) {
     ASSERT_TRUE(raw) << name;
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> rgba(
         SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+    // Painted wider than the screen it covers, centred on it.
+    const int side = (rgba->w - 800) / 2;
     auto alpha = [&](float x, float yUp) {
-      const int px = static_cast<int>(x), py = 480 - 1 - static_cast<int>(yUp);
+      const int px = side + static_cast<int>(x), py = 480 - 1 - static_cast<int>(yUp);
       return static_cast<const Uint8*>(rgba->pixels)[py * rgba->pitch + px * 4 + 3];
     };
     for (const EggSpot& spot : boardLayout(board)->spots) {

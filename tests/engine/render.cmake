@@ -5,6 +5,7 @@ set(render_tests
   render_sheet_test render/SpriteSheetTest.cpp
   render_draw_test render/DrawTest.cpp
   render_app_test render/ApplicationTest.cpp
+  render_screen_fit_test render/ScreenFitTest.cpp
   render_stats_test render/FrameStatsTest.cpp)
 while(render_tests)
   list(POP_FRONT render_tests name src)

@@ -221,13 +221,13 @@ TEST(AssetManifest, PicturesHaveTheSizesTheLayoutNeeds) {
       {"mission1_bg.jpg", {3040, 960}},
       {"mission4_bg.jpg", {3040, 960}},
       {"ban.jpg", {1800, 42}},
-      {"home_bg.jpg", {800, 480}},
-      {"help_bg.png", {800, 480}},
-      {"stop_bg.jpg", {800, 480}},
-      {"help6.jpg", {800, 480}},
-      {"hide_cross_bg4_3.jpg", {800, 480}},
-      {"mission_pass5.jpg", {800, 480}},
-      {"loading.png", {800, 480}},
+      {"home_bg.jpg", {1120, 480}},
+      {"help_bg.png", {1120, 480}},
+      {"stop_bg.jpg", {1120, 480}},
+      {"help6.jpg", {1120, 480}},
+      {"hide_cross_bg4_3.jpg", {1120, 480}},
+      {"mission_pass5.jpg", {1120, 480}},
+      {"loading.png", {1120, 480}},
       {"cow1.png", {78, 116}},
       {"cow2.png", {68, 100}},
       {"cow3.png", {62, 86}},
@@ -247,6 +247,20 @@ TEST(AssetManifest, PicturesHaveTheSizesTheLayoutNeeds) {
     EXPECT_EQ(s->w, wh.first);
     EXPECT_EQ(s->h, wh.second);
   }
+  // Full-screen pictures are painted as wide as a 21:9 screen and lay out on
+  // the design area; every one listed is there at that size.
+  std::ifstream boxes(asset("picture_boxes.txt"));
+  std::string name;
+  int w = 0, h = 0, listed = 0;
+  while (boxes >> name >> w >> h) {
+    SCOPED_TRACE(name);
+    ++listed;
+    EXPECT_EQ(std::pair(w, h), std::pair(800, 480));
+    SurfacePtr s(IMG_Load(asset(name).c_str()));
+    ASSERT_TRUE(s) << IMG_GetError();
+    EXPECT_EQ(std::pair(s->w, s->h), std::pair(1120, 480));
+  }
+  EXPECT_EQ(listed, 12 + 6 + 5 + 12 + 11);
   // Digits of one family share a size, so numbers advance evenly.
   for (const char* fmt : {"wp%i.png", "p%i.png", "hide_p%i.png", "jiang%i.png"}) {
     std::set<std::pair<int, int>> seen;

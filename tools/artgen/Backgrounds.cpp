@@ -2,6 +2,8 @@
 // pages, mission cards and the bonus boards. Layout numbers below are screen
 // points with y up, as the screens place their buttons; Cairo y = 480 - y.
 #include <cmath>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,10 @@ namespace artgen {
 namespace {
 
 constexpr int W = 800, H = 480;
+// Screens are painted as wide as the widest screen shows (21:9 at 480
+// points), the design area in the middle: a wide phone sees more of the
+// picture, never a bare edge. Layout numbers stay design points.
+constexpr int kWide = 1120, kSide = (kWide - W) / 2;
 const Rgb kBrownText = hex(0x572409);
 
 double cy(double screenY) {
@@ -69,9 +75,10 @@ void missionField(const std::string& out, int m) {
 }
 
 void homeScreen(const std::string& out) {
-  Canvas c(W, H);
+  Canvas c(kWide, H);
   cairo_t* cr = c.cr();
-  paintLandscape(cr, W, H, 1, 400, false, 7);
+  paintLandscape(cr, kWide, H, 1, 400, false, 7, kSide, W);
+  cairo_translate(cr, kSide, 0);
   // Title lettering in the middle band, clear of the notice box on top and
   // the buttons below.
   drawText(cr, "Dunvel", 400, 190, latin(96, hex(0xfff2b0), 7));
@@ -88,14 +95,15 @@ void homeScreen(const std::string& out) {
 void menuBackdrops(const std::string& out) {
   {
     // Mission menu: sky behind the scrolling landscape halves.
-    Canvas c(W, H);
+    Canvas c(kWide, H);
     cairo_t* cr = c.cr();
-    cairo_rectangle(cr, 0, 0, W, H);
+    cairo_rectangle(cr, 0, 0, kWide, H);
     setVGradient(cr, 0, H, hex(0x7ec4ee), hex(0xe6f6ff));
     cairo_fill(cr);
     Rng r(3);
-    for (int i = 0; i < 6; ++i)
-      paintCloud(cr, r.uniform(0, W), r.uniform(20, 140), r.uniform(0.8, 1.4), 0.85);
+    for (int i = 0; i < 8; ++i)
+      paintCloud(cr, r.uniform(0, kWide), r.uniform(20, 140), r.uniform(0.8, 1.4), 0.85);
+    cairo_translate(cr, kSide, 0);
     drawText(cr, "选择季节", 400, 38, hei(30, hex(0xffffff), 3));
     c.saveJpg(out + "/mainmenu_bg.jpg");
   }
@@ -122,10 +130,11 @@ void menuBackdrops(const std::string& out) {
   }
   {
     // Level menu: a board holding the 5x3 grid (x 180..570, y 121..351 up).
-    Canvas c(W, H);
+    Canvas c(kWide, H);
     cairo_t* cr = c.cr();
-    paintLandscape(cr, W, H, 1, 420, false, 11);
-    veil(cr, W, H, 0.15);
+    paintLandscape(cr, kWide, H, 1, 420, false, 11, kSide, W);
+    veil(cr, kWide, H, 0.15);
+    cairo_translate(cr, kSide, 0);
     paintPanel(cr, 150, 98, 450, 300);
     paintRibbon(cr, 375, 92, 200, "选择关卡", hex(0xe8703a));
     c.saveJpg(out + "/menu_cross_bg.jpg");
@@ -133,10 +142,11 @@ void menuBackdrops(const std::string& out) {
 }
 
 void selectBottle(const std::string& out) {
-  Canvas c(W, H);
+  Canvas c(kWide, H);
   cairo_t* cr = c.cr();
-  paintLandscape(cr, W, H, 2, 430, false, 21);
-  veil(cr, W, H, 0.2);
+  paintLandscape(cr, kWide, H, 2, 430, false, 21, kSide, W);
+  veil(cr, kWide, H, 0.2);
+  cairo_translate(cr, kSide, 0);
   // The panel runs off the bottom edge: the four kind cards stand as low as
   // y 2 and must sit on it, not across its rim.
   paintPanel(cr, 40, 50, 720, 460);
@@ -158,31 +168,56 @@ void selectBottle(const std::string& out) {
 }
 
 void pausePanel(const std::string& out) {
-  Canvas c(W, H);
+  Canvas c(kWide, H);
   cairo_t* cr = c.cr();
   // Light veil only: the pause screen lays the "help_bg.png" veil over this.
   // The link column has no title: its buttons fill the panel to the rim.
-  paintLandscape(cr, W, H, 1, 430, false, 31);
-  veil(cr, W, H, 0.1);
+  paintLandscape(cr, kWide, H, 1, 430, false, 31, kSide, W);
+  veil(cr, kWide, H, 0.1);
+  cairo_translate(cr, kSide, 0);
   paintPanel(cr, 30, 40, 300, 400);
   paintRibbon(cr, 180, 44, 150, "暂停", hex(0x4aa84a));
   paintPanel(cr, 330, 20, 300, 440, hex(0xf4ecff));
   c.saveJpg(out + "/stop_bg.jpg");
 }
 
+// What a screen shaped unlike any phone (a 4:3 tablet, a very wide window)
+// shows beside the game: a quiet painted board, stretched over the whole
+// output, so no bar is ever black.
+void screenBars(const std::string& out) {
+  constexpr int w = 1280, h = 960;
+  Canvas c(w, h);
+  cairo_t* cr = c.cr();
+  cairo_rectangle(cr, 0, 0, w, h);
+  setVGradient(cr, 0, h, hex(0x7a4e2a), hex(0x5a361c));
+  cairo_fill(cr);
+  Rng r(17);
+  for (int i = 0; i < 90; ++i) {
+    const double y = r.uniform(0, h);
+    cairo_move_to(cr, 0, y);
+    cairo_curve_to(cr, w * 0.3, y + r.uniform(-14, 14), w * 0.7, y + r.uniform(-14, 14), w,
+                   y + r.uniform(-10, 10));
+    setColor(cr, i % 3 ? hex(0x4a2c16) : hex(0x9a6a3a), r.uniform(0.12, 0.3));
+    cairo_set_line_width(cr, r.uniform(1.5, 4));
+    cairo_stroke(cr);
+  }
+  c.saveJpg(out + "/screen_bars.jpg");
+}
+
 void plainVeil(const std::string& out) {
-  Canvas v(W, H);
+  Canvas v(kWide, H);
   // Also laid over the opaque pause panel, so kept light enough for it.
-  veil(v.cr(), W, H, 0.38);
+  veil(v.cr(), kWide, H, 0.38);
   v.savePng(out + "/help_bg.png");
 }
 
 void loadingCard(const std::string& out) {
-  Canvas l(W, H);
+  Canvas l(kWide, H);
   cairo_t* cr = l.cr();
-  cairo_rectangle(cr, 0, 0, W, H);
+  cairo_rectangle(cr, 0, 0, kWide, H);
   setVGradient(cr, 0, H, hex(0x8fd3f4), hex(0xfff0c8));
   cairo_fill(cr);
+  cairo_translate(cr, kSide, 0);
   for (int i = 0; i < 3; ++i) {
     cairo_save(cr);
     cairo_translate(cr, 350 + i * 50, 300);
@@ -207,10 +242,11 @@ void helpPages(const std::string& out) {
       {"神秘之门", "第4、7、10关藏着一扇门，\n打中它进入找怪兽的奖励游戏。"},
       {"道具与积分", "过关得分可以兑换每季的神奇奶瓶，\n它能穿过一切，扫清小怪兽。"}};
   for (int i = 0; i < 6; ++i) {
-    Canvas c(W, H);
+    Canvas c(kWide, H);
     cairo_t* cr = c.cr();
-    paintLandscape(cr, W, H, i % 4 + 1, 440, false, 41 + i);
-    veil(cr, W, H, 0.2);
+    paintLandscape(cr, kWide, H, i % 4 + 1, 440, false, 41 + i, kSide, W);
+    veil(cr, kWide, H, 0.2);
+    cairo_translate(cr, kSide, 0);
     paintPanel(cr, 120, 60, 560, 380);
     paintRibbon(cr, 400, 62, 240, pages[i].title, hex(0xe8703a));
     // A little illustration per page.
@@ -264,10 +300,11 @@ void helpPages(const std::string& out) {
 // Result panels: the level shows dimmed through the painted veil.
 void resultScreens(const std::string& out) {
   {
-    Canvas c(W, H);
+    Canvas c(kWide, H);
     cairo_t* cr = c.cr();
-    paintLandscape(cr, W, H, 3, 430, false, 51);
-    veil(cr, W, H, 0.45);
+    paintLandscape(cr, kWide, H, 3, 430, false, 51, kSide, W);
+    veil(cr, kWide, H, 0.45);
+    cairo_translate(cr, kSide, 0);
     // Wide to the right: five score digits run from x 612 to about 780.
     paintPanel(cr, 120, 90, 670, 300, hex(0xe8eef4));
     paintRibbon(cr, 455, 92, 230, "失败了", hex(0x7a8aa0));
@@ -281,10 +318,11 @@ void resultScreens(const std::string& out) {
     c.saveJpg(out + "/fail_bg.jpg");
   }
   {
-    Canvas c(W, H);
+    Canvas c(kWide, H);
     cairo_t* cr = c.cr();
-    paintLandscape(cr, W, H, 2, 430, false, 52);
-    veil(cr, W, H, 0.35);
+    paintLandscape(cr, kWide, H, 2, 430, false, 52, kSide, W);
+    veil(cr, kWide, H, 0.35);
+    cairo_translate(cr, kSide, 0);
     // Wide to the right: five score digits run from x 618 to about 790.
     paintPanel(cr, 120, 80, 670, 310);
     paintRibbon(cr, 455, 82, 230, "过关啦", hex(0xf0a020));
@@ -296,10 +334,11 @@ void resultScreens(const std::string& out) {
     c.saveJpg(out + "/win_cross_bg.jpg");
   }
   {
-    Canvas c(W, H);
+    Canvas c(kWide, H);
     cairo_t* cr = c.cr();
-    paintLandscape(cr, W, H, 1, 440, false, 53);
-    veil(cr, W, H, 0.3);
+    paintLandscape(cr, kWide, H, 1, 440, false, 53, kSide, W);
+    veil(cr, kWide, H, 0.3);
+    cairo_translate(cr, kSide, 0);
     paintPanel(cr, 16, 20, 768, 414);
     paintRibbon(cr, 400, 26, 260, "本季完成", hex(0xe05a8a));
     // Rows: all-score from x 245 at y 92; bonus total from 575 and mission
@@ -325,13 +364,14 @@ void missionCards(const std::string& out) {
   const char* titles[5] = {"第一季 · 春", "第二季 · 夏", "第三季 · 秋", "第四季 · 冬",
                            "全部通关！"};
   for (int m = 1; m <= 5; ++m) {
-    Canvas c(W, H);
+    Canvas c(kWide, H);
     cairo_t* cr = c.cr();
-    paintLandscape(cr, W, H, m == 5 ? 2 : m, 390, false, 60 + m);
+    paintLandscape(cr, kWide, H, m == 5 ? 2 : m, 390, false, 60 + m, kSide, W);
+    cairo_translate(cr, kSide, 0);
     if (m == 5) {
       Rng r(9);
       for (int i = 0; i < 80; ++i) {
-        cairo_rectangle(cr, r.uniform(0, W), r.uniform(0, 380), 6, 10);
+        cairo_rectangle(cr, r.uniform(-kSide, W + kSide), r.uniform(0, 380), 6, 10);
         const Rgb col[4] = {hex(0xff5a7a), hex(0xffd84a), hex(0x5ac0ff), hex(0x7ad84a)};
         setColor(cr, col[i % 4]);
         cairo_fill(cr);
@@ -366,16 +406,18 @@ const std::vector<Pt>& hidePlaces(int board) {
 void bonusBoards(const std::string& out) {
   for (int m = 1; m <= 4; ++m) {
     for (int k = 1; k <= 3; ++k) {
-      Canvas c(W, H);
+      Canvas c(kWide, H);
       cairo_t* cr = c.cr();
-      paintLandscape(cr, W, H, m, 400, false, 70 + m * 3 + k);
-      veil(cr, W, H, 0.12);
+      paintLandscape(cr, kWide, H, m, 400, false, 70 + m * 3 + k, kSide, W);
+      veil(cr, kWide, H, 0.12);
+      cairo_translate(cr, kSide, 0);
       const int board = (m - 1) * 3 + (k - 1);
       // The board's title promises hidden monsters: a second, transparent
       // picture laid over them covers each one's lower half with a puff of
       // cloud or a tuft of the season's bush, so only its top peeks out.
-      Canvas front(W, H);
+      Canvas front(kWide, H);
       cairo_t* fr = front.cr();
+      cairo_translate(fr, kSide, 0);
       for (const Pt& p : hidePlaces(board)) {
         const double x = p.x, y = cy(p.y) + 4;
         const bool sky = cy(p.y) < 330;
@@ -437,11 +479,12 @@ void bonusBoards(const std::string& out) {
     }
   }
   {
-    Canvas c(W, H);
+    Canvas c(kWide, H);
     cairo_t* cr = c.cr();
-    veil(cr, W, H, 0.0);
-    paintLandscape(cr, W, H, 3, 400, false, 80);
-    veil(cr, W, H, 0.3);
+    veil(cr, kWide, H, 0.0);
+    paintLandscape(cr, kWide, H, 3, 400, false, 80, kSide, W);
+    veil(cr, kWide, H, 0.3);
+    cairo_translate(cr, kSide, 0);
     // Centred on the prize digits, which run right from x 290 at y 255 (four
     // digits reach about 430); the close button keeps the corner at x 630.
     paintPanel(cr, 70, 70, 570, 340);
@@ -453,10 +496,11 @@ void bonusBoards(const std::string& out) {
     c.saveJpg(out + "/winHide_bg.jpg");
   }
   {
-    Canvas c(W, H);
+    Canvas c(kWide, H);
     cairo_t* cr = c.cr();
-    paintLandscape(cr, W, H, 3, 400, false, 81);
-    veil(cr, W, H, 0.3);
+    paintLandscape(cr, kWide, H, 3, 400, false, 81, kSide, W);
+    veil(cr, kWide, H, 0.3);
+    cairo_translate(cr, kSide, 0);
     paintPanel(cr, 150, 70, 500, 340);
     paintRibbon(cr, 400, 76, 240, "获得道具", hex(0x3a9ad8));
     ellipsePath(cr, 400, 240, 120, 120);
@@ -476,6 +520,7 @@ void makeBackgrounds(const std::string& out) {
   cairo_fill(ban.cr());
   ban.saveJpg(out + "/ban.jpg");
   plainVeil(out);
+  screenBars(out);
   // The fields are seen zoomed out as often as not, and the plain pictures
   // have no edge to sharpen; the screens carry titles, text and outlines.
   withScales([&] {
@@ -489,6 +534,24 @@ void makeBackgrounds(const std::string& out) {
     missionCards(out);
     bonusBoards(out);
   });
+  // The screens above are painted kWide wide; each lays out on the design
+  // area, so what the game places on one keeps its place.
+  std::vector<std::string> wide = {"home_bg.jpg",          "mainmenu_bg.jpg", "menu_cross_bg.jpg",
+                                   "select_bottle_bg.jpg", "stop_bg.jpg",     "help_bg.png",
+                                   "loading.png",          "fail_bg.jpg",     "win_cross_bg.jpg",
+                                   "win_mission_bg.jpg",   "winHide_bg.jpg",  "winHide_bg2.jpg"};
+  for (int i = 1; i <= 6; ++i) wide.push_back("help" + std::to_string(i) + ".jpg");
+  for (int i = 1; i <= 5; ++i) wide.push_back("mission_pass" + std::to_string(i) + ".jpg");
+  for (int m = 1; m <= 4; ++m) {
+    for (int k = 1; k <= 3; ++k) {
+      const std::string slot = std::to_string(m) + "_" + std::to_string(k);
+      wide.push_back("hide_cross_bg" + slot + ".jpg");
+      if (m != 3 || k != 1) wide.push_back("hide_cross_front" + slot + ".png");
+    }
+  }
+  std::ofstream boxes(out + "/picture_boxes.txt");
+  for (const std::string& name : wide) boxes << name << ' ' << W << ' ' << H << '\n';
+  if (!boxes) throw std::runtime_error("cannot write " + out + "/picture_boxes.txt");
 }
 
 }  // namespace artgen

@@ -22,6 +22,13 @@ struct AppConfig {
   // following every resize; touches come in these points.
   int designWidth = 0;
   int designHeight = 0;
+  // A window wider than the design's shape shows more width beside the
+  // design area, up to this many points (0: only the design width); the
+  // height always stays the design's. See fitScreen.
+  int widestWidth = 0;
+  // Painted into whatever bars the shape leaves (stretched over the whole
+  // output); empty: a plain dark colour.
+  std::string barPicture;
   bool fullscreen = false;
   bool headless = false;
   // Who the application is: its window title, the name before every log

@@ -34,6 +34,15 @@ class Director {
   // one (whatever the window's size, it is fitted in), else the window's
   // pixels.
   Size getWinSize() const;
+  // What the screen shows, in the scene's points: the design area and, on a
+  // screen wider than the design's shape, the width beside it on both sides
+  // (x then starts below 0). Empty without a renderer.
+  Rect getVisibleRect() const;
+  // Changes whenever the view is laid out anew (a resize, a rotation), so
+  // what depends on the visible rect can tell it must follow.
+  std::uint32_t getViewLayout() const { return viewLayout_; }
+  // Called by the backend after the output or the design changed.
+  void viewChanged();
   void setAnimationInterval(double seconds) { interval_ = seconds; }
   double getAnimationInterval() const { return interval_; }
 
@@ -87,7 +96,7 @@ class Director {
   // Set by the Application.
   void setRenderer(Renderer* r) {
     renderer_ = r;
-    sceneChanged_ = true;
+    viewChanged();
   }
   void setDrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
   Renderer* getRenderer() const { return renderer_; }
@@ -108,6 +117,7 @@ class Director {
   bool ended_ = false;
   bool drawEveryFrame_ = true;
   bool sceneChanged_ = true;
+  std::uint32_t viewLayout_ = 1;
   std::unique_ptr<State> state_;
 };
 

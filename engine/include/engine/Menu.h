@@ -44,6 +44,10 @@ class MenuItem : public Node {
 
   // Picture name of the normal image, for diagnostics.
   const std::string& getImageName() const;
+  // Where a touch takes the item, in its parent's space: its box, and the
+  // whole of a picture drawn wider than its box (a full-screen catcher on a
+  // screen wider than the design area).
+  Rect getTouchArea() const;
 
  private:
   void updateImagesVisibility();

@@ -13,6 +13,7 @@
 // are cancelled and exit hooks run. A node removed inside one of its own
 // call-backs stays alive until that call-back returns (the caller holds a Ref).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +58,13 @@ class Node : public RefCounted {
   int getLocalZOrder() const { return localZ_; }
 
   // ---- properties ----
+  // A node laid out at an edge of the design area follows that edge of the
+  // screen's view when the view is wider than the design (its position
+  // stays as set; the drawn place moves by the width beside the design
+  // area). Meant for direct children of a screen that spans the design area.
+  enum class Edge : std::int8_t { None = 0, Left = -1, Right = 1 };
+  void setEdge(Edge edge);
+  Edge getEdge() const { return edge_; }
   void setPosition(Vec2 p);
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
   Vec2 getPosition() const { return position_; }
@@ -160,6 +168,9 @@ class Node : public RefCounted {
   std::vector<Ref<ActionEntry>> actions_;
   mutable Affine toParent_;
   mutable bool transformDirty_ = true;
+  Edge edge_ = Edge::None;
+  // The view's layout the cached transform of an edge node was made for.
+  mutable std::uint32_t edgeLayout_ = 0;
   int localZ_ = 0;
   Vec2 position_;
   Vec2 anchor_;

@@ -78,6 +78,16 @@ class TextureCache {
   // window it is decoded and uploaded during the frames before the switch,
   // and it stays through the next removeAllButPrefetched() (that switch's).
   Ref<Texture> prefetch(std::string_view fileName);
+  // A picture painted wider (or taller) than the box its sprite lays out
+  // in: a sprite of it takes `box` as its size, and the picture is drawn
+  // centred on that box, overhanging it evenly (a screen's backdrop that
+  // reaches into the width a wide screen shows beside the design area,
+  // while what sits on it keeps its places). Kept across cache clears.
+  // The asset directory's "picture_boxes.txt" sets them too, a picture a
+  // line: "name width height" (points).
+  void setLayoutBox(std::string fileName, Size box);
+  // The box of a picture: as set, else its own size.
+  Size layoutBox(const Texture& texture);
   // Drops the cache's references; textures still used by sprites stay alive.
   void removeAllTextures();
   // The same, but for the pictures prefetched since the last call.
@@ -91,6 +101,10 @@ class TextureCache {
   };
   std::map<std::string, Entry, std::less<>> textures_;
   std::map<std::string, Entry, std::less<>> coming_;
+  std::map<std::string, Size, std::less<>> boxes_;
+  std::map<std::string, Size, std::less<>> fileBoxes_;
+  std::string boxesDir_;
+  bool boxesRead_ = false;
 };
 
 class SpriteFrameCache {
