@@ -13,12 +13,36 @@ if(NOT DUNVEL_ASSETS_DIR)
   set(_sources_backgrounds)
   set(_sources_ui)
   set(_sources_characters)
-  file(GLOB _sources_sounds CONFIGURE_DEPENDS "${_art}/music/*.tune")
   set(_sources_fonts)
+  # The tunes are played by General MIDI instruments: each .tune is written
+  # as MIDI by our own script and rendered by FluidSynth with Debian's sound
+  # font; the sounds group cuts, levels and encodes the renderings.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  find_program(DUNVEL_FLUIDSYNTH fluidsynth REQUIRED)
+  find_file(DUNVEL_SOUNDFONT FluidR3_GM.sf2 PATHS /usr/share/sounds/sf2 REQUIRED NO_DEFAULT_PATH)
+  set(_rendered "${CMAKE_BINARY_DIR}/music")
+  file(MAKE_DIRECTORY "${_rendered}")
+  file(GLOB _tunes CONFIGURE_DEPENDS "${_art}/music/*.tune")
+  set(_sources_sounds)
+  foreach(_tune IN LISTS _tunes)
+    get_filename_component(_name "${_tune}" NAME_WE)
+    add_custom_command(
+      OUTPUT "${_rendered}/${_name}.wav"
+      COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/tools/music/tune2midi.py" "${_tune}"
+              "${_rendered}/${_name}.mid"
+      COMMAND ${DUNVEL_FLUIDSYNTH} -n -i -q -T wav -F "${_rendered}/${_name}.wav" -r 44100 -g 0.5
+              -o synth.chorus.active=0 -o synth.cpu-cores=1 "${DUNVEL_SOUNDFONT}"
+              "${_rendered}/${_name}.mid"
+      DEPENDS "${_tune}" "${PROJECT_SOURCE_DIR}/tools/music/tune2midi.py"
+      COMMENT "Playing the tune ${_name}"
+      VERBATIM)
+    list(APPEND _sources_sounds "${_tune}" "${_rendered}/${_name}.wav")
+  endforeach()
+  set(_extra_sounds "${_rendered}")
   foreach(group backgrounds ui characters sounds fonts)
     add_custom_command(
       OUTPUT "${_stamps}/${group}.stamp"
-      COMMAND ${_run} $<TARGET_FILE:dunvel_artgen> ${group} "${DUNVEL_ASSETS_OUT}"
+      COMMAND ${_run} $<TARGET_FILE:dunvel_artgen> ${group} "${DUNVEL_ASSETS_OUT}" ${_extra_${group}}
       COMMAND ${CMAKE_COMMAND} -E touch "${_stamps}/${group}.stamp"
       DEPENDS dunvel_artgen ${_sources_${group}}
       WORKING_DIRECTORY "${_art}"

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Loudness.h"
 #include "TestKit.h"
 
 namespace fs = std::filesystem;
@@ -607,24 +608,25 @@ struct Audio {
   bool ok = false;
 };
 
-// Decoded through SDL_mixer: long enough, loud (normalised), and the loops
-// start with sound rather than a gap of encoder padding.
-TEST(AssetManifest, SoundsDecodeAndAreNormalised) {
+// Decoded through SDL_mixer: long enough, the music at one loudness and the
+// effects normalised, and the loops start with sound rather than a gap of
+// encoder padding and join without a click.
+TEST(AssetManifest, SoundsDecodeAtTheirLoudnessAndLoopsJoin) {
   Audio audio;
   ASSERT_TRUE(audio.ok) << Mix_GetError();
   struct Want {
     std::string name;
     double minSec, maxSec;
-    bool loop;
+    bool loop, music;
   };
-  std::vector<Want> wants = {{"start.mp3", 30, 60, true},
-                             {"success.mp3", 1, 8, false},
-                             {"fail.mp3", 1, 8, false},
-                             {"throw.mp3", 0.1, 1.5, false},
-                             {"hit.mp3", 0.05, 1, false}};
+  std::vector<Want> wants = {{"start.mp3", 30, 60, true, true},
+                             {"success.mp3", 1, 8, false, true},
+                             {"fail.mp3", 1, 8, false, true},
+                             {"throw.mp3", 0.1, 1.5, false, false},
+                             {"hit.mp3", 0.05, 1, false, false}};
   for (int m = 1; m <= 4; ++m) {
-    wants.push_back({"mission" + std::to_string(m) + ".mp3", 30, 60, true});
-    wants.push_back({"pass" + std::to_string(m) + ".mp3", 1, 10, false});
+    wants.push_back({"mission" + std::to_string(m) + ".mp3", 30, 60, true, true});
+    wants.push_back({"pass" + std::to_string(m) + ".mp3", 1, 10, false, true});
   }
   for (auto& w : wants) {
     SCOPED_TRACE(w.name);
@@ -637,18 +639,29 @@ TEST(AssetManifest, SoundsDecodeAndAreNormalised) {
     EXPECT_LE(sec, w.maxSec + 0.2);
     int peak = 0;
     for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
-    EXPECT_GT(peak, 32767 * 0.7) << "peak " << peak;
     EXPECT_LT(peak, 32767);
+    if (w.music) {
+      std::vector<float> x(n);
+      for (size_t i = 0; i < n; ++i) x[i] = s[i] / 32768.0f;
+      const double lufs = loudness::integrated(x.data(), n, 44100);
+      EXPECT_GE(lufs, -18.0);
+      EXPECT_LE(lufs, -16.0);
+    } else {
+      EXPECT_GT(peak, 32767 * 0.7) << "peak " << peak;
+    }
     if (w.loop) {
-      // The first 50 ms already carry the tune (no gap of encoder delay),
-      // and the step from the last sample back to the first is no bigger
-      // than the music's own steps: the seam does not click.
+      // The first 50 ms already carry the tune (no gap of encoder delay).
       double sum = 0;
       for (size_t i = 0; i < 2205; ++i) sum += static_cast<double>(s[i]) * s[i];
       EXPECT_GT(std::sqrt(sum / 2205), 300.0);
-      int maxStep = 0;
-      for (size_t i = 1; i < n; ++i) maxStep = std::max(maxStep, std::abs(s[i] - s[i - 1]));
-      EXPECT_LT(std::abs(s[0] - s[n - 1]), maxStep / 4);
+      // The step from the last sample back to the first is no bigger than
+      // the music's own typical step (the 90th percentile of all steps):
+      // the seam does not click.
+      std::vector<int> steps(n - 1);
+      for (size_t i = 1; i < n; ++i) steps[i - 1] = std::abs(s[i] - s[i - 1]);
+      std::nth_element(steps.begin(), steps.begin() + steps.size() * 9 / 10, steps.end());
+      const int typical = steps[steps.size() * 9 / 10];
+      EXPECT_LE(std::abs(s[0] - s[n - 1]), typical) << "typical step " << typical;
       EXPECT_EQ(n % 1152, 0u) << "the loop is a whole number of MP3 frames";
     }
     Mix_FreeChunk(c);

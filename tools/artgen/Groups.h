@@ -8,7 +8,8 @@ namespace artgen {
 void makeBackgrounds(const std::string& out);
 void makeUi(const std::string& out);
 void makeCharacters(const std::string& out);
-void makeSounds(const std::string& out);
+// The music from the instruments' renderings NAME.wav in `rendered`.
+void makeSounds(const std::string& out, const std::string& rendered);
 void makeFontsConf(const std::string& out);
 // The desktop icon "NAME" in the hicolor sizes (and scalable) under `out`.
 void makeIcon(const std::string& out, const std::string& name);

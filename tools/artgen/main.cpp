@@ -1,6 +1,7 @@
 // Generates the game's pictures, sheets and sounds, one group per call, so
 // the build reruns only the group whose sources changed.
-//   dunvel_artgen backgrounds|ui|characters|sounds|fonts OUTDIR
+//   dunvel_artgen backgrounds|ui|characters|fonts OUTDIR
+//   dunvel_artgen sounds OUTDIR RENDERED (the tunes' WAVs)
 //   dunvel_artgen level LEVELFILE OUTLINES OUTDIR
 //   dunvel_artgen icon NAME OUTDIR
 
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     } else if (group == "characters") {
       artgen::makeCharacters(out);
     } else if (group == "sounds") {
-      artgen::makeSounds(out);
+      if (argc != 4) throw std::runtime_error("sounds needs OUTDIR RENDERED");
+      artgen::makeSounds(out, argv[3]);
     } else if (group == "fonts") {
       artgen::makeFontsConf(out);
     } else {
