@@ -1,3 +1,9 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <memory>
+
 #include "ScreenKit.h"
 #include "screens/MenuCR.h"
 
@@ -38,6 +44,45 @@ INSTANTIATE_TEST_SUITE_P(PassedLevels, LevelGrid,
                          testing::Values(GridCase{"0,0,0,0", 1, 1}, GridCase{"13,12,0,0", 2, 13},
                                          GridCase{"13,13,13,0", 3, 13},
                                          GridCase{"13,13,5,0", 3, 6}));
+
+// How colourful the screen is around a point (design coordinates): the mean
+// chroma (largest less smallest channel, 0..1) of a 40 x 30 box.
+double chromaAround(SDL_Surface* shot, engine::Vec2 at) {
+  double sum = 0;
+  int n = 0;
+  for (int y = -15; y < 15; ++y)
+    for (int x = -20; x < 20; ++x) {
+      const int px = static_cast<int>(at.x) + x, py = shot->h - static_cast<int>(at.y) + y;
+      const auto* p = static_cast<const Uint8*>(shot->pixels) + py * shot->pitch + 4 * px;
+      sum += (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]})) / 255.0;
+      ++n;
+    }
+  return sum / n;
+}
+
+TEST(LevelGrid, LockedLevelsAreGreyedOpenOnesKeepTheirColour) {
+  Stage stage(Record().passed("3,0,0,0"));
+  State::setPassCross();
+  auto& menu = stage.show(engine::make<MenuCR>());
+  stage.frames(1);
+  const std::string path = testkit::freshDir("menu-shot") + "/menu.png";
+  ASSERT_TRUE(engine::Director::getInstance().saveScreenshot(path));
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> raw(IMG_Load(path.c_str()), SDL_FreeSurface);
+  ASSERT_TRUE(raw);
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot(
+      SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->w, 800);
+  for (int level = 1; level <= 13; ++level) {
+    SCOPED_TRACE(level);
+    const auto* item = menu.getLevelMenu()->getChildByTag(level);
+    const double chroma = chromaAround(shot.get(), worldOf(*item));
+    if (level <= 4)
+      EXPECT_GT(chroma, 0.25);
+    else
+      EXPECT_LT(chroma, 0.12);
+  }
+}
 
 TEST(LevelGrid, RowsOfFiveFromTheTopLeft) {
   Stage stage;

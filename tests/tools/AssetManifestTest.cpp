@@ -345,7 +345,7 @@ TEST(AssetManifest, BabyPartsMeetAtTheShoulderAndFeet) {
 }
 
 // The level menu puts each lock 25 right of and 8 below its button's centre;
-// the white level number must keep clear of the lock's ink, not merely
+// the white level number must keep clear of the padlock's ink, not merely
 // escape being covered, or two-digit numbers read as crowded.
 TEST(AssetManifest, LocksLeaveLevelNumbersClear) {
   SurfacePtr lock = loadRgba("lock.png");
@@ -363,7 +363,8 @@ TEST(AssetManifest, LocksLeaveLevelNumbersClear) {
         ++white;
         for (int ly = 0; ly < lock->h; ++ly)
           for (int lx = 0; lx < lock->w; ++lx)
-            if (pixel(lock.get(), lx, ly).a > 60) {
+            // The padlock is opaque; the plate that greys the button is not.
+            if (pixel(lock.get(), lx, ly).a > 230) {
               const int dx = ox + lx - x, dy = oy + ly - y;
               nearest = std::min(nearest, dx * dx + dy * dy);
             }

@@ -299,11 +299,21 @@ void makeLevelButtons(const std::string& out) {
              latin(i >= 10 ? 26 : 32, hex(0xffffff), 3));
     c.savePng(out + "/btn_menu_cross_item" + std::to_string(i) + ".png");
   }
-  // Small enough to leave a two-digit level number readable beside it.
-  Canvas lock(22, 26);
+  // The menu puts the lock's centre 25 right of and 8 under its button's:
+  // the picture reaches back over the whole 70x72 button with a grey plate,
+  // so a locked level reads greyed and the padlock sits at its lower right.
+  // The plate lets the number show through, dimmed.
+  Canvas lock(124, 92);
   cairo_t* cr = lock.cr();
+  const double bx = 62 - 25 - 35, by = 46 - 8 - 36;  // the button's top-left
+  roundRectPath(cr, bx + 2, by + 2, 66, 68, 22);
+  cairo_set_source_rgba(cr, 0.47, 0.47, 0.5, 0.8);
+  cairo_fill(cr);
+  cairo_save(cr);
+  cairo_translate(cr, 62 - 11, 46 - 13);
   cairo_scale(cr, 22.0 / 28.0, 26.0 / 32.0);
-  paintLock(cr, hex(0xffd84a), hex(0xe09a20));
+  paintLock(cr, hex(0xd8d8dc), hex(0x9a9aa2));
+  cairo_restore(cr);
   lock.savePng(out + "/lock.png");
 }
 
