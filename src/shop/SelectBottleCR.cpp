@@ -21,7 +21,9 @@ constexpr Rule kRules[4][4] = {
 struct KindButton {
   float x, y;
 };
-constexpr KindButton kKindButtons[4] = {{257, 72}, {392, 84}, {529, 57}, {666, 87}};
+// One row, so the four cards stand level on the panel inside the screen
+// (once at 72, 84, 57 and 87, the lowest running off the bottom edge).
+constexpr KindButton kKindButtons[4] = {{257, 74}, {392, 74}, {529, 74}, {666, 74}};
 
 }  // namespace
 

@@ -7,7 +7,7 @@ namespace {
 
 using namespace screenkit;
 
-constexpr engine::Vec2 kKinds[5] = {{}, {257, 72}, {392, 84}, {529, 57}, {666, 87}};
+constexpr engine::Vec2 kKinds[5] = {{}, {257, 74}, {392, 74}, {529, 74}, {666, 74}};
 constexpr float kSlotX[3] = {273, 389, 507};
 constexpr engine::Vec2 kGo{595, 236}, kClear{182, 236}, kClose{740, 420};
 

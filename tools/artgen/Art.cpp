@@ -282,6 +282,59 @@ void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quie
   }
 }
 
+void paintDoor(cairo_t* cr, double w, double h) {
+  // An arched door of upright planks with two iron bands, a knob and a
+  // star. The level shows it at a third of full opacity over hills of every
+  // season, so its edge and bands are near black and thick.
+  auto shape = [&] {
+    const double r = std::min(w / 2.0, h / 2.0);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, h);
+    cairo_line_to(cr, 0, r);
+    cairo_arc(cr, w / 2.0, r, w / 2.0, M_PI, 2 * M_PI);
+    cairo_line_to(cr, w, h);
+    cairo_close_path(cr);
+  };
+  const double edge = std::max(2.5, std::min({7.0, w / 6.0, h / 6.0}));
+  cairo_save(cr);
+  shape();
+  cairo_clip(cr);
+  cairo_rectangle(cr, 0, 0, w, h);
+  setVGradient(cr, 0, h, hex(0xd89a5a), hex(0xa86a32));
+  cairo_fill(cr);
+  for (int i = 1; i < 3; ++i) {
+    cairo_move_to(cr, w * i / 3.0, 0);
+    cairo_line_to(cr, w * i / 3.0, h);
+  }
+  setColor(cr, hex(0x2a160a), 0.9);
+  cairo_set_line_width(cr, std::max(1.5, w / 28));
+  cairo_stroke(cr);
+  for (double y : {0.35, 0.78}) {
+    cairo_rectangle(cr, 0, h * y, w, std::max(4.0, h * 0.07));
+    setColor(cr, hex(0x141414));
+    cairo_fill(cr);
+  }
+  const double kr = std::max(3.0, w * 0.08);
+  ellipsePath(cr, w * 0.75, h * 0.58, kr, kr);
+  fillShape(cr, h * 0.58 - kr, h * 0.58 + kr, hex(0xffe27a), hex(0xd0a020), 1.2, hex(0x141414));
+  std::vector<Pt> star;
+  const double sr = std::min(w, h) * 0.16;
+  for (int i = 0; i < 10; ++i) {
+    const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? sr * 0.45 : sr;
+    star.push_back({w / 2.0 + std::cos(a) * rr, h * 0.2 + std::sin(a) * rr});
+  }
+  polygonPath(cr, star);
+  setColor(cr, hex(0xd02010));
+  cairo_fill(cr);
+  highlight(cr, w * 0.35, h * 0.12, w * 0.18, h * 0.03, 0.3);
+  // The edge inside the shape: the clip cuts its outer half.
+  shape();
+  setColor(cr, hex(0x141414));
+  cairo_set_line_width(cr, edge * 2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
 void paintPanel(cairo_t* cr, double x, double y, double w, double h, Rgb fill) {
   roundRectPath(cr, x, y, w, h, 26);
   fillShape(cr, y, y + h, hex(0xd99a52), hex(0xa86a32), 4);
@@ -385,17 +438,31 @@ void paintCow(cairo_t* cr, double w, double h, bool happy) {
   highlight(cr, -0.1 * w, hy - 0.6 * hr, 0.09 * w, 0.04 * w, 0.5);
 }
 
-void paintBaby(cairo_t* cr) {
+void paintBaby(cairo_t* cr, bool shoulder) {
   // Layout in baby space: head above y 20, torso from the shoulders
   // (y -5) down to the feet on the bottom edge (y -110, Cairo y 225).
   for (double sx : {-1.0, 1.0}) {
     ellipsePath(cr, 75 + sx * 24, 213, 25, 14);
     fillShape(cr, 199, 227, kOnesie, kOnesieDark, 3.5);
   }
+  // The throwing arm turns about baby (-55, -5), just outside the torso: a
+  // rounded shoulder there is part of the body, so every pose of the arm
+  // grows out of it instead of hanging beside the body.
+  const double sx = 24, sy = 120, sr = 15;
+  if (shoulder) {
+    ellipsePath(cr, sx, sy, sr, sr);
+    fillShape(cr, sy - sr, sy + sr, kOnesie, kOnesieDark, 3.5);
+  }
   blobPath(
       cr,
       {{75, 96}, {118, 102}, {126, 150}, {116, 200}, {75, 212}, {34, 200}, {24, 150}, {32, 102}});
   fillShape(cr, 96, 212, kOnesie, kOnesieDark, 3.5);
+  if (shoulder) {
+    // Over the torso's edge, so the two read as one outline.
+    ellipsePath(cr, sx, sy, sr - 2, sr - 2);
+    setVGradient(cr, 96, 212, kOnesie, kOnesieDark);
+    cairo_fill(cr);
+  }
   ellipsePath(cr, 75, 165, 27, 24);
   setColor(cr, hex(0xffffff), 0.55);
   cairo_fill(cr);

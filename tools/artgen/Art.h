@@ -36,12 +36,16 @@ void veil(cairo_t* cr, int w, int h, double alpha);
 void paintCow(cairo_t* cr, double w, double h, bool happy);
 void paintBabyHead(cairo_t* cr, double r);
 // The whole standing baby in its 150x230 picture box (origin top-left, feet
-// on the bottom edge).
-void paintBaby(cairo_t* cr);
+// on the bottom edge); `shoulder` gives it the shoulder its throwing arm
+// turns at, for the game's body picture.
+void paintBaby(cairo_t* cr, bool shoulder = false);
 extern const Rgb kOnesie, kOnesieDark;
 // kind 1..4 = plain, steer, speed-up, split; 5..8 = tool bottles of missions
 // 1..4. The bottle is `h` tall, centred.
 void paintBottle(cairo_t* cr, int kind, double h);
 void paintMonster(cairo_t* cr, int kind, double size);
+// The bonus door, one picture for the levels and the help page, in the box
+// (0, 0, w, h).
+void paintDoor(cairo_t* cr, double w, double h);
 
 }  // namespace artgen

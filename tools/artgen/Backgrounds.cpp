@@ -147,9 +147,9 @@ void selectBottle(const std::string& out) {
   paintLandscape(cr, kWide, H, 2, 430, false, 21, kSide, W);
   veil(cr, kWide, H, 0.2);
   cairo_translate(cr, kSide, 0);
-  // The panel runs off the bottom edge: the four kind cards stand as low as
-  // y 2 and must sit on it, not across its rim.
-  paintPanel(cr, 40, 50, 720, 460);
+  // The four kind cards stand in one row down to y 19: the panel holds
+  // them inside its rim and ends above the screen's bottom edge.
+  paintPanel(cr, 40, 50, 720, 424);
   paintRibbon(cr, 400, 48, 220, "选择奶瓶", hex(0x3a9ad8));
   // Three slots at x 273, 389, 507, y 229.
   for (double x : {273.0, 389.0, 507.0}) {
@@ -276,11 +276,8 @@ void helpPages(const std::string& out) {
         paintMonster(cr, 6, 80);
         break;
       case 4:
-        roundRectPath(cr, -34, -50, 68, 100, 30);
-        fillShape(cr, -50, 50, hex(0xb07a44), hex(0x7a4e28), 4);
-        ellipsePath(cr, 20, 8, 5, 5);
-        setColor(cr, hex(0xffd84a));
-        cairo_fill(cr);
+        cairo_translate(cr, -34, -60);
+        paintDoor(cr, 68, 120);
         break;
       default:
         for (int k = 5; k <= 8; ++k) {

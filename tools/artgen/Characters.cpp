@@ -55,7 +55,7 @@ void makeBaby(const std::string& out) {
   {
     Canvas c(150, 230);
     cairo_t* cr = c.cr();
-    paintBaby(cr);
+    paintBaby(cr, true);
     c.savePng(out + "/baby_body.png");
   }
   {

@@ -59,26 +59,22 @@ std::unique_ptr<Canvas> drawPiece(const levelsource::Frame& f, const std::vector
                                   int mission, uint32_t seed) {
   auto c = std::make_unique<Canvas>(f.width, f.height);
   cairo_t* cr = c->cr();
+  if (f.material == "door") {
+    paintDoor(cr, f.width, f.height);
+    return c;
+  }
   auto shape = [&] {
     cairo_new_path(cr);
     if (outline) {
       std::vector<Pt> pts;
       for (const Pt& p : *outline) pts.push_back({f.width / 2.0 + p.x, f.height / 2.0 - p.y});
       polygonPath(cr, pts);
-    } else if (f.material == "door") {
-      // An arched door filling the box.
-      const double r = std::min(f.width / 2.0, f.height / 2.0);
-      cairo_move_to(cr, 0, f.height);
-      cairo_line_to(cr, 0, r);
-      cairo_arc(cr, f.width / 2.0, r, f.width / 2.0, M_PI, 2 * M_PI);
-      cairo_line_to(cr, f.width, f.height);
-      cairo_close_path(cr);
     } else {
       const double rad = std::min({4.0, f.width / 4.0, f.height / 4.0});
       roundRectPath(cr, 0, 0, f.width, f.height, rad);
     }
   };
-  const double edge = std::min({f.material == "door" ? 7.0 : 3.5, f.width / 6.0, f.height / 6.0});
+  const double edge = std::min({3.5, f.width / 6.0, f.height / 6.0});
   shape();
   cairo_clip(cr);
   const std::string& m = f.material;
@@ -90,11 +86,6 @@ std::unique_ptr<Canvas> drawPiece(const levelsource::Frame& f, const std::vector
   } else if (m == "ice") {
     // Deeper than the pale winter sky and snow it stands against.
     top = hex(0x7ab4dc), bottom = hex(0x2e6aa0), line = hex(0x1a3e60);
-  } else if (m == "door") {
-    // Drawn at a third of full opacity over hills of every season: only the
-    // far ends, a white leaf with black bands and edge, read against green,
-    // amber and snow alike.
-    top = hex(0xffffff), bottom = hex(0xfff4c0), line = hex(0x000000);
   } else if (m == "plank") {
     top = lighter(woodColour(mission), 0.25), bottom = woodColour(mission), line = kOutline;
   } else {
@@ -129,33 +120,6 @@ std::unique_ptr<Canvas> drawPiece(const levelsource::Frame& f, const std::vector
       cairo_set_line_width(cr, 2);
       cairo_stroke(cr);
     }
-  } else if (m == "door") {
-    for (int i = 1; i < 3; ++i) {
-      cairo_move_to(cr, f.width * i / 3.0, 0);
-      cairo_line_to(cr, f.width * i / 3.0, f.height);
-    }
-    setColor(cr, line, 0.9);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
-    // Iron bands, a knob and a star: the door reads at any size.
-    for (double y : {0.35, 0.78}) {
-      cairo_rectangle(cr, 0, f.height * y, f.width, std::max(4.0, f.height * 0.07));
-      setColor(cr, hex(0x000000));
-      cairo_fill(cr);
-    }
-    ellipsePath(cr, f.width * 0.75, f.height * 0.58, std::max(3.0, f.width * 0.08),
-                std::max(3.0, f.width * 0.08));
-    setColor(cr, hex(0x14141c));
-    cairo_fill(cr);
-    std::vector<Pt> star;
-    const double sr = std::min(f.width, f.height) * 0.16;
-    for (int i = 0; i < 10; ++i) {
-      const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? sr * 0.45 : sr;
-      star.push_back({f.width / 2.0 + std::cos(a) * rr, f.height * 0.2 + std::sin(a) * rr});
-    }
-    polygonPath(cr, star);
-    setColor(cr, hex(0xd02010));
-    cairo_fill(cr);
   } else {
     grain(cr, f.width, f.height, darker(bottom, 0.35), seed, m == "timber" ? 0.5 : 0.45);
     if (m == "plank") {
@@ -170,7 +134,7 @@ std::unique_ptr<Canvas> drawPiece(const levelsource::Frame& f, const std::vector
   cairo_rectangle(cr, edge, edge, f.width - 2 * edge, std::max(2.0, f.height * 0.12));
   cairo_set_source_rgba(cr, 1, 1, 1, m == "timber" || m == "stone" ? 0.15 : 0.3);
   cairo_fill(cr);
-  if (mission == 4 && m != "ice" && m != "door") {
+  if (mission == 4 && m != "ice") {
     // Snow lies on the winter pieces' top edge.
     cairo_rectangle(cr, 0, 0, f.width, std::max(3.0, std::min(7.0, f.height * 0.2)));
     setColor(cr, hex(0xffffff), 0.9);
