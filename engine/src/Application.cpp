@@ -45,6 +45,12 @@ constexpr int kFramesPerSecond = 60;
 
 using TouchList = std::vector<std::pair<int, Vec2>>;
 
+// The event of Application::cancelFinger, numbered by SDL once.
+Uint32 fingerCancelEvent() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
 // A window bigger than the usable screen (a 1600 x 960 window on a laptop)
 // would open with its bottom under the task bar: shrink it, keeping its shape.
 void fitToScreen(int& width, int& height) {
@@ -272,8 +278,10 @@ void Application::Impl::dispatch(TouchPhase phase) {
       director.touchesMoved(touches);
       break;
     case TouchPhase::Ended:
-    case TouchPhase::Cancelled:
       director.touchesEnded(touches);
+      break;
+    case TouchPhase::Cancelled:
+      director.touchesCancelled(touches);
       break;
   }
 }
@@ -434,8 +442,25 @@ void Application::Impl::handle(const SDL_Event& e) {
       break;
     }
     default:
+      if (e.type == fingerCancelEvent()) {
+        const int slot = fingerSlot(static_cast<SDL_FingerID>(e.user.code), false);
+        if (slot < 0) break;
+        fingerUsed[slot] = false;
+        touches.clear();
+        // A cancel keeps the finger's last place.
+        touches.emplace_back(slot + 1, Vec2{});
+        dispatch(TouchPhase::Cancelled);
+      }
       break;
   }
+}
+
+void Application::cancelFinger(long long fingerId) {
+  // Queued behind the finger's own events, which are handled first.
+  SDL_Event e{};
+  e.type = fingerCancelEvent();
+  e.user.code = static_cast<Sint32>(fingerId);
+  SDL_PushEvent(&e);
 }
 
 Application::Application(const AppConfig& config) : impl_(std::make_unique<Impl>()) {

@@ -206,6 +206,8 @@ class GameCR : public LayerContainer {
                                         piece::FastBottle, piece::SplitBottle, piece::ToolBottle,
                                         piece::Ground};
   engine::Sprite* bottleSprite() const;
+  // Where a press takes the bottle, in the world layer's points.
+  engine::Rect grabArea(const engine::Sprite& bottle) const;
   engine::Vec2 clampAim(engine::Vec2 p) const;
   // Stops the level where it stands (the pause without its screen); false
   // when it is decided or already held.

@@ -87,6 +87,26 @@ void GameCR::restBottle() {
   }
 }
 
+engine::Rect GameCR::grabArea(const engine::Sprite& bottle) const {
+  const engine::Rect b = bottle.getBoundingBox();
+  // The grab area reaches 20 points further to the left and below only,
+  // where the finger pulls from.
+  const engine::Rect grab(b.getMinX() - 20, b.getMinY() - 20, b.size.width + 20,
+                          b.size.height + 20);
+  const float scale = viewScale > 0 ? viewScale : 1;
+  const float ahead = (targetX - viewX) / scale;
+  if (ahead <= 1) return grab;
+  // The view glides to the thrower (the level's opening, the return after a
+  // throw) faster than a finger can follow: the bottle is taken where the
+  // player sees it, saw it a moment ago (toward the screen's left edge) or
+  // knows it comes to rest.
+  const float rise = (targetY - viewY) / scale;
+  const float left = std::min(grab.getMinX(), worldLayer->convertToNodeSpace({0, 0}).x);
+  const float bottom = std::min(grab.getMinY(), grab.getMinY() + rise);
+  const float top = std::max(grab.getMaxY(), grab.getMaxY() + rise);
+  return {left, bottom, grab.getMaxX() + ahead - left, top - bottom};
+}
+
 int GameCR::noteFingers(const std::vector<engine::Touch*>& touches, bool down) {
   for (const engine::Touch* t : touches) {
     auto known = std::find_if(fingers.begin(), fingers.end(),
@@ -139,12 +159,7 @@ void GameCR::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
   const engine::Vec2 p = worldLayer->convertToNodeSpace(l);
   if (!isFlying) {
     if (engine::Sprite* bottle = bottleSprite()) {
-      const engine::Rect b = bottle->getBoundingBox();
-      // The grab area reaches 20 points further to the left and below only,
-      // where the finger pulls from.
-      const engine::Rect grab(b.getMinX() - 20, b.getMinY() - 20, b.size.width + 20,
-                              b.size.height + 20);
-      if (grab.containsPoint(p)) {
+      if (grabArea(*bottle).containsPoint(p)) {
         isAiming = true;
         bulletsCR->isHeld = true;
         touchMode = 1;
@@ -202,6 +217,12 @@ void GameCR::ccTouchesMoved(const std::vector<engine::Touch*>& touches) {
 
 void GameCR::ccTouchesCancelled(const std::vector<engine::Touch*>& touches) {
   forgetFingers(touches);
+  if (!isSetUp) return;
+  // The system took the finger (a gesture, a notification): the player did
+  // not let go, so the pull ends as a tap does, the bottle back in the hand,
+  // and a swipe moves nothing.
+  if (isAiming) restBottle();
+  touchMode = 0;
 }
 
 void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {

@@ -28,6 +28,44 @@ TEST(GameAiming, OpensOnTheStructureAndGlidesToTheThrower) {
   EXPECT_NEAR(corner.y, 0, 1);
 }
 
+// The view glides to the thrower faster than a finger follows (80 points in
+// its first frame). A press during the glide takes the bottle where it is
+// drawn, where it was drawn a moment ago, or where it comes to rest, and the
+// pull from there throws; a press off the bottle's way still swipes.
+TEST(GameAiming, TheBottleCanBeTakenDuringTheOpeningGlide) {
+  enum Where { Now, AMomentAgo, AtRest };
+  // The bottle comes on screen 1.75 s after the level opens.
+  for (double at : {1.85, 2.0, 2.3}) {
+    for (Where where : {Now, AMomentAgo, AtRest}) {
+      Level level;
+      level.stage.seconds(at - 0.05);
+      const engine::Vec2 before = level.bottleOnScreen();
+      ASSERT_GT(before.x, 0) << at << " s";
+      level.stage.frames(3);
+      ASSERT_GT(std::abs(level.game->viewX - 400), 1) << at << " s: the glide is over";
+      const engine::Vec2 now = level.bottleOnScreen();
+      const engine::Vec2 rest = now + engine::Vec2(400 - level.game->viewX, 0);
+      const engine::Vec2 down = where == Now ? now : where == AMomentAgo ? before : rest;
+      playkit::touchDown(down);
+      EXPECT_TRUE(level.game->isAiming) << at << " s, place " << where;
+      for (int i = 1; i <= 4; ++i) {
+        playkit::touchMove(down + engine::Vec2(-80, -40) * (i / 4.0f));
+        level.stage.frames(1);
+      }
+      playkit::touchUp(down + engine::Vec2(-80, -40));
+      EXPECT_TRUE(level.game->isFlying) << at << " s, place " << where;
+      EXPECT_FLOAT_EQ(level.game->targetX, 400) << "no swipe to the structure";
+    }
+  }
+  // High above the thrower the same swipe moves the view back to the structure.
+  Level level;
+  level.stage.seconds(1.7);
+  playkit::touchDown({300, 420});
+  playkit::touchUp({220, 380});
+  EXPECT_FALSE(level.game->isAiming);
+  EXPECT_FLOAT_EQ(level.game->targetX, -400);
+}
+
 // The arm holds the bottle at its tip for the aim point it was given, as the
 // aiming formulas say, whatever the pull.
 void expectArmHoldsBottle(const GameCR& game) {
@@ -197,6 +235,38 @@ TEST(GameAiming, ATapOrAFingerBroughtBackThrowsNothing) {
   EXPECT_FALSE(level.game->hasThrown);
   // The bottle can be grabbed again and thrown.
   level.stage.frames(2);
+  level.drag({-80, -40});
+  EXPECT_TRUE(level.game->isFlying);
+  EXPECT_TRUE(body->IsEnabled());
+}
+
+// A finger the system takes mid-pull (a gesture, a notification) throws
+// nothing: the bottle is back in the hand, all three still to throw, and it
+// can be pulled again. A cancelled swipe moves no view.
+TEST(GameAiming, ACancelledPullOrSwipeThrowsAndMovesNothing) {
+  Level level;
+  level.waitForThrower();
+  b2Body* body = level.game->bulletsCR->currentBody;
+  const engine::Vec2 rest = level.bottle()->getPosition();
+  const engine::Vec2 down = level.drag({-90, -40}, false);
+  ASSERT_TRUE(level.game->isPulling);
+  engine::Director::getInstance().touchesCancelled({{1, down + engine::Vec2(-90, -40)}});
+  level.stage.seconds(1.0);
+  EXPECT_FALSE(level.game->isFlying);
+  EXPECT_FALSE(level.game->isAiming);
+  EXPECT_FALSE(level.game->hasThrown);
+  EXPECT_FALSE(body->IsEnabled());
+  EXPECT_EQ(level.game->bulletsCR->currentBody, body);
+  EXPECT_EQ(level.game->bulletsCR->usedBottleNum, 0);
+  EXPECT_NEAR(body->GetPosition().x * 32, rest.x, 1e-3);
+  EXPECT_NEAR(body->GetPosition().y * 32, rest.y, 1e-3);
+
+  const float viewBefore = level.game->targetX;
+  playkit::touchDown({500, 100});
+  playkit::touchMove({400, 100});
+  engine::Director::getInstance().touchesCancelled({{1, {400, 100}}});
+  EXPECT_FLOAT_EQ(level.game->targetX, viewBefore);
+
   level.drag({-80, -40});
   EXPECT_TRUE(level.game->isFlying);
   EXPECT_TRUE(body->IsEnabled());

@@ -73,6 +73,12 @@ class Application {
   // Window backend: F11 does the same.
   void toggleFullscreen();
 
+  // A finger the system took back (a page's touchcancel: a system gesture,
+  // a notification), by the platform's finger id. It ends as cancelled, after
+  // whatever it did before, and the lift the platform makes of it is ignored.
+  // Safe to call between frames from the platform's event handlers.
+  static void cancelFinger(long long fingerId);
+
   // Hooks for going to the background and coming back (window minimised or
   // hidden, restored).
   void setBackgroundHooks(std::function<void()> toBackground, std::function<void()> toForeground);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/Application.h"
 #include "engine/PageHooks.h"
 
 extern "C" {
@@ -21,6 +22,13 @@ EMSCRIPTEN_KEEPALIVE void engine_page_background(int inBackground) {
   SDL_Event e{};
   e.type = inBackground ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
   SDL_PushEvent(&e);
+}
+
+// A touchcancel (a system gesture, a notification) took this finger, by its
+// identifier: SDL would make a lift of it, which throws a pulled bottle.
+// Called before SDL's own handler sees the event.
+EMSCRIPTEN_KEEPALIVE void engine_page_touch_cancel(int identifier) {
+  engine::Application::cancelFinger(identifier);
 }
 
 // The page's box for the canvas changed (a rotation, a resized window, another

@@ -26,7 +26,7 @@ namespace {
 using engine::Vec2;
 
 struct Seen {
-  char phase;  // 'b'egan, 'm'oved, 'e'nded
+  char phase;  // 'b'egan, 'm'oved, 'e'nded, 'c'ancelled
   int id;
   Vec2 at;
   bool operator==(const Seen&) const = default;
@@ -43,6 +43,7 @@ class Recorder : public engine::Layer {
   void ccTouchesBegan(const std::vector<engine::Touch*>& t) override { note('b', t); }
   void ccTouchesMoved(const std::vector<engine::Touch*>& t) override { note('m', t); }
   void ccTouchesEnded(const std::vector<engine::Touch*>& t) override { note('e', t); }
+  void ccTouchesCancelled(const std::vector<engine::Touch*>& t) override { note('c', t); }
 
  private:
   void note(char phase, const std::vector<engine::Touch*>& touches) {
@@ -230,6 +231,29 @@ TEST_F(InputTest, TouchFingersKeepTheirOwnIds) {
       {{'e', 1, {800, 0}}},
   };
   EXPECT_EQ(run(), expected);
+}
+
+// A finger the system takes back ends as cancelled, never as a lift (which
+// would throw a pulled bottle); the lift that the platform still makes of it
+// is ignored, and the other finger carries on.
+TEST_F(InputTest, CancelledFingerEndsAsCancelledAndItsLiftIsIgnored) {
+  push(finger(SDL_FINGERDOWN, 77, 0.25f, 0.25f));
+  push(finger(SDL_FINGERDOWN, 78, 0.5f, 0.5f));
+  push(finger(SDL_FINGERMOTION, 77, 0.5f, 0.25f));
+  engine::Application::cancelFinger(77);
+  push(finger(SDL_FINGERUP, 77, 0.5f, 0.25f));
+  push(finger(SDL_FINGERMOTION, 77, 0.6f, 0.25f));
+  engine::Application::cancelFinger(99);  // never went down
+  engine::Application::cancelFinger(77);  // already gone
+  push(finger(SDL_FINGERUP, 78, 0.5f, 0.5f));
+  Sets expected{
+      {{'b', 1, {200, 360}}}, {{'b', 2, {400, 240}}}, {{'m', 1, {400, 360}}},
+      {{'c', 1, {400, 360}}}, {{'e', 2, {400, 240}}},
+  };
+  EXPECT_EQ(run(), expected);
+  // Its slot is free again for the next finger.
+  push(finger(SDL_FINGERDOWN, 80, 1.0f, 1.0f));
+  EXPECT_EQ(run(), (Sets{{{'b', 1, {800, 0}}}}));
 }
 
 TEST_F(InputTest, HiddenAndRestoredWindowCallTheHooksOncePerChange) {
