@@ -30,12 +30,14 @@ void MyContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* im
   if (a == piece::Wood && b == piece::Wood) return;
 
   // Only the first rule whose piece matches applies, even if it sends nothing.
-  auto groundRule = [this](int other) {
+  auto groundRule = [this](int other, b2Body* body) {
     if (isBottle(other) || other == piece::ToolBottle) {
       eventManager->send(event::RemoveBullet, payload::BottleDone, event::kToLayers);
     } else if (other == piece::SplitHalfOne) {
+      landedHalves.insert(body);
       eventManager->send(event::RemoveBullet, payload::SplitOneDone, event::kToLayers);
     } else if (other == piece::SplitHalfTwo) {
+      landedHalves.insert(body);
       eventManager->send(event::RemoveBullet, payload::SplitTwoDone, event::kToLayers);
     } else if (other == piece::Cannon) {
       eventManager->send(event::StopPao, payload::CannonDown, event::kToLayers);
@@ -48,9 +50,9 @@ void MyContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* im
   } else if (b == piece::HiddenDoor) {
     if (isBottle(a)) eventManager->send(event::ReadyShowHide, payload::ShowHide, event::kToLayers);
   } else if (b == piece::Ground) {
-    groundRule(a);
+    groundRule(a, bodyA);
   } else if (a == piece::Ground) {
-    groundRule(b);
+    groundRule(b, bodyB);
   } else if (b == piece::Stone) {
     if (isBottle(a)) eventManager->send(event::RemoveBullet, payload::StoneHit, event::kToLayers);
   } else if (a == piece::Stone) {

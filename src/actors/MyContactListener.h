@@ -52,10 +52,19 @@ class MyContactListener : public b2ContactListener, public BodyHolder {
   void EndContact(b2Contact* contact) override;
   void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
   void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
-  void forget(b2Body* body) override { hitBodies.erase(body); }
-  void forgetAll() override { hitBodies.clear(); }
+  void forget(b2Body* body) override {
+    hitBodies.erase(body);
+    landedHalves.erase(body);
+  }
+  void forgetAll() override {
+    hitBodies.clear();
+    landedHalves.clear();
+  }
 
   HitBodies hitBodies;
+  // Split halves that touched the ground board, for the game screen to take
+  // away: the very halves, since a throw's halves may land during the next.
+  HitBodies landedHalves;
   bool isHitWood = false;
 
   // Impulse thresholds (mass x m/s) above which a kind is queued.

@@ -183,6 +183,8 @@ class GameCR : public LayerContainer {
   // count, each with its verdict; during a flight health pictures break too
   // and the verdict waits for the end of the throw.
   void takeStruck(bool inFlight);
+  // Takes away the split halves that touched the ground board.
+  void takeLandedHalves();
   void startSettleChecks();
   void stopSettleChecks();
   void setInput(bool on);
@@ -244,4 +246,5 @@ class GameCR : public LayerContainer {
   static constexpr float kTopMargin = 40;
   // Reused every frame so the frame loop does not allocate.
   std::vector<b2Body*> struck;
+  std::vector<b2Body*> landed;
 };

@@ -106,6 +106,10 @@ void GameCR::update(float /*dt*/) {
     lastBottlePoint = b;
   }
 
+  // Between throws no settle check runs: halves that land after their throw
+  // ended (a stone took the bottle) go here.
+  if (!isFlying) takeLandedHalves();
+
   viewX += (targetX - viewX) / 10;
   viewY += (targetY - viewY) / 10;
   viewScale += (targetScale - viewScale) / 10;
@@ -149,19 +153,20 @@ void GameCR::checkMove() {
     }
   }
 
-  if (isSplitOneLanded) {
-    isSplitOneLanded = false;
-    destroyPiece(bulletsCR->separateBody1);
-  }
-  if (isSplitTwoLanded) {
-    isSplitTwoLanded = false;
-    destroyPiece(bulletsCR->separateBody2);
-  }
+  takeLandedHalves();
 
   if (!ended && bulletsCR->currentBody) {
     lastCheckX = bulletsCR->currentBody->GetPosition().x;
     lastCheckY = bulletsCR->currentBody->GetPosition().y;
   }
+}
+
+void GameCR::takeLandedHalves() {
+  if (!isSplitOneLanded && !isSplitTwoLanded) return;
+  isSplitOneLanded = isSplitTwoLanded = false;
+  landed.assign(contactListener->landedHalves.begin(), contactListener->landedHalves.end());
+  contactListener->landedHalves.clear();
+  for (b2Body* half : landed) destroyPiece(half);
 }
 
 void GameCR::takeStruck(bool inFlight) {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "LevelKit.h"
+#include "shell/EventManager.h"
+#include "shell/Events.h"
 
 namespace {
 
@@ -82,6 +84,37 @@ TEST(GamePowers, SplitHalvesThatLeaveTheLevelAreRemovedInEveryMission) {
     EXPECT_EQ(level.game->bulletsCR->separateBody1, nullptr);
     EXPECT_EQ(level.game->bulletsCR->separateBody2, nullptr);
   }
+}
+
+// A stone that ends the throw early leaves the split halves in the air: they
+// go when they land on the ground board, as halves do during a flight, and
+// take nothing of the next split with them.
+TEST(GamePowers, SplitHalvesLandingAfterAStoneEndedTheThrowAreTakenAway) {
+  Level level(2, 10, {4, 4, 4});
+  level.waitForThrower();
+  flyHigh(level);
+  playkit::tap({700, 300});
+  ASSERT_EQ(level.bodiesOfKind({331, 332}).size(), 2u);
+  EventManager::instance()->send(event::RemoveBullet, payload::StoneHit, event::kToLayers);
+  ASSERT_TRUE(level.waitForThrowEnd(0.5));
+  // Falling onto the ground board in front of the structure.
+  float x = 12;
+  for (b2Body* half : level.bodiesOfKind({331, 332})) {
+    half->SetTransform(b2Vec2(x, 8.5f), 0);
+    half->SetLinearVelocity(b2Vec2(0, 0));
+    x += 1.5f;
+  }
+  level.stage.seconds(2.0);
+  EXPECT_TRUE(level.bodiesOfKind({331, 332}).empty());
+  EXPECT_EQ(level.game->bulletsCR->separateBody1, nullptr);
+
+  level.waitForThrower();
+  flyHigh(level);
+  playkit::tap({700, 300});
+  level.stage.seconds(0.7);  // two settle checks
+  EXPECT_NE(level.game->bulletsCR->separateBody1, nullptr) << "the new halves are still in the air";
+  EXPECT_NE(level.game->bulletsCR->separateBody2, nullptr);
+  EXPECT_EQ(level.bodiesOfKind({331, 332}).size(), 2u);
 }
 
 TEST(GamePowers, SpeedUpDoublesTheVelocityOnce) {
