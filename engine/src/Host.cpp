@@ -195,6 +195,20 @@ bool HostShell::saveScreen(std::string_view what) {
   return true;
 }
 
+bool HostShell::canQuit() const {
+#ifdef __EMSCRIPTEN__
+  return false;
+#else
+  return true;
+#endif
+}
+
+void HostShell::leaveFullscreen() {
+#ifdef __EMSCRIPTEN__
+  web::leaveFullscreen();
+#endif
+}
+
 void HostShell::messageBox(std::string_view message, std::string_view title) {
   lastMessage_ = std::string(message);
   lastTitle_ = std::string(title);

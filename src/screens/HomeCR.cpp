@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Director.h"
+#include "engine/Host.h"
 #include "engine/Log.h"
 #include "progress/State.h"
 #include "screens/HelpMainCR.h"
@@ -94,6 +95,13 @@ void HomeCR::changeSound(engine::MenuItem* sender) {
 }
 
 void HomeCR::exitApp(engine::MenuItem*) {
+  engine::HostShell& host = engine::HostShell::getInstance();
+  // A page cannot close its tab; ending the game there would leave it dead.
+  // The screen is given back and the home screen stays, ready to play.
+  if (!host.canQuit()) {
+    host.leaveFullscreen();
+    return;
+  }
   engine::Director::getInstance().end();
 }
 

@@ -6,8 +6,9 @@
 // new size at its pixel ratio with touches still on the buttons; on 3-12 a
 // pinch zooms the view out and in, and the frame times of the zoomed-out view
 // with a bottle in flight are printed; a hidden tab stops the flight and the
-// sound until it is shown again. Any console error or uncaught exception
-// fails.
+// sound until it is shown again; a touchcancel mid-pull throws nothing; the
+// close button on the home screen leaves fullscreen and the page plays on.
+// Any console error or uncaught exception fails.
 // Usage: node tests/web/browser.mjs DIST_DIR SOURCE_DIR [SHOTS_DIR]
 // (DUNVEL_WEB_NODE names the folder where puppeteer-core was installed,
 // build-web/node by default).
@@ -413,6 +414,75 @@ async function hiddenTabPauses() {
   log('a hidden tab paused the flight and the sound; shown again, both went on');
 }
 
+// A touchcancel mid-pull (a system gesture, a notification) throws nothing:
+// three bottles are left, one of them in the hand, and the next pull throws.
+async function touchCancelKeepsTheBottle() {
+  await openPage({ width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  await page.goto(`${pageUrl}&play=1-1`);
+  await waitForScreen('GameCR', 30);
+  const bottlesLeft = async () => [...nodes(await scene())].filter((n) => n.tag === 30 && n.visible !== false).length;
+  const rest = await bottleStandsStill();
+  check(await bottlesLeft() === 3, 'not three bottles before the pull');
+  await touch('touchStart', rest);
+  for (let step = 1; step <= 4; ++step) {
+    await sleep(20);
+    await touch('touchMove', [rest[0] - 20 * step, rest[1] - 10 * step]);
+  }
+  await sleep(200);
+  const pulled = bottleInHand(await scene());
+  check(pulled[0] !== rest[0] || pulled[1] !== rest[1], 'the pull did not move the bottle');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  // Long enough for a thrown bottle to have landed and gone.
+  await sleep(5000);
+  const left = await bottlesLeft();
+  check(left === 3, `${left} bottles left after a touchcancel mid-pull, not 3`);
+  await throwBottle(await bottleStandsStill(), -80, -40);
+  const end = Date.now() + 8000;
+  while (await bottlesLeft() === 3 && Date.now() < end) await sleep(200);
+  check(await bottlesLeft() === 2, 'the pull after the touchcancel threw nothing');
+  log('a touchcancel mid-pull left three bottles; the next pull threw');
+  await page.close();
+}
+
+// The close button on the home screen gives the screen back and the page
+// plays on: it leaves fullscreen, which the next touches do not ask for
+// again, and stays on the home screen. Before it, fullscreen that a hidden
+// tab took away is asked for again by the next touch.
+async function closeButtonKeepsThePage() {
+  await openPage({ width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  await page.goto(pageUrl);
+  await waitForScreen('HomeCR', 30);
+  await sleep(300);
+  const fullscreen = () => page.evaluate(() => !!document.fullscreenElement);
+  const nothing = [30, 450];
+  await tap(nothing);
+  check(await fullscreen(), 'the first touch did not ask for fullscreen');
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 5000 });
+  await page.bringToFront();
+  await other.close();
+  await page.waitForFunction(() => document.visibilityState === 'visible', { timeout: 5000 });
+  await sleep(800);
+  check(!await fullscreen(), 'the hidden tab kept fullscreen');
+  await tap(nothing);
+  check(await fullscreen(), 'fullscreen was not asked for again after the tab came back');
+
+  await tap([680, 60]);
+  await sleep(1000);
+  check(!await fullscreen(), 'the close button left fullscreen on');
+  check(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display) === 'none',
+    'the close button left the loading screen');
+  await waitForScreen('HomeCR', 5);
+  await tap(nothing);
+  check(!await fullscreen(), 'a touch after the close button asked for fullscreen again');
+  await page.screenshot({ path: path.join(shots, 'home-after-close.png') });
+  await tap([465, 100]);
+  await waitForScreen('MainMenuCR');
+  log('the close button left fullscreen and the home screen played on; a hidden tab\'s fullscreen came back on the next touch');
+  await page.close();
+}
+
 const enabledOf = (tree, picture) => {
   const n = [...nodes(tree)].find((x) => x.image === picture);
   return n ? n.enabled : undefined;
@@ -538,6 +608,8 @@ try {
   check(noticeRequests > 0, 'the notice server was never asked');
   await page.close();
   await pinchAndBusiestView();
+  await touchCancelKeepsTheBottle();
+  await closeButtonKeepsThePage();
 } catch (e) {
   failures.push(e.message);
 }

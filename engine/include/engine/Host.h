@@ -32,6 +32,13 @@ class HostShell {
   // XDG_PICTURES_DIR from user-dirs.dirs, else ~/Pictures.
   static std::string picturesFolder();
 
+  // Whether the game may end itself. A page cannot close its own tab: ended
+  // there, the game would leave a dead page behind.
+  bool canQuit() const;
+  // Gives the screen back where the game took all of it (a page in
+  // fullscreen; the next touch does not ask for it again).
+  void leaveFullscreen();
+
   // A platform message box (a window dialog; headless: logged and recorded).
   void messageBox(std::string_view message, std::string_view title);
   const std::string& lastMessage() const { return lastMessage_; }

@@ -21,4 +21,8 @@ void persistData();
 // refused it. The file is removed: the page keeps no copy.
 bool offerDownload(const std::string& path);
 
+// Leaves the page's fullscreen, and keeps the next touch from asking for it
+// again: the player gave the screen back.
+void leaveFullscreen();
+
 }  // namespace engine::web

@@ -55,6 +55,59 @@ Module['setBackground'] = function (inBackground) {
   Module['ccall']('engine_page_background', null, ['number'], [inBackground ? 1 : 0]);
 };
 
+// A touchcancel (a system gesture, a notification) takes fingers back. SDL
+// would make a lift of it, which throws a pulled bottle, and would try to
+// cancel an event that cannot be (a console error): the game hears of it
+// here, in the capture phase, and the canvas's handler never does.
+window.addEventListener('touchcancel', function (e) {
+  if (!Module['calledRun']) return;
+  e.stopPropagation();
+  for (var i = 0; i < e.changedTouches.length; ++i) {
+    Module['ccall']('engine_page_touch_cancel', null, ['number'], [e.changedTouches[i].identifier]);
+  }
+}, true);
+
+// Fullscreen, turned sideways, is asked for on a touch (a browser allows it
+// on nothing else): the first one, and again after the page comes back from
+// a tab switch or the home gesture, which take it away. One the player left
+// while the page stayed on screen (the browser's back gesture, the game's
+// close button) is not asked for again.
+(function () {
+  var wanted = true;
+  var hiddenAt = -Infinity;
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') hiddenAt = performance.now();
+  });
+  document.addEventListener('fullscreenchange', function () {
+    if (document.fullscreenElement) return;
+    var leftAt = performance.now();
+    // A page being hidden loses fullscreen just before or just after.
+    setTimeout(function () {
+      if (document.visibilityState === 'visible' && hiddenAt < leftAt - 1000) wanted = false;
+    }, 500);
+  });
+  window.addEventListener('touchend', function () {
+    var el = document.documentElement;
+    if (!wanted || document.fullscreenElement || !el.requestFullscreen) return;
+    el.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+      // Left while the request was on its way.
+      if (!wanted) return document.exitFullscreen();
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+    }, function () {
+      // Refused (a browser or frame without it): not asked again on every touch.
+      wanted = false;
+    }).catch(function () {});
+  });
+  Module['dunvelLeaveFullscreen'] = function () {
+    wanted = false;
+    if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+  };
+  // Whether fullscreen is on or would be asked for (the browser test reads it).
+  Module['dunvelFullscreenWanted'] = function () {
+    return wanted;
+  };
+})();
+
 // The canvas's box on the page, in CSS pixels: its pixels follow at the
 // device pixel ratio.
 Module['resizeCanvas'] = function (width, height) {

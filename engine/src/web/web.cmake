@@ -2,6 +2,7 @@
 # options every program built on it needs. DUNVEL_WEB_DATA is the staged data
 # folder (tools/web/stage.sh's pack/) packed as /assets.
 target_sources(dunvel_engine PRIVATE
+  src/web/Fullscreen.cpp
   src/web/HttpFetch.cpp
   src/web/MainLoop.cpp
   src/web/Numbers.cpp
@@ -23,6 +24,8 @@ target_link_options(dunvel_engine INTERFACE
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"UTF8ToString\",\"addRunDependency\",\"removeRunDependency\"]"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json"
   "SHELL:--pre-js ${_web}/page.js")
+# The page's glue is linked in: a change to it links the game again.
+set_property(TARGET dunvel_engine APPEND PROPERTY INTERFACE_LINK_DEPENDS "${_web}/page.js")
 if(DUNVEL_WEB_DATA)
   target_link_options(dunvel_engine INTERFACE "SHELL:--preload-file ${DUNVEL_WEB_DATA}@/assets")
   # New data links the game again (the stamp is stage.sh's).
