@@ -15,7 +15,9 @@ constexpr int kCloseTag = 2;
 }  // namespace
 
 FailCR::FailCR() {
-  std::string background = engine::format("%sfail_bg.jpg", State::nameFront.c_str());
+  // Each season loses in its own landscape.
+  const int season = std::clamp(State::nowMissionNum, 1, 4);
+  std::string background = engine::format("%sfail_bg%i.jpg", State::nameFront.c_str(), season);
   initWithFile(background);
   const engine::Vec2 centre(static_cast<float>(State::sWidth / 2),
                             static_cast<float>(State::sHeight / 2));

@@ -89,6 +89,23 @@ TEST(FailCR, NegativeScoreShowsOneZeroAndLargeOnesGrowRight) {
   expectDigitRow(*big, "12345", {612, 166});
 }
 
+TEST(FailCR, EachSeasonLosesInItsOwnLandscape) {
+  playkit::Stage stage;
+  const std::pair<int, const char*> cases[] = {{1, "fail_bg1.jpg"},
+                                               {2, "fail_bg2.jpg"},
+                                               {3, "fail_bg3.jpg"},
+                                               {4, "fail_bg4.jpg"},
+                                               {5, "fail_bg4.jpg"}};
+  for (const auto& [mission, picture] : cases) {
+    SCOPED_TRACE(mission);
+    State::nowMissionNum = mission;
+    auto fail = engine::make<FailCR>();
+    EXPECT_EQ(fail->getImageName(), picture);
+    EXPECT_GT(fail->getContentSize().width, 0.0f) << "the picture was found";
+  }
+  State::nowMissionNum = 1;
+}
+
 TEST(FailCR, ReplayRestartsAndCloseLeaves) {
   struct Case {
     const char* button;

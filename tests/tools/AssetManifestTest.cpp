@@ -61,7 +61,6 @@ std::vector<std::string> expectedNames() {
                                 "select_bottle_bg.jpg",
                                 "stop_bg.jpg",
                                 "help_bg.png",
-                                "fail_bg.jpg",
                                 "win_cross_bg.jpg",
                                 "win_mission_bg.jpg",
                                 "winHide_bg.jpg",
@@ -160,6 +159,7 @@ std::vector<std::string> expectedNames() {
       {"hide_cross_guai2_%i.png", {1, 3}},
       {"hide_cross_guai3_%i.png", {1, 3}},
       {"hide_cross_guai4_%i.png", {1, 3}},
+      {"fail_bg%i.jpg", {1, 4}},
       {"mission%i.mp3", {1, 4}},
       {"pass%i.mp3", {1, 4}}};
   for (auto& [fmt, r] : ranges)
@@ -261,7 +261,7 @@ TEST(AssetManifest, PicturesHaveTheSizesTheLayoutNeeds) {
     ASSERT_TRUE(s) << IMG_GetError();
     EXPECT_EQ(std::pair(s->w, s->h), std::pair(1120, 480));
   }
-  EXPECT_EQ(listed, 12 + 6 + 5 + 12 + 11);
+  EXPECT_EQ(listed, 11 + 4 + 6 + 5 + 12 + 11);  // the failed screen once a season
   // Digits of one family share a size, so numbers advance evenly.
   for (const char* fmt : {"wp%i.png", "p%i.png", "hide_p%i.png", "jiang%i.png"}) {
     std::set<std::pair<int, int>> seen;

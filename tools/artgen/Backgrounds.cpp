@@ -296,15 +296,16 @@ void helpPages(const std::string& out) {
 
 // Result panels: the level shows dimmed through the painted veil.
 void resultScreens(const std::string& out) {
-  {
+  // A lost level is seen in its own season's landscape, a shade greyer.
+  for (int m = 1; m <= 4; ++m) {
     Canvas c(kWide, H);
     cairo_t* cr = c.cr();
-    paintLandscape(cr, kWide, H, 3, 430, false, 51, kSide, W);
+    paintLandscape(cr, kWide, H, m, 430, false, 51, kSide, W);
     veil(cr, kWide, H, 0.45);
     cairo_translate(cr, kSide, 0);
     // Wide to the right: five score digits run from x 612 to about 780.
-    paintPanel(cr, 120, 90, 670, 300, hex(0xe8eef4));
-    paintRibbon(cr, 455, 92, 230, "失败了", hex(0x7a8aa0));
+    paintPanel(cr, 120, 90, 670, 300, mix(hex(0xe8eef4), season(m).skyBottom, 0.25));
+    paintRibbon(cr, 455, 92, 230, "失败了", mix(hex(0x7a8aa0), season(m).leaf2, 0.3));
     cairo_save(cr);
     cairo_translate(cr, 300, 250);
     paintCow(cr, 78, 116, false);
@@ -312,7 +313,7 @@ void resultScreens(const std::string& out) {
     // Score digits run right from x 612 at y 166.
     drawText(cr, "得分", 560, cy(166), hei(26, kBrownText));
     drawText(cr, "再试一次吧！", 455, 350, hei(22, kBrownText));
-    c.saveJpg(out + "/fail_bg.jpg");
+    c.saveJpg(out + "/fail_bg" + std::to_string(m) + ".jpg");
   }
   {
     Canvas c(kWide, H);
@@ -533,12 +534,13 @@ void makeBackgrounds(const std::string& out) {
   });
   // The screens above are painted kWide wide; each lays out on the design
   // area, so what the game places on one keeps its place.
-  std::vector<std::string> wide = {"home_bg.jpg",          "mainmenu_bg.jpg", "menu_cross_bg.jpg",
-                                   "select_bottle_bg.jpg", "stop_bg.jpg",     "help_bg.png",
-                                   "loading.png",          "fail_bg.jpg",     "win_cross_bg.jpg",
-                                   "win_mission_bg.jpg",   "winHide_bg.jpg",  "winHide_bg2.jpg"};
+  std::vector<std::string> wide = {"home_bg.jpg",          "mainmenu_bg.jpg",  "menu_cross_bg.jpg",
+                                   "select_bottle_bg.jpg", "stop_bg.jpg",      "help_bg.png",
+                                   "loading.png",          "win_cross_bg.jpg", "win_mission_bg.jpg",
+                                   "winHide_bg.jpg",       "winHide_bg2.jpg"};
   for (int i = 1; i <= 6; ++i) wide.push_back("help" + std::to_string(i) + ".jpg");
   for (int i = 1; i <= 5; ++i) wide.push_back("mission_pass" + std::to_string(i) + ".jpg");
+  for (int m = 1; m <= 4; ++m) wide.push_back("fail_bg" + std::to_string(m) + ".jpg");
   for (int m = 1; m <= 4; ++m) {
     for (int k = 1; k <= 3; ++k) {
       const std::string slot = std::to_string(m) + "_" + std::to_string(k);
