@@ -95,9 +95,11 @@ WinMission::WinMission() {
   initWithFile(name);
   setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
 
-  auto share = engine::Label::create(shareText(), "Hei", 10, engine::Size{232, 150},
+  // At 12 points the text reads on a phone; its card on the left of the
+  // panel holds it clear of the totals and the buttons on the right.
+  auto share = engine::Label::create(shareText(), "Hei", kShareFontSize, kShareBox,
                                      engine::TextHAlign::Left, engine::TextVAlign::Top);
-  share->setPosition(600, 155);
+  share->setPosition(kShareAt);
   share->setColor({87, 36, 9});
   share->setRotation(2);
   addChild(share);

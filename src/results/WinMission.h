@@ -29,6 +29,11 @@ class WinMission : public engine::Sprite {
 
   engine::Label* getShareLabel() const { return shareLabel.get(); }
 
+  // The share text's size, box and place (its centre) on the panel.
+  static constexpr float kShareFontSize = 12;
+  static constexpr engine::Size kShareBox{300, 100};
+  static constexpr engine::Vec2 kShareAt{250, 258};
+
  private:
   EventManager* eventManager = nullptr;
   engine::Ref<engine::Label> shareLabel;

@@ -1,6 +1,11 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "ScreenKit.h"
 #include "engine/Host.h"
@@ -34,6 +39,90 @@ std::vector<Digit> digitsAt(engine::Node& screen, float y, std::string_view pref
       row.push_back({sprite->getImageName(), sprite->getPosition(), sprite->getScaleX()});
   }
   return row;
+}
+
+// A node's box on the screen: the corners of its content, as drawn.
+engine::Rect screenBox(const engine::Node& node) {
+  const engine::Size s = node.getContentSize();
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{s.width, 0},
+                              engine::Vec2{0, s.height}, engine::Vec2{s.width, s.height}}) {
+    const engine::Vec2 p = node.convertToWorldSpace(corner);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+         a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+SurfacePtr shotNow(const std::string& path) {
+  SurfacePtr none(nullptr, SDL_FreeSurface);
+  if (!engine::Director::getInstance().saveScreenshot(path)) return none;
+  SurfacePtr raw(IMG_Load(path.c_str()), SDL_FreeSurface);
+  if (!raw) return none;
+  return SurfacePtr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0),
+                    SDL_FreeSurface);
+}
+
+// Every mission's share text at the largest all-score: drawn at 12 points or
+// more, wholly inside its box (not cut off at the bottom), and the box clear
+// of every button and digit of the totals.
+TEST(MissionCleared, ShareTextReadsWholeAndOverlapsNothing) {
+  for (int mission = 1; mission <= 4; ++mission) {
+    SCOPED_TRACE(mission);
+    Stage stage(Record(), mission, 13);
+    State::allScore = 9999999;
+    auto& screen = stage.show(engine::make<WinMission>());
+    engine::Label& label = *screen.getShareLabel();
+    EXPECT_GE(label.getFontSize(), 12.0f);
+    const engine::Rect box = screenBox(label);
+    // At 800 x 480 a point is a pixel: the box is drawn at its own size.
+    EXPECT_NEAR(box.size.width, 300, 12);
+
+    int checked = 0;
+    visit(screen, [&](engine::Node& n) {
+      const auto* sprite = dynamic_cast<engine::Sprite*>(&n);
+      const bool digit = sprite && &n != &screen &&
+                         (sprite->getImageName().rfind("wp", 0) == 0 ||
+                          sprite->getImageName().rfind("jiang", 0) == 0);
+      if (!dynamic_cast<engine::MenuItem*>(&n) && !digit) return;
+      ++checked;
+      EXPECT_FALSE(overlap(box, screenBox(n)))
+          << (sprite ? sprite->getImageName() : "a button") << " under the share text";
+    });
+    EXPECT_GE(checked, 5 + 3);
+
+    // The text's ink: what changes inside its box when the label is shown
+    // (the totals' digits pulse on their own).
+    const std::string dir = testkit::freshDir("mission-card");
+    stage.frames(2);
+    const SurfacePtr with = shotNow(dir + "/with.png");
+    label.setVisible(false);
+    stage.frames(1);
+    const SurfacePtr without = shotNow(dir + "/without.png");
+    ASSERT_TRUE(without && with);
+    int ink = 0;
+    float lowest = 1e9f;
+    for (int y = 0; y < with->h; ++y)
+      for (int x = 0; x < with->w; ++x) {
+        const auto* a = static_cast<const Uint8*>(with->pixels) + y * with->pitch + 4 * x;
+        const auto* b = static_cast<const Uint8*>(without->pixels) + y * without->pitch + 4 * x;
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 60) continue;
+        const engine::Vec2 local = label.convertToNodeSpace(
+            {static_cast<float>(x) + 0.5f, static_cast<float>(with->h - y) - 0.5f});
+        const engine::Size area = label.getDimensions();
+        if (local.x < 0 || local.y < 0 || local.x > area.width || local.y > area.height) continue;
+        ++ink;
+        lowest = std::min(lowest, local.y);
+      }
+    EXPECT_GT(ink, 500);
+    // Text cut off by the box would run into its bottom edge.
+    EXPECT_GT(lowest, 6.0f) << "the text reaches the bottom of its box";
+  }
 }
 
 TEST(MissionCleared, TotalsRefreshTheMissionScoreAndShowThreeRows) {
@@ -87,7 +176,7 @@ TEST(MissionCleared, OnScreenTextOfMissionTwo) {
   ASSERT_NE(screen.getShareLabel(), nullptr);
   EXPECT_EQ(screen.getShareLabel()->getString(), expected);
   EXPECT_EQ(screen.getShareLabel()->getFontName(), "Hei");
-  EXPECT_EQ(screen.getShareLabel()->getDimensions(), (engine::Size{232, 150}));
+  EXPECT_EQ(screen.getShareLabel()->getDimensions(), (engine::Size{300, 100}));
 }
 
 TEST(MissionCleared, ShareAddressOfMissionThreeWithNoPoints) {

@@ -345,14 +345,17 @@ void resultScreens(const std::string& out) {
     drawText(cr, "总积分", 190, cy(92), hei(24, kBrownText));
     drawText(cr, "奖励", 538, cy(245), hei(20, kBrownText));
     drawText(cr, "本季", 748, cy(245) + 22, hei(15, kBrownText));
-    babyAndCow(cr, 300, 330, 0.8);
-    // A note card under the share text (box 232x150 centred at (600, 155),
-    // text from its top, turned 2 degrees), clear of the buttons at y 131.
+    // The baby and the cow in the free corner over the save button (its top
+    // at y 312), right of the ribbon's tail (x 564).
+    babyAndCow(cr, 614, cy(318), 0.45);
+    // A note card under the share text (box 300x100 centred at (250, 258),
+    // text from its top, turned 2 degrees): the left of the panel is free
+    // for it, away from the totals and the buttons on the right.
     cairo_save(cr);
-    cairo_translate(cr, 600, cy(196));
+    cairo_translate(cr, 250, cy(258));
     cairo_rotate(cr, 2 * M_PI / 180);
-    roundRectPath(cr, -124, -40, 248, 80, 8);
-    fillShape(cr, -40, 40, hex(0xffffff), hex(0xf4ead2), 2);
+    roundRectPath(cr, -162, -58, 324, 116, 10);
+    fillShape(cr, -58, 58, hex(0xffffff), hex(0xf4ead2), 2);
     cairo_restore(cr);
     c.saveJpg(out + "/win_mission_bg.jpg");
   }
