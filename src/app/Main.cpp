@@ -58,8 +58,8 @@ void Main::installLifecycleHooks(engine::Application& app) {
 }
 
 Main::Main(RecordLoaded onRecordLoaded) : recordLoaded(std::move(onRecordLoaded)) {
-  // The engine fits the design area to the window (letterboxed); the root
-  // stays in design points.
+  // The engine fits the design area to the window (with more width beside
+  // it on a wide one); the root stays in design points.
   State::sWidth = 800;
   State::sHeight = 480;
   setContentSize({800, 480});

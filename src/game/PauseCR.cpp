@@ -46,14 +46,16 @@ PauseCR::PauseCR() {
   soundButton =
       button(SoundControl::getVolume() != 0 ? "btn_stop_sound.png" : "btn_stop_sound2.png",
              {100, 182}, [this] { sound(); });
-  auto buttons =
-      engine::Menu::create(button("btn_stop_close.png", {w - 60, h - 60}, [this] { close(); }),
-                           button("btn_stop_help.png", {170, 100}, [this] { help(); }), soundButton,
-                           button("btn_stop_restart.png", {152, 282}, [this] { restart(); }),
-                           button("btn_stop_menu.png", {214, 202}, [this] { menu(); }),
-                           button("btn_stop_link1.png", {478, 393}, [this] { product(); }),
-                           button("btn_stop_link2.png", {478, 237}, [this] { weibo(); }),
-                           button("btn_stop_link3.png", {478, 79}, [this] { download(); }));
+  // In the screen's corner, beside the panels, however wide the screen.
+  auto closeButton = button("btn_stop_close.png", {w - 60, h - 60}, [this] { close(); });
+  closeButton->setEdge(engine::Node::Edge::Right);
+  auto buttons = engine::Menu::create(
+      closeButton, button("btn_stop_help.png", {170, 100}, [this] { help(); }), soundButton,
+      button("btn_stop_restart.png", {152, 282}, [this] { restart(); }),
+      button("btn_stop_menu.png", {214, 202}, [this] { menu(); }),
+      button("btn_stop_link1.png", {478, 393}, [this] { product(); }),
+      button("btn_stop_link2.png", {478, 237}, [this] { weibo(); }),
+      button("btn_stop_link3.png", {478, 79}, [this] { download(); }));
   buttons->setPosition(0, 0);
   addChild(buttons);
 

@@ -37,9 +37,13 @@ HelpMainCR::HelpMainCR() {
 
   auto panel = engine::Sprite::create("help_btn_bg.png");
   panel->setPosition(117, 210);
+  // The column rises from the home screen's help button, which keeps to the
+  // screen's left corner.
+  panel->setEdge(engine::Node::Edge::Left);
   addChild(panel);
 
   auto menu = makeButtonMenu(this, kHubButtons);
+  menu->setEdge(engine::Node::Edge::Left);
   addChild(menu);
 
   eventManager = EventManager::instance();

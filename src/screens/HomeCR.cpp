@@ -63,6 +63,11 @@ HomeCR::HomeCR() {
   auto exitButton = button("btn_close.png", {static_cast<float>(State::sWidth - 120), 60},
                            [this](engine::MenuItem* s) { exitApp(s); });
   auto startButton = button("btn_start.png", {465, 100}, [this](engine::MenuItem* s) { start(s); });
+  // The corner buttons stay in the screen's corners, however wide; the start
+  // button stays with the title.
+  help->setEdge(engine::Node::Edge::Left);
+  soundButton->setEdge(engine::Node::Edge::Left);
+  exitButton->setEdge(engine::Node::Edge::Right);
 
   homeTip = engine::make<HomeTip>();
   addChild(homeTip);

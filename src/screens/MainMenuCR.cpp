@@ -59,6 +59,8 @@ MainMenuCR::MainMenuCR() {
   back->setPosition(70, 70);
   auto backMenu = engine::Menu::create(back);
   backMenu->setPosition(0, 0);
+  // In the screen's corner, however wide the screen.
+  backMenu->setEdge(engine::Node::Edge::Left);
   addChild(backMenu);
 
   // All four finished: start again from the first page.

@@ -52,6 +52,12 @@ void dumpNode(std::string& out, const engine::Node& node, engine::Vec2 scale, in
   out += ", \"pos\": ";
   appendPair(out, node.getPosition());
   engine::Vec2 world = node.getPosition();
+  // A node kept at an edge of a wide screen is drawn beside its position.
+  if (node.getEdge() != engine::Node::Edge::None) {
+    const engine::Size size = node.getContentSize();
+    const engine::Vec2 anchor = node.getAnchorPoint();
+    world = node.nodeToParentTransform().apply({anchor.x * size.width, anchor.y * size.height});
+  }
   if (const engine::Node* parent = node.getParent()) {
     world = parent->nodeToWorldTransform().apply(world);
   }

@@ -112,4 +112,28 @@ TEST_F(Scripted, StopButtonOpensThePauseScreenAfterAFlight) {
   EXPECT_TRUE(shot.good());
 }
 
+// A wide screen shows more of the field; the corner buttons are taken where
+// they are drawn, and the aim is the same pull from where the bottle is seen.
+TEST_F(Scripted, AWideScreenKeepsItsCornersAndTheAim) {
+  ASSERT_EQ(play("wide_1_1.txt", "--window 1040x480"), 0);
+  const std::string paused = readFile(work + "/paused.json");
+  const std::string resumed = readFile(work + "/resumed.json");
+  ASSERT_FALSE(resumed.empty());
+  EXPECT_NE(paused.find("\"class\": \"PauseCR\""), std::string::npos);
+  EXPECT_EQ(resumed.find("\"class\": \"PauseCR\""), std::string::npos);
+  // Drawn in the corners: the pause button at the left edge, the score at
+  // the right one.
+  EXPECT_NE(resumed.find(
+                "\"image\": \"btn_stop.png\", \"tag\": -1, \"pos\": [0,0], \"world\": [-65,425]"),
+            std::string::npos);
+  EXPECT_NE(
+      resumed.find("\"class\": \"ScoreShow\", \"image\": null, \"tag\": -1, \"pos\": [650,455], "
+                   "\"world\": [770,455]"),
+      std::string::npos);
+  EXPECT_NE(readFile(work + "/won-tree.json").find("\"class\": \"WinCross\""), std::string::npos);
+  EXPECT_EQ(settings()["crossNum"], "1,0,0,0");
+  std::ifstream shot(work + "/rest.png");
+  EXPECT_TRUE(shot.good());
+}
+
 }  // namespace

@@ -32,6 +32,8 @@ const shots = shotsArg || fs.mkdtempSync(path.join(os.tmpdir(), 'dunvel-web-shot
 fs.mkdirSync(shots, { recursive: true });
 const NOTICE = '网页版测试通知：今天也要加油';
 const DESIGN = { w: 800, h: 480 };
+// The widest view of the design: 21:9 at 480 points.
+const WIDEST = 1120;
 // Where the bottle-choice screen shows each kind (design points).
 const BOTTLE_BUTTONS = { 1: [257, 72], 2: [392, 84] };
 
@@ -156,13 +158,19 @@ async function waitFor(what, test, seconds = 20) {
 }
 const waitForScreen = (name, seconds) => waitFor(name, (t) => hasClass(t, name), seconds);
 
-// Design points (origin bottom-left) to page pixels inside the letterboxed canvas.
+// Design points (origin bottom-left) to page pixels on the canvas: the game
+// keeps 480 points of height and shows the width the canvas's shape gives,
+// 800 to 1120 points, the design area in the middle.
 async function toPage([x, y]) {
   const r = await page.evaluate(() => {
     const b = document.getElementById('canvas').getBoundingClientRect();
     return { left: b.left, top: b.top, width: b.width, height: b.height };
   });
-  return { x: r.left + (x / DESIGN.w) * r.width, y: r.top + (1 - y / DESIGN.h) * r.height };
+  const shown = Math.min(Math.max((r.width / r.height) * DESIGN.h, DESIGN.w), WIDEST);
+  const k = Math.min(r.width / shown, r.height / DESIGN.h);
+  const left = r.left + (r.width - DESIGN.w * k) / 2;
+  const bottom = r.top + (r.height + DESIGN.h * k) / 2;
+  return { x: left + x * k, y: bottom - y * k };
 }
 async function touch(type, point) {
   const touchPoints = point ? [{ ...(await toPage(point)), id: 1, radiusX: 1, radiusY: 1, force: 1 }] : [];
@@ -232,12 +240,11 @@ async function mainMenuToLevels() {
   return waitForScreen('MenuCR');
 }
 // The canvas's own pixels once the page has laid it out for the viewport `v`:
-// the largest 5:3 box, landscape, at the device pixel ratio.
+// the whole screen, landscape, at the device pixel ratio.
 async function canvasFollows(v, what) {
   const w = Math.max(v.width, v.height);
   const h = Math.min(v.width, v.height);
-  const box = Math.floor(Math.min(w, (h * 5) / 3));
-  const want = [Math.floor(box * v.deviceScaleFactor), Math.floor(Math.floor((box * 3) / 5) * v.deviceScaleFactor)];
+  const want = [Math.floor(w * v.deviceScaleFactor), Math.floor(h * v.deviceScaleFactor)];
   let got;
   for (const end = Date.now() + 5000; Date.now() < end; await sleep(100)) {
     got = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
@@ -483,6 +490,102 @@ async function closeButtonKeepsThePage() {
   await page.close();
 }
 
+// The whole screen on today's phones: the canvas fills the screen with no
+// black column, and the buttons kept at the edges work where they are drawn.
+async function blackColumns(name) {
+  const shot = await cdp.send('Page.captureScreenshot', { format: 'png' });
+  fs.writeFileSync(path.join(shots, name), Buffer.from(shot.data, 'base64'));
+  return page.evaluate(async (data) => {
+    const picture = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+    const { width, height } = picture;
+    const canvas = new OffscreenCanvas(width, height);
+    const g = canvas.getContext('2d');
+    g.drawImage(picture, 0, 0);
+    const px = g.getImageData(0, 0, width, height).data;
+    // Black, or the renderer's own near-black clear colour.
+    const dark = [];
+    for (let x = 0; x < width; x++) {
+      let all = true;
+      for (let y = 0; y < height && all; y++) {
+        const i = (y * width + x) * 4;
+        all = Math.max(px[i], px[i + 1], px[i + 2]) <= 32;
+      }
+      dark.push(all);
+    }
+    const left = dark.indexOf(false);
+    const right = dark.slice().reverse().indexOf(false);
+    return { width, height, black: dark.filter(Boolean).length, left, right };
+  }, shot.data);
+}
+const itemAt = (tree, picture) => {
+  const n = [...nodes(tree)].find((x) => x.class === 'MenuItem' && x.visible && x.image === picture);
+  check(n, `no button ${picture} on the screen`);
+  return n.world;
+};
+async function tapButton(picture) {
+  const at = itemAt(await scene(), picture);
+  await tap(at);
+  return toPage(at);
+}
+async function noBlackColumns(v, what) {
+  await sleep(1500);
+  const name = `wide-${what}-${v.width}x${v.height}@${v.deviceScaleFactor}.png`;
+  const c = await blackColumns(name);
+  log(`${what} at ${v.width}x${v.height}@${v.deviceScaleFactor}: ${c.width}x${c.height} pixels,`,
+    `${c.black} black columns (${c.left} at the left edge, ${c.right} at the right)`);
+  check(c.black === 0, `${name}: ${c.black} black columns`);
+}
+async function wholeScreen() {
+  const phones = [{ width: 844, height: 390, deviceScaleFactor: 3 }, { width: 915, height: 412, deviceScaleFactor: 2.625 },
+    { width: 740, height: 360, deviceScaleFactor: 4 }];
+  for (const v of phones) {
+    await openPage({ ...v, hasTouch: true, isMobile: true });
+    // Headless Chromium gives a fullscreen page its 800x600 window instead
+    // of the phone's screen; a phone keeps its shape, so the first touch's
+    // request for fullscreen is taken as granted without a change.
+    await page.evaluateOnNewDocument(() => {
+      Element.prototype.requestFullscreen = () => Promise.resolve();
+    });
+    await page.goto(pageUrl);
+    await waitForScreen('HomeCR', 30);
+    await noBlackColumns(v, 'home');
+    if (v === phones[0]) {
+      // The corner buttons sit in the screen's corners, and a finger on
+      // them where they are drawn takes them.
+      const help = await tapButton('btn_help.png');
+      check(help.x < 0.12 * v.width, `the help button is not in the left corner (x ${help.x.toFixed(0)} of ${v.width})`);
+      await waitForScreen('HelpMainCR');
+      await noBlackColumns(v, 'help');
+      await tapButton('btn_help2.png');
+      await waitFor('the help hub to close', (t) => !hasClass(t, 'HelpMainCR'));
+      const exit = itemAt(await scene(), 'btn_close.png');
+      const exitAt = await toPage(exit);
+      check(exitAt.x > 0.85 * v.width, `the exit button is not in the right corner (x ${exitAt.x.toFixed(0)} of ${v.width})`);
+      await tapButton('btn_start.png');
+      await waitForScreen('MainMenuCR');
+      await noBlackColumns(v, 'missions');
+      const back = await tapButton('btn_back.png');
+      check(back.x < 0.12 * v.width, `the back button is not in the left corner (x ${back.x.toFixed(0)})`);
+      await waitForScreen('HomeCR');
+    }
+    await page.goto(`${pageUrl}&play=1-1`);
+    await waitForScreen('GameCR', 30);
+    await bottleStandsStill();
+    await noBlackColumns(v, 'level');
+    if (v === phones[0]) {
+      const stop = await tapButton('btn_stop.png');
+      check(stop.x < 0.12 * v.width, `the pause button is not in the left corner (x ${stop.x.toFixed(0)})`);
+      await waitForScreen('PauseCR');
+      await noBlackColumns(v, 'pause');
+      const close = await tapButton('btn_stop_close.png');
+      check(close.x > 0.88 * v.width, `the pause screen's close is not in the right corner (x ${close.x.toFixed(0)})`);
+      await waitFor('the pause screen to close', (t) => !hasClass(t, 'PauseCR'));
+      log('wide phone: help, start, back, pause and close taken where drawn');
+    }
+    await page.close();
+  }
+}
+
 const enabledOf = (tree, picture) => {
   const n = [...nodes(tree)].find((x) => x.image === picture);
   return n ? n.enabled : undefined;
@@ -607,6 +710,7 @@ try {
   }
   check(noticeRequests > 0, 'the notice server was never asked');
   await page.close();
+  await wholeScreen();
   await pinchAndBusiestView();
   await touchCancelKeepsTheBottle();
   await closeButtonKeepsThePage();

@@ -61,7 +61,8 @@ class Node : public RefCounted {
   // A node laid out at an edge of the design area follows that edge of the
   // screen's view when the view is wider than the design (its position
   // stays as set; the drawn place moves by the width beside the design
-  // area). Meant for direct children of a screen that spans the design area.
+  // area). Meant for nodes whose parent's space is the design area's (a
+  // screen, a full-screen overlay, a menu at (0, 0) on one).
   enum class Edge : std::int8_t { None = 0, Left = -1, Right = 1 };
   void setEdge(Edge edge);
   Edge getEdge() const { return edge_; }
