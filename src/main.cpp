@@ -48,7 +48,13 @@ std::string executableDir(const char* argv0) {
 int printSettings(const Options& options) {
   const std::string path = options.dataDir + "/settings.db";
   // Nothing stored yet: do not create the store just to list it.
-  if (!std::filesystem::exists(path)) return 0;
+  std::error_code ec;
+  const bool stored = std::filesystem::exists(path, ec);
+  if (ec) {
+    std::cerr << "dunvel: cannot list the settings: " << path << ": " << ec.message() << '\n';
+    return 1;
+  }
+  if (!stored) return 0;
   // Read-only: a running game may hold the file, and listing must never
   // repair or move it.
   engine::SettingsStore store(path, engine::SettingsStore::Access::ReadOnly);

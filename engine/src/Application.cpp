@@ -23,6 +23,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/PageHooks.h"
+#include "engine/Settings.h"
 #include "engine/Texture.h"
 #ifdef __EMSCRIPTEN__
 #include "web/Web.h"
@@ -492,6 +493,8 @@ bool Application::frame() {
 #endif
   const std::uint64_t drawnBefore = impl_->renderer->framesRendered();
   bool running = Director::getInstance().frame();
+  // Saves that met another program's lock are tried again between frames.
+  SettingsStore::retryShared();
   if (impl_->stats) {
     impl_->stats->addFrame(static_cast<double>(SDL_GetPerformanceCounter() - begin) /
                                static_cast<double>(impl_->clockFrequency),

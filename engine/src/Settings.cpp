@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/Log.h"
@@ -103,7 +106,16 @@ class ReadView {
       flags_ |= SQLITE_OPEN_URI;
       return;
     }
-    if (log && (!exists(path + "-shm") || !readsInPlace())) copyAside();
+    if (log && exists(path + "-shm")) {
+      // The log's index is read, never written: a reader changes nothing
+      // beside the file, not even the index a running game keeps there.
+      target_ = fileUri(path) + "?readonly_shm=1";
+      flags_ |= SQLITE_OPEN_URI;
+      if (readsInPlace()) return;
+      target_ = path;
+      flags_ = SQLITE_OPEN_READONLY;
+    }
+    if (log) copyAside();
   }
   ~ReadView() {
     std::error_code ec;
@@ -129,15 +141,24 @@ class ReadView {
   void copyAside() {
     std::error_code ec;
     std::string pattern = (fs::temp_directory_path(ec) / "dunvel-settings-XXXXXX").string();
-    if (ec || !::mkdtemp(pattern.data())) return;  // read in place, as well as it goes
-    copyDir_ = pattern;
-    const std::string copy = copyDir_ + "/settings.db";
-    fs::copy_file(path_, copy, ec);
-    if (!ec) fs::copy_file(path_ + "-wal", copy + "-wal", ec);
-    if (ec) return;
-    // The copy is ours: opened for writing, it can replay the log.
-    target_ = copy;
-    flags_ = SQLITE_OPEN_READWRITE;
+    if (!ec && ::mkdtemp(pattern.data())) {
+      copyDir_ = pattern;
+      const std::string copy = copyDir_ + "/settings.db";
+      fs::copy_file(path_, copy, ec);
+      if (!ec) fs::copy_file(path_ + "-wal", copy + "-wal", ec);
+      if (!ec) {
+        // The copy is ours: opened for writing, it can replay the log.
+        target_ = copy;
+        flags_ = SQLITE_OPEN_READWRITE;
+        return;
+      }
+    }
+    // No room for a copy (a full disk): the file without its log, as of the
+    // last checkpoint, is still what was saved before the last run.
+    logf("settings: cannot copy %s to read its log (%s); reading the file alone", path_.c_str(),
+         ec ? ec.message().c_str() : std::strerror(errno));
+    target_ = fileUri(path_) + "?immutable=1";
+    flags_ = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
   }
 
   std::string path_;
@@ -146,7 +167,8 @@ class ReadView {
   std::string copyDir_;
 };
 
-enum class Verdict { Healthy, Damaged, Busy, Unreadable };
+// Locked: readable, but another program holds the write lock.
+enum class Verdict { Healthy, Locked, Damaged, Busy, Unreadable };
 
 struct Finding {
   Verdict verdict = Verdict::Healthy;
@@ -237,8 +259,11 @@ Finding inspect(const std::string& path, const ReadView* view) {
   }
   if (!view) {
     // Readers never wait for a writer of a logged file, so a program holding
-    // the write lock is only seen by asking for it.
+    // the write lock is only seen by asking for it, briefly: the file is read
+    // as it stands either way.
+    sqlite3_busy_timeout(c.db, SettingsStore::kFrameWaitMs);
     rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (isBusy(rc)) return {Verdict::Locked, "locked by another program"};
     if (rc != SQLITE_OK) return failure(c.db, rc, "cannot write");
     sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -313,6 +338,102 @@ std::error_code moveAside(const std::string& path, const std::string& aside) {
   return ec;
 }
 
+double monotonicSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Writes waiting beside the store: a header line, then per row "<key
+// length> <value length>\n<key><value>\n", so any byte may be in either.
+constexpr std::string_view kPendingHeader = "dunvel waiting settings 1\n";
+
+using Writes = std::vector<std::pair<std::string, std::string>>;
+
+void put(Writes& writes, std::string_view key, std::string_view value) {
+  for (auto& [k, v] : writes) {
+    if (k == key) {
+      v.assign(value);
+      return;
+    }
+  }
+  writes.emplace_back(key, value);
+}
+
+const std::string* lookup(const Writes& writes, std::string_view key) {
+  for (const auto& [k, v] : writes) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
+std::string encodeRows(const Writes& rows) {
+  std::string out(kPendingHeader);
+  for (const auto& [key, value] : rows) {
+    out += std::to_string(key.size()) + ' ' + std::to_string(value.size()) + '\n';
+    out += key;
+    out += value;
+    out += '\n';
+  }
+  return out;
+}
+
+std::optional<Writes> decodeRows(std::string_view in) {
+  if (!in.starts_with(kPendingHeader)) return std::nullopt;
+  in.remove_prefix(kPendingHeader.size());
+  Writes rows;
+  auto number = [&in](char end, std::size_t& n) {
+    auto [next, ec] = std::from_chars(in.data(), in.data() + in.size(), n);
+    if (ec != std::errc() || next == in.data() + in.size() || *next != end) return false;
+    in.remove_prefix(static_cast<std::size_t>(next - in.data()) + 1);
+    return true;
+  };
+  while (!in.empty()) {
+    std::size_t k = 0, v = 0;
+    if (!number(' ', k) || !number('\n', v)) return std::nullopt;
+    if (k > in.size() || v >= in.size() - k || in[k + v] != '\n') return std::nullopt;
+    put(rows, in.substr(0, k), in.substr(k, v));
+    in.remove_prefix(k + v + 1);
+  }
+  return rows;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  if (n < 0) return std::nullopt;
+  return bytes;
+}
+
+// Whole or not at all, even when the game is killed halfway: written beside
+// and renamed over.
+std::error_code replaceFile(const std::string& path, const std::string& bytes) {
+  const std::string part = path + ".part";
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return {errno, std::generic_category()};
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      std::error_code ec(n < 0 ? errno : ENOSPC, std::generic_category());
+      ::close(fd);
+      ::unlink(part.c_str());
+      return ec;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 || ::rename(part.c_str(), path.c_str()) != 0) {
+    std::error_code ec(errno, std::generic_category());
+    ::unlink(part.c_str());
+    return ec;
+  }
+  return {};
+}
+
 }  // namespace
 
 // Members are destroyed in reverse order: statements before the connection.
@@ -381,22 +502,35 @@ struct SettingsStore::Impl {
     sqlite3_reset(s);
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    // Outside a batch the statement is its own transaction.
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-#ifdef __EMSCRIPTEN__
-    // The browser keeps the file only once the page writes it back.
-    web::persistData();
-#endif
     return rc;
   }
 
-  void writeAll(const Rows& rows) {
-    if (rows.empty()) return;
-    sqlite3_exec(conn.db, "BEGIN", nullptr, nullptr, nullptr);
-    for (const auto& [key, value] : rows) write(key, value);
-    sqlite3_exec(conn.db, "COMMIT", nullptr, nullptr, nullptr);
+  // One transaction for `rows`; the result code of its failing step, or
+  // SQLITE_OK.
+  template <typename Range>
+  int writeAll(const Range& rows, std::string* error = nullptr) {
+    if (rows.empty()) return SQLITE_OK;
+    // IMMEDIATE: the write lock is asked for here, not halfway through.
+    int rc = sqlite3_exec(conn.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+      for (const auto& [key, value] : rows) {
+        rc = write(key, value);
+        if (rc != SQLITE_DONE) break;
+      }
+      if (rc == SQLITE_DONE) rc = sqlite3_exec(conn.db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK && error) *error = sqlite3_errmsg(conn.db);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(conn.db)) {
+      sqlite3_exec(conn.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+#ifdef __EMSCRIPTEN__
+    // The browser keeps the file only once the page writes it back.
+    if (rc == SQLITE_OK) web::persistData();
+#endif
+    return rc;
   }
 
   Rows readAll() {
@@ -423,8 +557,10 @@ SettingsStore::SettingsStore(std::string path, Access access)
   }
   const bool exists = fs::is_regular_file(path_, ec);
   if (access_ == Access::ReadOnly) {
-    // Nothing to read is an empty store; nothing is created to say so.
-    if (!exists) return;
+    // Nothing to read is an empty store; nothing is created to say so. A file
+    // of no bytes is one a game was stopped in the middle of making, and
+    // opening it would have SQLite delete the log beside it.
+    if (!exists || fs::file_size(path_, ec) == 0) return;
     const ReadView view(path_);
     Finding f = inspect(path_, &view);
     if (f.verdict != Verdict::Healthy) {
@@ -442,6 +578,12 @@ SettingsStore::SettingsStore(std::string path, Access access)
       return;
     }
     known_ = reader.readAll();
+    // Writes an earlier run left waiting are part of what it saved.
+    if (auto bytes = readWholeFile(pendingPath())) {
+      if (auto rows = decodeRows(*bytes)) {
+        for (auto& [key, value] : *rows) known_[key] = std::move(value);
+      }
+    }
     return;
   }
 
@@ -454,6 +596,12 @@ SettingsStore::SettingsStore(std::string path, Access access)
   Finding f = inspect(path_, nullptr);
   switch (f.verdict) {
     case Verdict::Healthy:
+      openFile({});
+      return;
+    case Verdict::Locked:
+      logf("settings: %s is %s; it is read as it stands and written once the lock goes",
+           path_.c_str(), f.why.c_str());
+      waitReason_ = f.why;
       openFile({});
       return;
     case Verdict::Busy:
@@ -494,14 +642,39 @@ SettingsStore::SettingsStore(std::string path, Access access)
   openFile(rows);
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() {
+  if (!impl_ || temporary_ || access_ == Access::ReadOnly) return;
+  if (!pending_.empty()) {
+    // Bounded: a lock held for minutes must not keep a quitting game alive.
+    const double until = monotonicSeconds() + kExitWaitMs / 1000.0;
+    while (!writePending(100) && monotonicSeconds() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!pending_.empty()) {
+      logf("settings: %zu values still wait for %s; they are kept in %s for the next start",
+           pending_.size(), path_.c_str(), pendingPath().c_str());
+    }
+  }
+  // Closing folds the log into the file: what another program wrote into
+  // the log must not reach it unchecked.
+  if (logDamaged()) {
+    logLine("settings: the log beside the file is damaged; the file is rebuilt from this run");
+    recover();
+  }
+}
 
 void SettingsStore::openFile(const Rows& rows) {
   impl_ = std::make_unique<Impl>();
   std::string error;
   if (impl_->open(path_, nullptr, error)) {
-    impl_->writeAll(rows);
+    sqlite3_busy_timeout(impl_->conn.db, kFrameWaitMs);
     known_ = impl_->readAll();
+    for (const auto& [key, value] : rows) {
+      known_[key] = value;
+      put(pending_, key, value);
+    }
+    foldPendingFile();
+    writePending(kFrameWaitMs);
     return;
   }
   problem_ = path_ + ": " + error;
@@ -521,6 +694,101 @@ void SettingsStore::openTemporary(const Rows& rows) {
   }
   impl_->writeAll(rows);
   known_ = rows;
+}
+
+void SettingsStore::foldPendingFile() {
+  const std::optional<std::string> bytes = readWholeFile(pendingPath());
+  if (!bytes) return;
+  std::optional<Writes> rows = decodeRows(*bytes);
+  if (!rows) {
+    const std::string aside = freeAsideName(pendingPath());
+    std::error_code ec;
+    fs::rename(pendingPath(), aside, ec);
+    logf("settings: %s is not a list of waiting writes; %s", pendingPath().c_str(),
+         ec ? ec.message().c_str() : ("moved it to " + aside).c_str());
+    return;
+  }
+  logf("settings: writing the %zu values an earlier run left waiting in %s", rows->size(),
+       pendingPath().c_str());
+  for (const auto& [key, value] : *rows) {
+    known_[key] = value;
+    put(pending_, key, value);
+  }
+  pendingBeside_ = false;
+  pendingKeptStale_ = true;  // removed once they are in the file
+}
+
+void SettingsStore::keepPendingBeside() {
+  if (pendingBeside_ || temporary_ || pending_.empty()) return;
+  const std::error_code ec = replaceFile(pendingPath(), encodeRows(pending_));
+  if (ec) {
+    logf("settings: cannot keep the waiting writes in %s: %s", pendingPath().c_str(),
+         ec.message().c_str());
+    return;
+  }
+  pendingBeside_ = true;
+}
+
+bool SettingsStore::writePending(int waitMs) {
+  if (pending_.empty()) return true;
+  if (!impl_) {
+    pending_.clear();  // no store at all: known_ holds them for the run
+    return true;
+  }
+  sqlite3* db = impl_->conn.db;
+  sqlite3_busy_timeout(db, waitMs);
+  std::string error;
+  const int rc = impl_->writeAll(pending_, &error);
+  sqlite3_busy_timeout(db, kFrameWaitMs);
+  if (rc == SQLITE_OK) {
+    pending_.clear();
+    if (std::exchange(pendingBeside_, false) || std::exchange(pendingKeptStale_, false)) {
+      ::unlink(pendingPath().c_str());
+    }
+    if (!std::exchange(waitReason_, {}).empty() && !temporary_) {
+      logf("settings: the writes that waited are in %s now", path_.c_str());
+    }
+    return true;
+  }
+  if (isDamage(rc)) {
+    // The rebuilt file is given every known value, the waiting ones included.
+    recover();
+    return pending_.empty();
+  }
+  const std::string why = isBusy(rc) ? "locked by another program" : error;
+  if (why != waitReason_) {
+    logf("settings: cannot write to %s yet (%s); %zu values are kept and retried", path_.c_str(),
+         why.c_str(), pending_.size());
+  }
+  waitReason_ = why;
+  nextTry_ = monotonicSeconds() + kRetryGapMs / 1000.0;
+  keepPendingBeside();
+  return false;
+}
+
+void SettingsStore::retryPending() {
+  if (pending_.empty() || batchDepth_ > 0 || access_ == Access::ReadOnly) return;
+  if (monotonicSeconds() < nextTry_) return;
+  writePending(kFrameWaitMs);
+}
+
+SettingsStore::Health SettingsStore::health() const {
+  if (temporary_ || (access_ == Access::ReadOnly && !problem_.empty())) return Health::NotSaved;
+  return pending_.empty() ? Health::Saved : Health::Waiting;
+}
+
+bool SettingsStore::logDamaged() const {
+  Connection c;
+  if (sqlite3_open_v2(path_.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    return false;
+  }
+  sqlite3_busy_timeout(c.db, kFrameWaitMs);
+  Statement check;
+  int rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &check.stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(check.stmt);
+  if (rc != SQLITE_ROW) return isDamage(rc);
+  const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+  return !first || std::string_view(first) != "ok";
 }
 
 bool SettingsStore::recover() const {
@@ -545,43 +813,27 @@ bool SettingsStore::recover() const {
         "of this run to a fresh store",
         path_.c_str(), aside.c_str(), known_.size());
   }
-  fresh->writeAll(known_);
+  sqlite3_busy_timeout(fresh->conn.db, kFrameWaitMs);
+  if (fresh->writeAll(known_) == SQLITE_OK && batchDepth_ == 0) {
+    // The batch under way keeps its writes for its end.
+    pending_.clear();
+    if (!temporary_) ::unlink((path_ + ".pending").c_str());
+  }
   impl_ = std::move(fresh);
-  // The batch under way goes on in the fresh file.
-  if (batchDepth_ > 0) beginTransaction();
   return true;
 }
 
-void SettingsStore::beginTransaction() const {
-  // IMMEDIATE: the write lock is waited for here, not halfway through.
-  const int rc = sqlite3_exec(impl_->conn.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    logf("settings: cannot start a batch (%s); its writes are committed one by one",
-         sqlite3_errmsg(impl_->conn.db));
-  }
-}
-
 void SettingsStore::beginBatch() {
-  if (batchDepth_++ > 0 || !impl_ || access_ == Access::ReadOnly) return;
-  beginTransaction();
+  ++batchDepth_;
 }
 
 void SettingsStore::endBatch() {
-  if (--batchDepth_ > 0 || !impl_ || access_ == Access::ReadOnly) return;
-  sqlite3* db = impl_->conn.db;
-  const bool failed = std::exchange(batchFailed_, false);
-  if (sqlite3_get_autocommit(db)) return;  // the batch could not start
-  if (failed) {
-    logLine("settings: a write of the batch failed; none of it is saved");
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (--batchDepth_ > 0 || access_ == Access::ReadOnly) return;
+  if (!pending_.empty() && monotonicSeconds() < nextTry_) {
+    keepPendingBeside();  // a lock was met just now: tried again later
     return;
   }
-  const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) return;
-  logf("settings: cannot commit a batch: %s", sqlite3_errmsg(db));
-  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  // The rebuilt file is given the batch's values with the rest.
-  if (isDamage(rc)) recover();
+  writePending(kFrameWaitMs);
 }
 
 SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) {
@@ -593,6 +845,7 @@ SettingsStore::Batch::~Batch() {
 }
 
 std::optional<std::string> SettingsStore::find(std::string_view key) const {
+  if (const std::string* waiting = lookup(pending_, key)) return *waiting;
   if (!impl_) {
     auto it = known_.find(key);
     if (it == known_.end()) return std::nullopt;
@@ -642,17 +895,14 @@ void SettingsStore::setString(std::string_view key, std::string_view value) {
   } else {
     it->second.assign(value);
   }
-  if (!impl_) return;
-  int rc = impl_->write(key, value);
-  if (rc == SQLITE_DONE) return;
-  logf("settings: cannot write \"%.*s\": %s", static_cast<int>(key.size()), key.data(),
-       sqlite3_errmsg(impl_->conn.db));
-  // The rebuilt file is given every known value, this one included.
-  if (isDamage(rc)) {
-    recover();
-  } else if (batchDepth_ > 0) {
-    batchFailed_ = true;  // the rest of the batch must not reach the file without it
+  put(pending_, key, value);
+  pendingBeside_ = false;
+  if (batchDepth_ > 0) return;  // its end writes the batch as one
+  if (monotonicSeconds() < nextTry_) {
+    keepPendingBeside();
+    return;
   }
+  writePending(kFrameWaitMs);
 }
 
 void SettingsStore::setBool(std::string_view key, bool value) {
@@ -663,6 +913,7 @@ std::map<std::string, std::string> SettingsStore::all() const {
   std::map<std::string, std::string> out;
   if (!impl_) return {known_.begin(), known_.end()};
   for (auto& [key, value] : impl_->readAll()) out.emplace(key, std::move(value));
+  for (const auto& [key, value] : pending_) out[key] = value;
   return out;
 }
 
@@ -728,6 +979,10 @@ std::unique_ptr<SettingsStore>& sharedSlot() {
   return store;
 }
 }  // namespace
+
+void SettingsStore::retryShared() {
+  if (auto& store = sharedSlot()) store->retryPending();
+}
 
 SettingsStore& SettingsStore::shared() {
   auto& slot = sharedSlot();

@@ -10,14 +10,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "GameProcess.h"
 #include "TestKit.h"
 #include "engine/Settings.h"
 
@@ -110,24 +116,48 @@ TEST(StoreBatch, ItsWritesAreSeenTogetherAndAKillLeavesNoneOfThem) {
   store.setString("toolNum", "1,0,0,0");  // and the store goes on
   EXPECT_EQ(seen("toolNum"), "1,0,0,0");
 
-  // A write the file refuses (as a full disk would) takes its whole batch
-  // back.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN new.key = 'refused' "
-                         "BEGIN SELECT RAISE(ABORT, 'refused'); END",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  // A write the file refuses (as a full disk would) keeps its whole batch
+  // out of the file, waiting beside it, until the file takes it.
+  auto sql = [&path](const char* text) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, text, nullptr, nullptr, nullptr), SQLITE_OK) << text;
+    sqlite3_close(db);
+  };
+  sql("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN new.key = 'refused' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   {
     SettingsStore::Batch batch(store);
     store.setString("crossNum", "4,0,0,0");
     store.setString("refused", "x");
     store.setString("toolNum", "2,0,0,0");
   }
-  EXPECT_EQ(seen("crossNum"), "2,0,0,0");
-  EXPECT_EQ(seen("toolNum"), "1,0,0,0");
+  auto inFile = [&path](const char* key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, key, -1, SQLITE_TRANSIENT);
+    std::string value = sqlite3_step(st) == SQLITE_ROW
+                            ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                            : "absent";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return value;
+  };
+  EXPECT_EQ(inFile("crossNum"), "2,0,0,0");
+  EXPECT_EQ(inFile("toolNum"), "1,0,0,0");
+  EXPECT_EQ(store.health(), SettingsStore::Health::Waiting);
+  EXPECT_EQ(store.waitingWrites(), 3u);
+  EXPECT_EQ(store.getString("crossNum", ""), "4,0,0,0");
+  EXPECT_EQ(seen("refused"), "x");  // a reader sees what waits beside the file
+  sql("DROP TRIGGER refuse");
+  std::this_thread::sleep_for(std::chrono::milliseconds(SettingsStore::kRetryGapMs + 50));
+  store.retryPending();
+  EXPECT_EQ(store.health(), SettingsStore::Health::Saved);
+  EXPECT_EQ(inFile("crossNum"), "4,0,0,0");
+  EXPECT_EQ(inFile("refused"), "x");
+  EXPECT_FALSE(fs::exists(store.pendingPath()));
 }
 
 // A damaged file beside the log of a killed game: it is set aside, and
@@ -233,4 +263,88 @@ TEST(StoreReader, ReadsEverythingAndCreatesNothingEvenWhereItMayNotWrite) {
       EXPECT_EQ(filesIn(dir), before);
     }
   }
+}
+
+namespace {
+
+std::map<std::string, std::string> contents(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+}  // namespace
+
+// Listing changes no byte beside the file: not the index of a game that is
+// running, not the log of a game stopped while making the file (which SQLite
+// would delete), and where no private copy of a log can be made (a full
+// disk), the file is read alone instead of not at all.
+TEST(StoreReader, ChangesNoByteAndReadsWhereNoCopyCanBeMade) {
+  auto dir = testkit::freshDir("reader-bytes");
+  const std::string path = dir + "/data/settings.db";
+  {
+    SettingsStore running(path);
+    running.setString("crossNum", "13,2,0,0");
+    const auto before = contents(dir + "/data");
+    ASSERT_TRUE(before.count("settings.db-shm"));
+    // The binary, as a player runs it: a forked copy of this process would
+    // share the writer's mapping of the index.
+    testkit::Game list(dir, {"--print-settings"}, "list");
+    EXPECT_EQ(list.wait(), 0) << list.err();
+    EXPECT_NE(list.out().find("crossNum=13,2,0,0\n"), std::string::npos) << list.out();
+    EXPECT_TRUE(contents(dir + "/data") == before) << "a file beside the running store changed";
+  }
+
+  // A folder that cannot be reached says so in one line, and aborts nothing.
+  for (const std::string& where : {dir + "/" + std::string(300, 'a'), path + "/data"}) {
+    testkit::Game list(dir, {"--print-settings", "--data-dir", where}, "unreachable");
+    EXPECT_LE(list.wait(), 1) << list.err();
+    EXPECT_EQ(list.err().find("terminate"), std::string::npos) << list.err();
+  }
+  {
+    testkit::Game list(dir, {"--print-settings", "--data-dir", dir + "/" + std::string(300, 'a')},
+                       "too-long");
+    EXPECT_EQ(list.wait(), 1);
+    EXPECT_NE(list.err().find("dunvel: cannot list the settings: "), std::string::npos)
+        << list.err();
+  }
+
+  auto making = testkit::freshDir("reader-making");
+  std::ofstream(making + "/settings.db", std::ios::binary);
+  std::ofstream(making + "/settings.db-wal", std::ios::binary) << "\x37\x7f\x06\x82";
+  std::ofstream(making + "/settings.db-shm", std::ios::binary) << std::string(32768, '\0');
+  const auto unmade = contents(making);
+  {
+    SettingsStore reader(making + "/settings.db", SettingsStore::Access::ReadOnly);
+    EXPECT_TRUE(reader.problem().empty()) << reader.problem();
+    EXPECT_TRUE(reader.all().empty());
+  }
+  EXPECT_TRUE(contents(making) == unmade) << "a file of the unmade store changed";
+
+  // A log without its index, as a copy of a running game's folder has it.
+  auto copied = testkit::freshDir("reader-nocopy");
+  {
+    SettingsStore running(path);
+    running.setString("toolNum", "4,0,0,1");
+    for (const char* name : {"settings.db", "settings.db-wal"}) {
+      fs::copy_file(dir + "/data/" + name, copied + "/" + name);
+    }
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string saved = tmp ? tmp : "";
+  ::setenv("TMPDIR", (path + "/no-such-folder").c_str(), 1);
+  {
+    SettingsStore reader(copied + "/settings.db", SettingsStore::Access::ReadOnly);
+    EXPECT_TRUE(reader.problem().empty()) << reader.problem();
+    EXPECT_EQ(reader.getString("crossNum", ""), "13,2,0,0");
+  }
+  if (tmp) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(filesIn(copied), (std::vector<std::string>{"settings.db", "settings.db-wal"}));
 }

@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -39,8 +41,8 @@ class SettingsStore {
   std::optional<std::string> find(std::string_view key) const;
   void setBool(std::string_view key, bool value);
   void setString(std::string_view key, std::string_view value);
-  // Writes are already committed; kept for callers that flush explicitly.
-  void flush() {}
+  // Tries the writes that wait for a lock again, unless a try was just made.
+  void flush() { retryPending(); }
 
   // Groups the writes made while it lives into one transaction: they reach
   // the file together when the outermost batch ends, or none of them does.
@@ -65,12 +67,36 @@ class SettingsStore {
   const std::string& problem() const { return problem_; }
   // Settings live in memory only for this run.
   bool temporary() const { return temporary_; }
+
+  // What the store can promise the player about saves, for a line on screen.
+  enum class Health {
+    Saved,     // every write is in the file
+    Waiting,   // writes wait for another program's lock, kept beside the file
+    NotSaved,  // this run keeps its settings in memory only; problem() says why
+  };
+  Health health() const;
+  // Values written by the game that are not in the file yet.
+  std::size_t waitingWrites() const { return pending_.size(); }
+  // Where waiting writes are kept between runs ("<path>.pending").
+  std::string pendingPath() const { return path_ + ".pending"; }
+
+  // Writes what waits for a lock, at most once per kRetryGapMs; cheap when
+  // nothing waits. The application calls it between frames.
+  void retryPending();
+  static void retryShared();
   // A consistent copy of the file next to it ("<path>.kept-<time>"), made
   // before a repair; its path, or empty when there is no file to copy.
   std::string keepCopy();
 
-  // How long a locked file is waited for, at start and on every access.
+  // How long a file that cannot even be read is waited for at start.
   static constexpr int kBusyWaitMs = 5000;
+  // How long a write waits for a lock held by another program: a save is
+  // made during a frame, which must not stall.
+  static constexpr int kFrameWaitMs = 2;
+  static constexpr int kRetryGapMs = 250;
+  // How long a closing store waits for a lock before it leaves the waiting
+  // writes beside the file.
+  static constexpr int kExitWaitMs = 2000;
 
   // The process-wide store used by the game; set by the application shell.
   static SettingsStore& shared();
@@ -86,7 +112,14 @@ class SettingsStore {
   bool recover() const;
   void beginBatch();
   void endBatch();
-  void beginTransaction() const;
+  // Commits pending_ as one transaction, waiting up to `waitMs` for the
+  // lock; false when the writes still wait.
+  bool writePending(int waitMs);
+  void keepPendingBeside();
+  void foldPendingFile();
+  // The file's log as another connection sees it: damage written by another
+  // program must not be folded into the file at close.
+  bool logDamaged() const;
 
   std::string path_;
   Access access_;
@@ -95,7 +128,15 @@ class SettingsStore {
   mutable bool temporary_ = false;
   mutable std::unique_ptr<Impl> impl_;
   int batchDepth_ = 0;
-  bool batchFailed_ = false;
+  // Written by the game, not yet in the file: the batch under way, or writes
+  // that met a lock (or a full disk) and are retried.
+  // In the order of first writes, which the file keeps.
+  using Writes = std::vector<std::pair<std::string, std::string>>;
+  mutable Writes pending_;
+  bool pendingBeside_ = false;  // pending_ as it stands is in pendingPath()
+  bool pendingKeptStale_ = false;
+  double nextTry_ = 0;  // monotonic seconds
+  std::string waitReason_;
   // Every value read or written this run: what a rebuilt file is given.
   mutable std::map<std::string, std::string, std::less<>> known_;
 };

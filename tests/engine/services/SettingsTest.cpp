@@ -364,18 +364,45 @@ TEST(SettingsStore, ALockedFileIsWaitedForAndNeverSetAside) {
     EXPECT_TRUE(store.problem().empty()) << store.problem();
     EXPECT_EQ(store.all().at("crossScore"), "5");
   }
-  {  // held past the wait: reported, kept in memory, the file untouched
+  {  // held for the whole run: read as it stands at once, written never
+     // while held, every write kept beside it and none of them blocking
     ExclusiveHolder other(path);
+    const auto opening = std::chrono::steady_clock::now();
     SettingsStore store(path);
+    EXPECT_LT(std::chrono::steady_clock::now() - opening, std::chrono::milliseconds(500));
     EXPECT_TRUE(store.setAsidePath().empty());
-    EXPECT_NE(store.problem().find("locked"), std::string::npos) << store.problem();
-    EXPECT_TRUE(store.temporary());
-    store.setString("crossNum", "0,0,0,0");
+    EXPECT_FALSE(store.temporary());
+    EXPECT_EQ(store.getString("crossNum", ""), "13,13,13,13");
+    EXPECT_EQ(store.health(), SettingsStore::Health::Saved);
+    for (const char* value : {"12,0,0,0", "13,1,0,0"}) {
+      const auto writing = std::chrono::steady_clock::now();
+      store.setString("crossNum", value);
+      store.flush();
+      EXPECT_LT(std::chrono::steady_clock::now() - writing, std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(store.health(), SettingsStore::Health::Waiting);
+    EXPECT_EQ(store.getString("crossNum", ""), "13,1,0,0");
+    EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"settings.db", "settings.db-shm",
+                                                      "settings.db-wal", "settings.db.pending"}));
+  }  // closed while still held: the writes stay beside the file
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"settings.db", "settings.db.pending"}));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'crossNum'", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "13,13,13,13");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  {  // the next start folds them in
+    SettingsStore after(path);
+    EXPECT_EQ(after.health(), SettingsStore::Health::Saved);
+    EXPECT_EQ(after.getString("crossNum", ""), "13,1,0,0");
+    EXPECT_EQ(after.getString("toolNum", ""), "4,0,0,1");
   }
   EXPECT_EQ(filesIn(dir), before);
-  SettingsStore after(path);
-  EXPECT_EQ(after.getString("crossNum", ""), "13,13,13,13");
-  EXPECT_EQ(after.getString("toolNum", ""), "4,0,0,1");
 }
 
 TEST(SettingsStore, ReadOnlyAccessCreatesRepairsAndMovesNothing) {
@@ -456,6 +483,32 @@ TEST(SettingsStore, DamageFoundWhileRunningRebuildsTheFileFromTheRun) {
   EXPECT_EQ(again.getString("crossNum", ""), "13,13,13,13");
   EXPECT_EQ(again.getString("toolNum", ""), "5,0,0,1");
   EXPECT_TRUE(again.getBool("cross", false));
+}
+
+// Another program writes over the log while the game runs: closing must not
+// fold that into the file, so the next start still reads every value.
+TEST(SettingsStore, DamageWrittenIntoTheLogIsNeverFoldedIntoTheFile) {
+  auto dir = testkit::freshDir("settings-log");
+  auto path = savedRecord(dir + "/settings.db");
+  {
+    SettingsStore store(path);
+    ASSERT_EQ(store.getString("crossNum", ""), "13,13,13,13");
+    store.setString("crossScore", "350,0");
+    store.setString("missionScore", "10350,0,0,0");
+    std::string log = readFile(path + "-wal");
+    ASSERT_GT(log.size(), 32u + 24u + 4096u);
+    // Every frame's page, its header left as it was.
+    for (std::size_t frame = 32; frame + 24 + 4096 <= log.size(); frame += 24 + 4096) {
+      for (std::size_t i = 0; i < 4096; ++i) log[frame + 24 + i] = static_cast<char>(0xA5 ^ i);
+    }
+    writeFile(path + "-wal", log);
+  }
+  SettingsStore again(path);
+  EXPECT_TRUE(again.setAsidePath().empty()) << again.setAsidePath();
+  EXPECT_EQ(again.getString("crossNum", ""), "13,13,13,13");
+  EXPECT_EQ(again.getString("toolNum", ""), "4,0,0,1");
+  EXPECT_EQ(again.getString("crossScore", ""), "350,0");
+  EXPECT_EQ(again.getString("missionScore", ""), "10350,0,0,0");
 }
 
 TEST(SettingsStore, KeepCopyMakesAReadableSnapshotBesideTheFile) {
