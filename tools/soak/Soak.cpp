@@ -1,8 +1,8 @@
 // The soak: the whole game, headless, under random touches, drags and
-// pinches for a given wall-clock time. Now and then it jumps to a random
-// screen and, on the game screen, opens what play would open there (the
-// bonus board of a bonus level, a result, the pause screen, the tool
-// exchange), so every screen gets its share of fingers.
+// pinches (some taken back by the system) for a given wall-clock time. Now and then it jumps to a
+// random screen and, on the game screen, opens what play would open there (the bonus board of a
+// bonus level, a result, the pause screen, the tool exchange), so every screen gets its share of
+// fingers.
 //
 //   soak [--minutes M | --seconds S] [--seed N] [--assets DIR] [--max-growth-mb MB]
 //
@@ -208,7 +208,7 @@ class Soak {
           d.touchesMoved(one_);
         }
         if (!step()) return false;
-        d.touchesEnded(one_);
+        lift(one_);
         return true;
       }
       default: {  // pinch
@@ -225,9 +225,20 @@ class Soak {
           d.touchesMoved(two_);
         }
         if (!step()) return false;
-        d.touchesEnded(two_);
+        lift(two_);
         return true;
       }
+    }
+  }
+
+  // Fingers that moved end as lifted, or now and then as taken back by the
+  // system (a gesture, a notification), which must leave nothing half done.
+  void lift(const Touches& fingers) {
+    auto& d = engine::Director::getInstance();
+    if (chance(0.125)) {
+      d.touchesCancelled(fingers);
+    } else {
+      d.touchesEnded(fingers);
     }
   }
 
