@@ -344,6 +344,33 @@ TEST(AssetManifest, BabyPartsMeetAtTheShoulderAndFeet) {
   EXPECT_FALSE(rowHasInk(0));
 }
 
+// The throwing arm turns about baby point (-55, -5) in every pose: the body
+// is solid there (its shoulder), and so is each pose's picture, so no pose
+// hangs beside the body.
+TEST(AssetManifest, EveryArmPoseStartsOnTheBodysShoulder) {
+  struct Point {
+    int x, y;
+  };
+  const Point shoulder{-55, -5};
+  SurfacePtr body = loadRgba("baby_body.png");
+  ASSERT_TRUE(body);
+  EXPECT_EQ(pixel(body.get(), body->w / 2 + shoulder.x, body->h / 2 - shoulder.y).a, 255);
+  // Where the Baby centres each hand picture (the aiming arm's holder sits
+  // at the shoulder with its picture 50 below).
+  const std::pair<const char*, Point> poses[] = {
+      {"hand1s.png", {-35, -20}}, {"hand2.png", {-55, -55}}, {"hand3.png", {-25, -25}},
+      {"hand4.png", {-16, -25}},  {"hand5.png", {-16, -15}}, {"hand6.png", {-14, -10}},
+      {"hand7.png", {-4, 0}}};
+  for (const auto& [name, at] : poses) {
+    SCOPED_TRACE(name);
+    SurfacePtr hand = loadRgba(name);
+    ASSERT_TRUE(hand);
+    const int x = hand->w / 2 + shoulder.x - at.x, y = hand->h / 2 - (shoulder.y - at.y);
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < hand->w && y < hand->h);
+    EXPECT_EQ(pixel(hand.get(), x, y).a, 255);
+  }
+}
+
 // The level menu puts each lock 25 right of and 8 below its button's centre;
 // the white level number must keep clear of the padlock's ink, not merely
 // escape being covered, or two-digit numbers read as crowded.

@@ -17,7 +17,8 @@ const Rgb kSkinDark = hex(0xf2b690);
 // (w/2 + p.x - pos.x, h/2 - (p.y - pos.y)).
 constexpr Pt kShoulder{-55, -5};
 
-void paintLimb(cairo_t* cr, Pt from, Pt to, double sleeveFrac, double width) {
+void paintLimb(cairo_t* cr, Pt from, Pt to, double sleeveFrac, double width,
+               bool joinsShoulder = false) {
   const double dx = to.x - from.x, dy = to.y - from.y;
   const double len = std::hypot(dx, dy);
   const double ang = std::atan2(dy, dx);
@@ -36,6 +37,13 @@ void paintLimb(cairo_t* cr, Pt from, Pt to, double sleeveFrac, double width) {
   ellipsePath(cr, len, 0, width * 0.62, width * 0.62);
   fillShape(cr, -width, width, kSkin, kSkinDark, 3);
   highlight(cr, len * 0.25, -width * 0.25, len * 0.15, width * 0.12, 0.35);
+  if (joinsShoulder) {
+    // The root lies on the body's shoulder: no rim there, in the onesie's
+    // colour at that height, so the sleeve grows out of the body.
+    ellipsePath(cr, 0, 0, width * 0.55 - 1.8, width * 0.55 - 1.8);
+    setColor(cr, mix(kOnesie, kOnesieDark, 0.2));
+    cairo_fill(cr);
+  }
   cairo_restore(cr);
 }
 
@@ -47,7 +55,7 @@ Canvas armPicture(Pt pos, Pt hand, double width) {
   const int size = static_cast<int>(std::ceil(ext)) * 2;
   Canvas c(size, size);
   auto toPic = [&](Pt p) { return Pt{size / 2.0 + p.x - pos.x, size / 2.0 - (p.y - pos.y)}; };
-  paintLimb(c.cr(), toPic(kShoulder), toPic(hand), 0.45, width);
+  paintLimb(c.cr(), toPic(kShoulder), toPic(hand), 0.45, width, true);
   return c;
 }
 
@@ -77,7 +85,7 @@ void makeBaby(const std::string& out) {
     // The aiming arm: hangs down from the holder; the holder's origin is the
     // shoulder, the picture is centred 50 below it, the hand at 85 below.
     Canvas c(36, 120);
-    paintLimb(c.cr(), {18, 10}, {18, 95}, 0.42, 18);
+    paintLimb(c.cr(), {18, 10}, {18, 95}, 0.42, 18, true);
     c.savePng(out + "/hand2.png");
   }
   // Throw poses: the arm swings from behind over the head to the front.
