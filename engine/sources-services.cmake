@@ -10,5 +10,5 @@ target_sources(dunvel_engine PRIVATE
   src/Settings.cpp
 )
 if(NOT EMSCRIPTEN)
-  target_sources(dunvel_engine PRIVATE src/Http.cpp)
+  target_sources(dunvel_engine PRIVATE src/Http.cpp src/Packs.cpp)
 endif()

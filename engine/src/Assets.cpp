@@ -1,11 +1,22 @@
 #include "engine/Assets.h"
 
 #include "engine/Log.h"
+#include "engine/PageHooks.h"
 
 namespace engine {
 
 Assets& Assets::getInstance() {
   static Assets instance;
+  // A page hosting the game reads what failed to load, one a line.
+  static const bool exposed = [] {
+    exposeToPage("missing", [] {
+      std::string out;
+      for (const std::string& m : instance.missing_) out += m + "\n";
+      return out;
+    });
+    return true;
+  }();
+  (void)exposed;
   return instance;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/Packs.h"
 
 namespace engine {
 
@@ -94,12 +95,19 @@ void Audio::close() {
 void Audio::playBackgroundMusic(std::string_view file, bool loop) {
   currentMusic_ = std::string(file);
   loops_ = loop;
+  musicWaits_ = false;
   if (!open_ && !impl_->tried) open();
   if (!open_) return;
   impl_->freeMusic();
   std::string path = Assets::getInstance().path(file);
   impl_->music = Mix_LoadMUS(path.c_str());
   if (!impl_->music) {
+    // A tune played once belongs to its moment; one that loops is still
+    // wanted when its file comes.
+    if (packs::coming(file)) {
+      musicWaits_ = loop;
+      return;
+    }
     Assets::getInstance().reportMissing("sound", file);
     return;
   }
@@ -110,7 +118,12 @@ void Audio::playBackgroundMusic(std::string_view file, bool loop) {
   Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
 }
 
+void Audio::filesArrived() {
+  if (musicWaits_ && !packs::coming(currentMusic_)) playBackgroundMusic(currentMusic_, loops_);
+}
+
 void Audio::stopBackgroundMusic() {
+  musicWaits_ = false;
   if (open_) Mix_HaltMusic();
 }
 

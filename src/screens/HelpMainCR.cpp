@@ -46,6 +46,12 @@ HelpMainCR::HelpMainCR() {
   menu->setEdge(engine::Node::Edge::Left);
   addChild(menu);
 
+  // The pages' pictures may still be arriving (in the browser): a page asked
+  // for opens once they are in.
+  pagesBar = PackBar::forHelp();
+  pagesBar->setPosition(460, 60);
+  addChild(pagesBar);
+
   eventManager = EventManager::instance();
   eventManager->addReg(event::HelpClose, this);
 }
@@ -62,13 +68,15 @@ void HelpMainCR::close() {
 }
 
 void HelpMainCR::gameInfo() {
-  auto page = engine::make<HelpCR>();
-  page->setPosition(0, 0);
-  addChild(page);
+  pagesBar->whenReady([this] {
+    auto page = engine::make<HelpCR>();
+    page->setPosition(0, 0);
+    addChild(page);
+  });
 }
 
 void HelpMainCR::toolInfo() {
-  addChild(engine::make<ToolHelpCR>());
+  pagesBar->whenReady([this] { addChild(engine::make<ToolHelpCR>()); });
 }
 
 void HelpMainCR::toolExchange() {

@@ -2,6 +2,7 @@
 // The help hub opened from the home screen: rules, tool help, tool exchange.
 // Any "helpClose" (a page on it closing) closes the hub with its pages.
 
+#include "shell/PackBar.h"
 #include "shell/SpriteContainer.h"
 
 class EventManager;
@@ -19,4 +20,5 @@ class HelpMainCR : public SpriteContainer {
 
  private:
   EventManager* eventManager = nullptr;
+  engine::Ref<PackBar> pagesBar;
 };

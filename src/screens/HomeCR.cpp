@@ -138,8 +138,9 @@ void HomeCR::onExit() {
 
 void HomeCR::onHttpRequestCompleted(const engine::HttpResponse* response) {
   if (!response) return;
-  // A failed transfer or an error page is not a notice.
-  if (!response->ok()) {
+  // A failed transfer or an error page is not a notice, nor an answer that
+  // says it has none (the page's worker gives that for a missing notice).
+  if (!response->ok() || response->status == kNoContent) {
     engine::logf("notice: no notice (%s, status %ld)",
                  response->completed ? "answered" : response->error.c_str(), response->status);
     return;

@@ -36,6 +36,8 @@ class HomeCR : public SpriteContainer {
   static constexpr std::size_t kMaxNoticeBytes = 64 * 1024;
   // The whole request, however the server paces its bytes.
   static constexpr long kNoticeDeadlineMs = 5000;
+  // "No Content": the answer of a host that has no notice.
+  static constexpr long kNoContent = 204;
   // The body as the label may show it: cut to kMaxNoticeBytes on a character
   // boundary, every invalid UTF-8 byte replaced by U+FFFD.
   static std::string cleanNotice(std::string_view body);

@@ -6,6 +6,7 @@
 #include "progress/State.h"
 #include "shell/EventManager.h"
 #include "shell/Events.h"
+#include "shell/PackBar.h"
 #include "shell/Screen.h"
 
 MenuCR::MenuCR() {
@@ -20,6 +21,11 @@ MenuCR::MenuCR() {
   auto backMenu = engine::Menu::create(back);
   backMenu->setPosition(0, 0);
   addChild(backMenu);
+
+  // Below the grid while the level's pictures arrive (in the browser).
+  auto bar = PackBar::forLevel(State::nowMissionNum);
+  bar->setPosition(static_cast<float>(State::sWidth / 2), 92);
+  addChild(bar);
 
   eventManager = EventManager::instance();
 }

@@ -4,6 +4,7 @@
 #include "progress/State.h"
 #include "shell/EventManager.h"
 #include "shell/Events.h"
+#include "shell/PackBar.h"
 #include "shell/Screen.h"
 
 namespace {
@@ -72,6 +73,12 @@ SelectBottleCR::SelectBottleCR() {
     item->setEnabled(false);
     addHuiSprite(item->getTag(), item->getPosition());
   }
+
+  // The level cannot start before its pictures are in (in the
+  // browser): the bar shows how far they are.
+  packBar = PackBar::forLevel(State::nowMissionNum);
+  packBar->setPosition(static_cast<float>(State::sWidth / 2), 150);
+  addChild(packBar);
 
   eventManager = EventManager::instance();
 }
@@ -155,7 +162,10 @@ void SelectBottleCR::clearSelect(engine::MenuItem*) {
 void SelectBottleCR::go(engine::MenuItem*) {
   for (int kind : State::selectedArray)
     if (kind == 0) return;
-  eventManager->send(event::ChangeMain, screenPayload(Screen::Game), event::kToLayers);
+  // Pressed again while waiting: still one start.
+  packBar->whenReady([this] {
+    eventManager->send(event::ChangeMain, screenPayload(Screen::Game), event::kToLayers);
+  });
 }
 
 void SelectBottleCR::close(engine::MenuItem*) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Menu.h"
+#include "shell/PackBar.h"
 #include "shell/SpriteContainer.h"
 
 class EventManager;
@@ -37,5 +38,6 @@ class SelectBottleCR : public SpriteContainer {
   std::vector<int> slotX;
   std::array<bool, 4> kindChosen{};
   engine::Ref<engine::Menu> bottleMenu;
+  engine::Ref<PackBar> packBar;
   EventManager* eventManager = nullptr;
 };

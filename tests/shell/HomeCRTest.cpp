@@ -106,6 +106,7 @@ TEST_F(HomeCRTest, OnlyACompleteSuccessfulAnswerOpensTheBox) {
        "b\xef\xbf\xbd"},
       {"server error", 500, "oops", 0, false, ""},
       {"not found", 404, "", 0, false, ""},
+      {"no content", 204, "", 0, false, ""},
       {"hang up", 0, "", 0, false, ""},
       {"too slow", 200, "late", 1500, false, ""},
   };

@@ -92,6 +92,8 @@ std::vector<std::string> expectedNames() {
                                 "tool_tip_bg.png",
                                 "help_btn_bg.png",
                                 "home_tip_bg.png",
+                                "pack_bar.png",
+                                "pack_bar_fill.png",
                                 "hide_cross3_1fengche.png",
                                 "btn_back.png",
                                 "btn_close.png",

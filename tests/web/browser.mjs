@@ -1,14 +1,19 @@
 // The browser build in headless Chromium, played by touch: home, mission 1,
 // level 1, three bottles, 1-1's recorded solution, the level-cleared overlay;
 // then a reload and a browser restart find level 2 open (the save survived),
-// the notice of a local server is shown, and with the network off the service
+// the notice beside the page is shown, and with the network off the service
 // worker still brings up the home screen. A resized page gets a canvas of the
 // new size at its pixel ratio with touches still on the buttons; on 3-12 a
 // pinch zooms the view out and in, and the frame times of the zoomed-out view
 // with a bottle in flight are printed; a hidden tab stops the flight and the
 // sound until it is shown again; a touchcancel mid-pull throws nothing; the
 // close button on the home screen leaves fullscreen and the page plays on.
-// Any console error or uncaught exception fails.
+// The first visit's transfer before the first frame is held to a limit, and
+// the first frame under throttled networks is reported; the menus work on
+// the start pack alone while a level's pack arrives behind a bar; on hosts
+// with an ETag only, a Last-Modified only or neither, a full first visit
+// fetches each file once and then plays every mission offline. Any console
+// error or uncaught exception fails.
 // Usage: node tests/web/browser.mjs DIST_DIR SOURCE_DIR [SHOTS_DIR]
 // (DUNVEL_WEB_NODE names the folder where puppeteer-core was installed,
 // build-web/node by default).
@@ -16,8 +21,8 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { createRequire } from 'node:module';
+import { siteHandler } from '../../tools/web/serve.mjs';
 
 const require = createRequire(path.resolve(process.env.DUNVEL_WEB_NODE || 'build-web/node', 'package.json'));
 const puppeteer = require('puppeteer-core');
@@ -37,67 +42,65 @@ const WIDEST = 1120;
 // Where the bottle-choice screen shows each kind (design points).
 const BOTTLE_BUTTONS = { 1: [257, 72], 2: [392, 84] };
 
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-};
+// Before the first frame a first visit may transfer this much (gzipped).
+const FIRST_FRAME_BYTES = 2.5e6;
+
 function listen(handler) {
   const server = http.createServer(handler);
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
-// The site, gzipped as a static host would send it; what it sent is counted.
-const served = [];
-const gzipped = new Map();
-// Compressed ahead, as a host keeps them, so the first frame's time is the page's.
-for (const name of fs.readdirSync(dist)) {
-  const file = path.join(dist, name);
-  if (fs.statSync(file).isFile()) gzipped.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
-}
-const site = await listen((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname.replace(/^\/+/, '') || 'index.html';
-  const file = path.join(dist, path.normalize(name));
-  if (!file.startsWith(dist) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    res.writeHead(404).end();
-    return;
-  }
-  if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
-  const body = gzipped.get(file);
-  const tag = `"${fs.statSync(file).mtimeMs.toString(36)}-${body.length}"`;
-  if (req.headers['if-none-match'] === tag) {
-    served.push({ name, bytes: 0 });
-    res.writeHead(304, { ETag: tag }).end();
-    return;
-  }
-  served.push({ name, bytes: body.length });
-  res.writeHead(200, {
-    'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-    'Content-Encoding': 'gzip',
-    ETag: tag,
+// A pack whose name matches a hold is sent up to half, and the rest when
+// released: the page meanwhile has only part of it.
+const holds = [];
+function hold(pattern) {
+  let release;
+  const done = new Promise((resolve) => {
+    release = resolve;
   });
-  res.end(body);
-});
+  holds.push({ pattern, done });
+  return () => {
+    holds.splice(holds.findIndex((h) => h.pattern === pattern), 1);
+    release();
+  };
+}
+function holding(req, res, dist) {
+  const name = new URL(req.url, 'http://x').pathname.replace(/^\/+/, '');
+  const h = holds.find((x) => x.pattern.test(name));
+  if (!h) return false;
+  const body = fs.readFileSync(path.join(dist, name));
+  res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': body.length });
+  res.write(body.subarray(0, body.length >> 1));
+  h.done.then(() => res.end(body.subarray(body.length >> 1)));
+  return true;
+}
+// The site, gzipped as a static host sends it, with a test notice beside the
+// page; what it sent is counted.
+const served = [];
 let noticeRequests = 0;
+let noticeMissing = false;
 // The first notice is held back until the first visit has been measured.
 let releaseNotice;
 const noticeHeld = new Promise((resolve) => {
   releaseNotice = resolve;
 });
-// The game's request carries headers of its own, so the browser asks first.
-const noticeServer = await listen((req, res) => {
-  const cors = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Headers': '*' };
-  if (req.method === 'OPTIONS') {
-    res.writeHead(204, cors).end();
+const files = siteHandler(dist, { onServe: (f) => served.push(f) });
+const site = await listen((req, res) => {
+  if (new URL(req.url, 'http://x').pathname === '/notice.txt') {
+    noticeRequests += 1;
+    if (noticeMissing) {
+      res.writeHead(404).end();
+      return;
+    }
+    noticeHeld.then(() => {
+      res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8', 'Cache-Control': 'no-cache' });
+      res.end(NOTICE);
+    });
     return;
   }
-  noticeRequests += 1;
-  noticeHeld.then(() => {
-    res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8', ...cors });
-    res.end(NOTICE);
-  });
+  if (!holding(req, res, dist)) files(req, res);
 });
 const origin = `http://127.0.0.1:${site.address().port}`;
-const noticeUrl = `http://127.0.0.1:${noticeServer.address().port}/notice`;
-const pageUrl = `${origin}/?notice=${encodeURIComponent(noticeUrl)}&stats=1`;
+const pageUrl = `${origin}/?stats=1`;
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dunvel-web-profile-'));
 const launch = () => puppeteer.launch({
@@ -109,20 +112,18 @@ const launch = () => puppeteer.launch({
 });
 let browser = await launch();
 const failures = [];
-let offline = false;
 let page;
 let cdp;
 const started = Date.now();
 const log = (...a) => console.log(`[${((Date.now() - started) / 1000).toFixed(1)}s]`, ...a);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function openPage(viewport) {
-  page = await browser.newPage();
+// `context`: a browser context of its own (a cold profile), or the browser's.
+async function openPage(viewport, context = browser) {
+  page = await context.newPage();
   page.on('console', (m) => {
     if (m.type() !== 'error') return;
     const where = (m.location() && m.location().url) || '';
-    // Offline, the notice cannot be fetched: that one is expected.
-    if (offline && where.startsWith(noticeUrl)) return;
     failures.push(`console error: ${m.text()} ${where}`);
   });
   page.on('pageerror', (e) => failures.push(`uncaught: ${e.message}`));
@@ -586,6 +587,169 @@ async function wholeScreen() {
   }
 }
 
+// What the page fetched before its first frame, as the browser counts it
+// (bytes on the wire, headers included): held to FIRST_FRAME_BYTES.
+async function transferBeforeFirstFrame() {
+  const { bytes, names } = await page.evaluate(() => {
+    const first = window.dunvelFirstFrame;
+    const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+      .filter((e) => e.responseEnd <= first);
+    return {
+      bytes: entries.reduce((sum, e) => sum + e.transferSize, 0),
+      names: entries.map((e) => `${new URL(e.name).pathname.slice(1) || '/'} ${e.transferSize}`),
+    };
+  });
+  log('transferred before the first frame:', bytes, 'bytes:', names.join(', '));
+  check(bytes > 0, 'no transfer counted before the first frame');
+  check(bytes <= FIRST_FRAME_BYTES, `${bytes} bytes before the first frame, more than ${FIRST_FRAME_BYTES}`);
+}
+
+// A host without the notice: the worker answers for it, so the page logs no
+// error and shows no box.
+async function missingNotice() {
+  noticeMissing = true;
+  const asked = noticeRequests;
+  await openPage({ width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  await page.goto(pageUrl);
+  await waitForScreen('HomeCR', 30);
+  for (const end = Date.now() + 5000; noticeRequests === asked && Date.now() < end;) await sleep(100);
+  check(noticeRequests > asked, 'the missing notice was not asked for');
+  await sleep(1000);
+  const box = [...nodes(await scene())].find((n) => n.class === 'HomeTip');
+  check(box && box.visible === false, 'a missing notice opened the notice box');
+  log('a missing notice: no box, no error');
+  await page.close();
+  noticeMissing = false;
+}
+
+const visible = (tree, cls) => {
+  const found = (n, shown) => {
+    const here = shown && n.visible !== false;
+    if (n.class === cls) return here;
+    return (n.children || []).some((c) => found(c, here));
+  };
+  return found(tree, true);
+};
+const missingAssets = async () => (await page.evaluate(() => Module.ask('missing'))).trim();
+
+// A cold first visit whose level packs arrive slowly: the menus need only the
+// start pack; the level menu and the bottle screen show the bar moving while
+// the level's packs come; the start waits for them, then the level plays.
+async function packsOnDemand() {
+  const context = await browser.createBrowserContext();
+  const release = hold(/^(?!start\.).*\.pack$/);
+  await openPage({ width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true, isMobile: true }, context);
+  await page.goto(`${origin}/?sw=0`);
+  await waitForScreen('HomeCR', 30);
+  await sleep(300);
+  // The help pages wait for their pictures too.
+  await tap([100, 60]);
+  let tree = await waitFor('the help hub', (t) => hasClass(t, 'HelpMainCR'));
+  check(visible(tree, 'PackBar'), 'no bar on the help hub while its pages arrive');
+  await sleep(300);
+  await tap([117, 146]);
+  await sleep(500);
+  check(!hasClass(await scene(), 'HelpCR'), 'a help page opened before its pictures came');
+  await tap([113, 60]);
+  await sleep(500);
+  await homeToMainMenu();
+  tree = await mainMenuToLevels();
+  check(visible(tree, 'PackBar'), 'no bar on the level menu while the level packs arrive');
+  const fill = (t) => [...nodes(t)].find((n) => n.image === 'pack_bar_fill.png').scale[0];
+  await sleep(1000);
+  tree = await scene();
+  check(fill(tree) > 0 && fill(tree) < 1, `the bar stands at ${fill(tree)} with part of the packs in`);
+  await tap([215, 316]);
+  await waitForScreen('SelectBottleCR');
+  await sleep(300);
+  for (const kind of [1, 1, 1]) await tap(BOTTLE_BUTTONS[kind]);
+  await tap([595, 236]);
+  await sleep(1000);
+  tree = await scene();
+  check(hasClass(tree, 'SelectBottleCR') && visible(tree, 'PackBar'), 'the level did not wait for its packs');
+  check(await missingAssets() === '', `the menus lack pictures of the start pack: ${await missingAssets()}`);
+  log('menus on the start pack alone; the bar at', fill(tree).toFixed(2), 'and the start waiting');
+  release();
+  await waitForScreen('GameCR', 30);
+  await bottleStandsStill();
+  check(await missingAssets() === '', `the level lacks pictures: ${await missingAssets()}`);
+  log('the level started once its packs came');
+  await page.close();
+  await context.close();
+}
+
+// Cold first visits under CDP network emulation: when the first frame comes,
+// and (at 10 Mbit/s) when 1-1, opened from its address, stands ready to throw.
+async function throttledFirstFrames() {
+  const networks = [{ name: '10 Mbit/s + 40 ms', mbit: 10, latency: 40, level: true },
+    { name: '1.6 Mbit/s + 150 ms', mbit: 1.6, latency: 150 }];
+  for (const n of networks) {
+    for (const query of n.level ? ['', '&play=1-1'] : ['']) {
+      const context = await browser.createBrowserContext();
+      await openPage({ width: 844, height: 390, deviceScaleFactor: 1, hasTouch: true, isMobile: true }, context);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false, latency: n.latency, downloadThroughput: (n.mbit * 1e6) / 8, uploadThroughput: (n.mbit * 1e6) / 8,
+      });
+      await page.goto(`${origin}/?sw=0${query}`);
+      if (query) {
+        await waitForScreen('GameCR', 60);
+        log(`cold start of 1-1 at ${n.name}: the level on screen at`, Math.round(await page.evaluate(() => performance.now())), 'ms');
+        await bottleStandsStill();
+        log(`cold start of 1-1 at ${n.name}: ready to throw at`, Math.round(await page.evaluate(() => performance.now())), 'ms');
+      } else {
+        await page.waitForFunction(() => window.dunvelFirstFrame, { timeout: 60000, polling: 50 });
+        log(`first frame at ${n.name} (cold):`, Math.round(await page.evaluate(() => window.dunvelFirstFrame)), 'ms');
+      }
+      await page.close();
+      await context.close();
+    }
+  }
+}
+
+// A host that sends only the given validators: a full first visit (every
+// pack arrived, the worker in charge) fetches each file once, and then, with
+// the network off, every mission plays.
+async function fullFirstVisit(validators) {
+  const mine = [];
+  const handler = siteHandler(dist, { validators: new Set(validators), onServe: (f) => mine.push(f) });
+  const host = await listen((req, res) => {
+    if (new URL(req.url, 'http://x').pathname === '/notice.txt') {
+      res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8' }).end('');
+      return;
+    }
+    handler(req, res);
+  });
+  const at = `http://127.0.0.1:${host.address().port}`;
+  const what = validators.length ? validators.join(' and ') : 'no validator';
+  const context = await browser.createBrowserContext();
+  await openPage({ width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true, isMobile: true }, context);
+  await page.goto(`${at}/`);
+  await waitForScreen('HomeCR', 30);
+  await page.waitForFunction(async () => {
+    const packs = Module.dunvelPacks.names();
+    return navigator.serviceWorker.controller && packs.every((p) => Module.dunvelPacks.arrived(p));
+  }, { timeout: 60000, polling: 200 });
+  await sleep(500);
+  const counts = new Map();
+  for (const f of mine) counts.set(f.name, (counts.get(f.name) || 0) + 1);
+  const twice = [...counts].filter(([, n]) => n > 1).map(([name, n]) => `${name} ${n} times`);
+  log(`host with ${what}: first visit fetched`, counts.size, 'files,',
+    mine.reduce((sum, f) => sum + f.bytes, 0), 'bytes', twice.length ? `(twice: ${twice.join(', ')})` : '(each once)');
+  check(!twice.length, `host with ${what}: fetched again on the first visit: ${twice.join(', ')}`);
+  await page.setOfflineMode(true);
+  for (const level of ['1-1', '2-5', '3-9', '4-13']) {
+    await page.goto(`${at}/?play=${level}`);
+    await waitForScreen('GameCR', 30);
+    await bottleStandsStill();
+    check(await missingAssets() === '', `offline ${level} lacks: ${await missingAssets()}`);
+  }
+  log(`host with ${what}: every mission played offline`);
+  await page.close();
+  await context.close();
+  host.close();
+}
+
 const enabledOf = (tree, picture) => {
   const n = [...nodes(tree)].find((x) => x.image === picture);
   return n ? n.enabled : undefined;
@@ -598,6 +762,7 @@ try {
   await page.goto(pageUrl);
   await page.waitForFunction(() => window.dunvelFirstFrame, { timeout: 30000 });
   log('first frame at', Math.round(await page.evaluate(() => window.dunvelFirstFrame)), 'ms');
+  await transferBeforeFirstFrame();
 
   await waitForScreen('HomeCR', 30);
   await page.waitForFunction(async () => {
@@ -688,7 +853,6 @@ try {
     const r = await navigator.serviceWorker.ready;
     return r.active && r.active.state === 'activated' && navigator.serviceWorker.controller;
   }, { timeout: 30000 });
-  offline = true;
   await page.setOfflineMode(true);
   await page.reload();
   await waitForScreen('HomeCR', 30);
@@ -699,8 +863,6 @@ try {
   for (const v of [{ width: 844, height: 390, deviceScaleFactor: 3 }, { width: 800, height: 480, deviceScaleFactor: 1 },
     { width: 1280, height: 720, deviceScaleFactor: 1 }, { width: 390, height: 844, deviceScaleFactor: 3 }]) {
     await page.close();
-    // The offline page's notice failed at some point before it closed.
-    offline = false;
     await openPage({ ...v, hasTouch: true, isMobile: true });
     await page.goto(pageUrl);
     await waitForScreen('HomeCR', 30);
@@ -708,18 +870,21 @@ try {
     const name = `home-${v.width}x${v.height}@${v.deviceScaleFactor}.png`;
     await page.screenshot({ path: path.join(shots, name) });
   }
-  check(noticeRequests > 0, 'the notice server was never asked');
+  check(noticeRequests > 0, 'the notice was never asked for');
   await page.close();
   await wholeScreen();
+  await missingNotice();
   await pinchAndBusiestView();
   await touchCancelKeepsTheBottle();
   await closeButtonKeepsThePage();
+  await packsOnDemand();
+  await throttledFirstFrames();
+  for (const validators of [['etag'], ['last-modified'], []]) await fullFirstVisit(validators);
 } catch (e) {
   failures.push(e.message);
 }
 await browser.close();
 site.close();
-noticeServer.close();
 fs.rmSync(profile, { recursive: true, force: true });
 log('screenshots in', shots);
 if (failures.length) {

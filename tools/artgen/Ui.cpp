@@ -433,6 +433,24 @@ void makeBoxes(const std::string& out) {
   }
 }
 
+// The bar a menu shows while a mission's pictures are still arriving: a
+// rounded track, and a fill the screen stretches from the left (square ends,
+// so stretching does not squash them).
+void makePackBar(const std::string& out) {
+  {
+    Canvas c(320, 34);
+    roundRectPath(c.cr(), 2, 2, 316, 30, 15);
+    fillShape(c.cr(), 2, 32, hex(0xfffbe8), hex(0xffe6a8), 3.5);
+    c.savePng(out + "/pack_bar.png");
+  }
+  {
+    Canvas c(296, 14);
+    cairo_rectangle(c.cr(), 0, 0, 296, 14);
+    fillShape(c.cr(), 0, 14, hex(0x7fd85a), kGreen, 0);
+    c.savePng(out + "/pack_bar_fill.png");
+  }
+}
+
 // Full-screen overlays drawn over the pause panel: tool exchange and tool help.
 void makeToolScreens(const std::string& out) {
   {
@@ -587,6 +605,7 @@ void makeUi(const std::string& out) {
     makeMissionButtons(out);
     makeSelectBottles(out);
     makeBoxes(out);
+    makePackBar(out);
     makeToolScreens(out);
     makeDigits(out);
     makeBonusPieces(out);

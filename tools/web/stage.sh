@@ -17,8 +17,8 @@ next=$out.next
 rm -rf "$next"
 mkdir -p "$next/pack/fonts" "$next/site/fonts"
 # Of the pictures drawn at twice the pixels (name@2x.png), only those of the
-# controls and numbers seen on most screens: all of them would take the first
-# visit far past 8 MB, and these alone bring it to about 7.92 MB.
+# controls and numbers seen on most screens: all of them would take the
+# site far past 8 MB.
 twice=(-name '*@2x.*' ! -name 'btn_menu_cross_item*' ! -name 'btn_stop@*' ! -name 'btn_back@*'
   ! -name 'btn_start@*' ! -name 'btn_help@*' ! -name 'btn_sound@*' ! -name 'btn_fail_*'
   ! -name 'p[0-9]@*' ! -name 'score*' ! -name 'highscore@*' ! -name 'tool_plate@*'
@@ -52,7 +52,7 @@ for p in pathlib.Path(sys.argv[1]).rglob("*"):
 sys.stdout.write("".join(sorted(chars)))
 PY
 resolve() {
-  local asked=$1 pattern=$2 line file family name packed
+  local asked=$1 pattern=$2 line file family name packed whole
   line=$(FONTCONFIG_FILE=$conf fc-match -f '%{file}\t%{family[0]}' "$pattern")
   file=${line%%$'\t'*}
   family=${line#*$'\t'}
@@ -64,8 +64,10 @@ resolve() {
     [ -f "$next/pack/fonts/$packed" ] ||
       /usr/bin/python3 -m fontTools.subset "$file" --font-number=0 --text-file="$chars" \
         --output-file="$next/pack/fonts/$packed" 2>/dev/null
-    cp -n "$file" "$next/site/fonts/"
-    [ "$asked" = '*' ] && printf '+\tfonts/%s\t%s\n' "$name" "$family" >>"$table"
+    # Named by its content beside the page, as every file a host may keep.
+    whole=${name%.*}.$(sha256sum "$file" | cut -c1-12).${name##*.}
+    cp -n "$file" "$next/site/fonts/$whole"
+    [ "$asked" = '*' ] && printf '+\tfonts/%s\t%s\n' "$whole" "$family" >>"$table"
   else
     cp -n "$file" "$next/pack/fonts/"
   fi

@@ -22,7 +22,8 @@ dunvel_web_install() {
 }
 
 # dunvel_web_build DIR NATIVE_DIR: the wasm libraries (cached in DIR/deps),
-# the native tree's assets, the game in DIR/game and the site in DIR/dist.
+# the native tree's assets staged in DIR/stage, the game in DIR/game and the
+# site in DIR/dist (the data in packs, fetched by the page).
 dunvel_web_build() {
   local dir native
   dir=$(realpath -m "$1")
@@ -42,9 +43,9 @@ dunvel_web_build() {
       -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
       -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
       -DDUNVEL_WEB_PREFIX="$dir/deps/prefix" -DDUNVEL_ASSETS_DIR="$native/assets" \
-      -DDUNVEL_WEB_DATA="$dir/stage/pack" -DDUNVEL_BUILD_TESTS=OFF \
+      -DDUNVEL_BUILD_TESTS=OFF \
       -DDUNVEL_BUILD_BENCHMARKS=OFF >/dev/null || return 1
   fi
   cmake --build "$dir/game" --parallel "$(nproc)" || return 1
-  tools/web/dist.sh "$dir/game" "$dir/dist" "$dir/stage/site"
+  /usr/bin/python3 tools/web/site.py "$dir/game" "$dir/stage" tools/web/page "$dir/dist"
 }

@@ -22,8 +22,11 @@ class Audio {
   void close();
   bool isOpen() const { return open_; }
 
-  // Replaces the playing music; loops forever when `loop`.
+  // Replaces the playing music; loops forever when `loop`. Looping music
+  // whose file has not arrived yet (engine/Packs.h) starts when it does.
   void playBackgroundMusic(std::string_view file, bool loop);
+  // New files are on hand: music that waited for its file starts.
+  void filesArrived();
   void stopBackgroundMusic();
   void pauseBackgroundMusic();
   void resumeBackgroundMusic();
@@ -47,6 +50,7 @@ class Audio {
   float volume_ = 1.0f;
   std::string currentMusic_;
   bool loops_ = false;
+  bool musicWaits_ = false;
   int effects_ = 0;
   std::unique_ptr<Impl> impl_;
 };

@@ -13,6 +13,31 @@ Module['preRun'].push(function () {
   });
 });
 
+// The data packs the page fetches (index.html's makePacks) are written under
+// /assets as each arrives; main waits for those the first screen needs.
+Module['preRun'].push(function () {
+  var packs = Module['dunvelPacks'];
+  if (!packs) return;
+  var running = false;
+  Module['postRun'] = [].concat(Module['postRun'] || [], function () { running = true; });
+  packs.attach(function (name, files, data) {
+    var offset = 0;
+    files.forEach(function (f) {
+      var path = '/assets/' + f[0];
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, data.subarray(offset, offset + f[1]));
+      offset += f[1];
+    });
+    if (running) Module['ccall']('engine_page_pack_arrived', null, [], []);
+  });
+  (Module['dunvelNeeded'] || []).forEach(function (name) {
+    addRunDependency('pack-' + name);
+    packs.whenArrived(name, function () {
+      removeRunDependency('pack-' + name);
+    });
+  });
+});
+
 (function () {
   var syncing = false;
   var again = false;
