@@ -43,7 +43,13 @@ Audio& Audio::getInstance() {
   return instance;
 }
 
-Audio::Audio() : impl_(std::make_unique<Impl>()) {}
+Audio::Audio() : impl_(std::make_unique<Impl>()) {
+#ifdef __EMSCRIPTEN__
+  // Sound there waits for the first touch anyway, and opening the device
+  // before the first frame held it back by a third of a second.
+  waitsForGesture_ = true;
+#endif
+}
 
 Audio::~Audio() {
   close();
@@ -51,6 +57,7 @@ Audio::~Audio() {
 
 bool Audio::open() {
   if (open_) return true;
+  if (waitsForGesture_) return false;
   impl_->tried = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logf("audio: no audio device (%s); sound is off", SDL_GetError());
@@ -97,7 +104,10 @@ void Audio::playBackgroundMusic(std::string_view file, bool loop) {
   loops_ = loop;
   musicWaits_ = false;
   if (!open_ && !impl_->tried) open();
-  if (!open_) return;
+  if (!open_) {
+    musicWaits_ = waitsForGesture_ && loop;
+    return;
+  }
   impl_->freeMusic();
   std::string path = Assets::getInstance().path(file);
   impl_->music = Mix_LoadMUS(path.c_str());
@@ -116,6 +126,12 @@ void Audio::playBackgroundMusic(std::string_view file, bool loop) {
   }
   // The volume belongs to the music channel, whatever plays on it.
   Mix_VolumeMusic(static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+}
+
+void Audio::gestureCame() {
+  if (!waitsForGesture_) return;
+  waitsForGesture_ = false;
+  if (open() && musicWaits_) playBackgroundMusic(currentMusic_, loops_);
 }
 
 void Audio::filesArrived() {

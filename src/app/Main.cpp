@@ -125,18 +125,30 @@ void Main::get(const std::string& text) {
   engine::Director::getInstance().setTouchesBlocked(true);
   // The game's backdrop is decoded and uploaded while the loading picture
   // shows, not by the first frame of the level.
+  if (waitBar) waitBar->removeFromParent(true);
+  waitBar = nullptr;
   if (nextPart == static_cast<int>(Screen::Game)) {
+    waitBar = PackBar::forLevel(State::nowMissionNum);
+  } else if (nextPart == static_cast<int>(Screen::MissionPass)) {
+    waitBar = PackBar::forCard(State::nowMissionNum);
+  }
+  if (waitBar && !waitBar->ready()) {
+    waitBar->setPosition(loadingSprite->getContentSize().width / 2, 120);
+    loadingSprite->addChild(waitBar);
+  }
+  if (nextPart == static_cast<int>(Screen::Game) && waitBar->ready()) {
     for (const std::string& picture : GameCR::backdropPictures())
       engine::TextureCache::getInstance().prefetch(picture);
   }
   // A second request before the switch only moves the timer; the switch
   // still runs once, to the last index asked for. Every screen after the
   // home screen reads or writes the record, so none is built before the
-  // staged load has filled it: the timer keeps ticking until then.
+  // staged load has filled it, nor before its pictures have arrived: the
+  // timer keeps ticking until then.
   schedule(
       kSwitchTimer,
       [this] {
-        if (recordComplete) setCurrentPart();
+        if (recordComplete && (!waitBar || waitBar->ready())) setCurrentPart();
       },
       kSwitchDelay);
 }
@@ -148,6 +160,8 @@ engine::Node* Main::getCurrentScreen() const {
 
 void Main::setCurrentPart() {
   unschedule(kSwitchTimer);
+  if (waitBar) waitBar->removeFromParent(true);
+  waitBar = nullptr;
   engine::TextureCache::getInstance().removeAllButPrefetched();
   engine::SpriteFrameCache::getInstance().removeSpriteFrames();
 

@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "shell/LayerContainer.h"
+#include "shell/PackBar.h"
 
 class EventManager;
 class SoundControl;
@@ -68,5 +69,8 @@ class Main : public LayerContainer {
   bool recordComplete = false;
   engine::Ref<SoundControl> soundControl;
   engine::Ref<engine::Sprite> loadingSprite;
+  // On the loading picture while the next screen's pictures still arrive
+  // (in the browser); the switch waits for them.
+  engine::Ref<PackBar> waitBar;
   RecordLoaded recordLoaded;
 };

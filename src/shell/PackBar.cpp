@@ -16,6 +16,13 @@ engine::Ref<PackBar> PackBar::forLevel(int mission) {
       std::vector<std::string>{"play", "help", engine::format("mission%i", mission)});
 }
 
+engine::Ref<PackBar> PackBar::forCard(int mission) {
+  // The first card is among the menus' own pictures.
+  if (mission <= 1) return engine::make<PackBar>(std::vector<std::string>{});
+  return engine::make<PackBar>(
+      std::vector<std::string>{engine::format("mission%i", std::min(mission, 4))});
+}
+
 engine::Ref<PackBar> PackBar::forHelp() {
   return engine::make<PackBar>(std::vector<std::string>{"help"});
 }

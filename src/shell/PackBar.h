@@ -17,6 +17,9 @@ class PackBar : public engine::Sprite {
   static engine::Ref<PackBar> forLevel(int mission);
   // The help pages.
   static engine::Ref<PackBar> forHelp();
+  // The card of a mission's pass screen (5: the final card): the first is
+  // there from the start, the others come with their mission's pictures.
+  static engine::Ref<PackBar> forCard(int mission);
   explicit PackBar(std::vector<std::string> packs);
 
   bool ready() const;

@@ -659,6 +659,7 @@ async function packsOnDemand() {
   await sleep(1000);
   tree = await scene();
   check(fill(tree) > 0 && fill(tree) < 1, `the bar stands at ${fill(tree)} with part of the packs in`);
+  await page.screenshot({ path: path.join(shots, 'levels-packs-arriving-800x480.png') });
   await tap([215, 316]);
   await waitForScreen('SelectBottleCR');
   await sleep(300);
@@ -667,6 +668,7 @@ async function packsOnDemand() {
   await sleep(1000);
   tree = await scene();
   check(hasClass(tree, 'SelectBottleCR') && visible(tree, 'PackBar'), 'the level did not wait for its packs');
+  await page.screenshot({ path: path.join(shots, 'bottles-packs-arriving-800x480.png') });
   check(await missingAssets() === '', `the menus lack pictures of the start pack: ${await missingAssets()}`);
   log('menus on the start pack alone; the bar at', fill(tree).toFixed(2), 'and the start waiting');
   release();

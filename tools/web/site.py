@@ -14,6 +14,7 @@ Usage: site.py GAME_BUILD_DIR STAGE_DIR PAGE_DIR OUT_DIR
   STAGE_DIR/pack: the files the game reads under /assets; STAGE_DIR/site:
   files beside the page, outside the packs (the whole fonts).
 """
+import base64
 import hashlib
 import json
 import os
@@ -39,6 +40,11 @@ PLAY = re.compile(r"(baby_body|ban|bao|bottle\d?|btn_fail_replay|btn_pic|btn_sto
 def pack_of(path):
     """The pack a staged file goes into ('start' for what the menus need)."""
     name = os.path.basename(path)
+    # A new player opens the first mission only; the others' cards (and the
+    # final one) come with their missions.
+    m = re.match(r"mission_pass(\d)\.jpg$", name)
+    if m and m.group(1) != "1":
+        return f"mission{min(int(m.group(1)), 4)}"
     if path.startswith("solutions/"):
         m = re.match(r"(\d)-\d+\.txt$", name)
         return f"mission{m.group(1)}" if m else "start"
@@ -170,8 +176,12 @@ def main():
 
     site = {"wasm": wasm, "packs": packs, "order": ORDER}
     html = open(os.path.join(page, "index.html"), encoding="utf-8").read()
+    # The loading screen's picture comes with the page: the big files the
+    # page asks for at once would hold it back.
+    icon_data = "data:image/svg+xml;base64," + base64.b64encode(icon_svg).decode()
     for key, value in {"@SCRIPT@": script, "@WASM@": wasm, "@START@": packs["start"]["url"],
-                       "@ICON@": icons["icon.svg"], "@SITE@": json.dumps(site, separators=(",", ":"))}.items():
+                       "@ICON_DATA@": icon_data, "@ICON@": icons["icon.svg"],
+                       "@SITE@": json.dumps(site, separators=(",", ":"))}.items():
         if key not in html:
             sys.exit(f"site.py: index.html has no {key}")
         html = html.replace(key, value)

@@ -27,6 +27,9 @@ class Audio {
   void playBackgroundMusic(std::string_view file, bool loop);
   // New files are on hand: music that waited for its file starts.
   void filesArrived();
+  // The player touched the page: the device may open now, and the music
+  // asked for meanwhile starts (a page makes no sound before that).
+  void gestureCame();
   void stopBackgroundMusic();
   void pauseBackgroundMusic();
   void resumeBackgroundMusic();
@@ -51,6 +54,7 @@ class Audio {
   std::string currentMusic_;
   bool loops_ = false;
   bool musicWaits_ = false;
+  bool waitsForGesture_ = false;
   int effects_ = 0;
   std::unique_ptr<Impl> impl_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/PageHooks.h"
 
 extern "C" {
@@ -48,6 +49,11 @@ EMSCRIPTEN_KEEPALIVE void engine_page_resize(int width, int height) {
   e.window.data1 = width;
   e.window.data2 = height;
   SDL_PushEvent(&e);
+}
+
+// The player's first touch, click or key: sound may start.
+EMSCRIPTEN_KEEPALIVE void engine_page_gesture() {
+  engine::Audio::getInstance().gestureCame();
 }
 
 }  // extern "C"

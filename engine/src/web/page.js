@@ -71,6 +71,21 @@ Module['preRun'].push(function () {
   });
 })();
 
+// The first touch, click or key lets the game open its sound (browsers
+// allow none before one). Until the game runs there is nothing to tell.
+Module['postRun'] = [].concat(Module['postRun'] || [], function () {
+  var kinds = ['touchend', 'mousedown', 'keydown', 'pointerup'];
+  function gesture() {
+    kinds.forEach(function (k) {
+      window.removeEventListener(k, gesture, true);
+    });
+    Module['ccall']('engine_page_gesture', null, [], []);
+  }
+  kinds.forEach(function (k) {
+    window.addEventListener(k, gesture, true);
+  });
+});
+
 // The page asks the game by name (engine::exposeToPage).
 Module['ask'] = function (name) {
   return Module['ccall']('engine_page_ask', 'string', ['string'], [name]);
