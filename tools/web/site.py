@@ -54,7 +54,7 @@ def pack_of(path):
     if m:
         return f"music{m.group(1)}"
     for pattern in (r"mission(\d)_(?:bg|sky)\.", r"wood(\d)_\d+(?:@2x)?\.(?:png|plist)$",
-                    r"hide_cross(?:_bg|_front|_guai)?(\d)_"):
+                    r"hide_cross(?:_bg|_front|_guai)?(\d)_", r"fail_bg(\d)\."):
         m = re.match(pattern, name)
         if m:
             return f"mission{m.group(1)}"
