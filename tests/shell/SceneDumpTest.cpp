@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(SceneDumpTest, JsonStringsEscapeQuotesAndControlsAndKeepUtf8) {
+TEST(SceneDumpTest, JsonStringsEscapeQuotesAndControlsAndKeepOnlyValidUtf8) {
   struct Case {
     std::string in;
     std::string out;
@@ -23,6 +23,15 @@ TEST(SceneDumpTest, JsonStringsEscapeQuotesAndControlsAndKeepUtf8) {
       {std::string("nul\0x", 5), "\"nul\\u0000x\""},
       {"\x01\x1f\x7f", "\"\\u0001\\u001f\\u007f\""},
       {"\xe5\x8a\xa0\xe6\xb2\xb9", "\"\xe5\x8a\xa0\xe6\xb2\xb9\""},
+      {"\xf0\x9f\x90\x84", "\"\xf0\x9f\x90\x84\""},
+      // A flipped byte in a saved text, cut sequences, overlong forms,
+      // surrogates and code points past U+10FFFF never reach the JSON.
+      {"13,1\xb3,0", "\"13,1\\ufffd,0\""},
+      {"\xe5\x8a", "\"\\ufffd\\ufffd\""},
+      {"\xc0\xaf\xe0\x80\xaf", "\"\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\""},
+      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},
+      {"\xf4\x90\x80\x80x", "\"\\ufffd\\ufffd\\ufffd\\ufffdx\""},
+      {"\xff", "\"\\ufffd\""},
   };
   for (const Case& c : cases) EXPECT_EQ(jsonString(c.in), c.out);
 }

@@ -36,9 +36,10 @@ class FrameStats {
   void setFramesDrawn(std::uint64_t drawn) { drawn_ = drawn; }
 
   // Frames so far, the first included.
-  std::size_t frames() const { return samples_.size() + (hasFirst_ ? 1 : 0); }
+  std::size_t frames() const;
   // The nearest-rank percentile (0-100) of the frame times after the first,
-  // in seconds; 0 without such frames. `drawnOnly`: of the frames that drew.
+  // in seconds to the nearest 10 us (1 % above 100 ms); 0 without such
+  // frames. `drawnOnly`: of the frames that drew.
   double percentile(double p, bool drawnOnly = false) const;
   double max(bool drawnOnly = false) const;
   // Process CPU seconds over wall seconds since construction, in percent
@@ -53,13 +54,30 @@ class FrameStats {
   std::string report() const;
 
  private:
-  std::vector<float> samples_;
-  std::vector<float> drawnSamples_;
-  std::vector<float> presentSamples_;
-  std::size_t slowest_ = 0;  // index of the slowest frame in samples_
+  // Frame times counted in buckets, so a run of any length keeps a fixed
+  // few kilobytes: 10 us wide up to 100 ms (the precision the report
+  // prints), 1 % wide above. Allocated once, at construction.
+  class Histogram {
+   public:
+    Histogram();
+    void add(double seconds);
+    // Nearest rank, as the bucket's time; 0 when empty.
+    double percentile(double p) const;
+    double max() const { return max_; }
+    std::uint64_t count() const { return count_; }
+
+   private:
+    std::vector<std::uint32_t> counts_;
+    std::uint64_t count_ = 0;
+    double max_ = 0;
+  };
+
+  Histogram all_;
+  Histogram drawn_frames_;
+  Histogram presenting_;
+  std::uint64_t slowest_ = 0;  // the slowest frame, counted from 0 after the first
   bool hasFirst_ = false;
   double first_ = 0;
-  mutable std::vector<float> sorted_;
   std::uint64_t drawn_ = 0;
   Clocks clocks_;
   double wallStart_;

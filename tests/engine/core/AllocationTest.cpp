@@ -7,6 +7,7 @@
 
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/FrameStats.h"
 #include "engine/Scene.h"
 
 namespace {
@@ -69,6 +70,20 @@ TEST(SteadyState, FramesAndDragsAllocateNothing) {
   EXPECT_GT(fired, 120);
   EXPECT_GT(layer->sum, 0);
   d.touchesEnded(point);
+}
+
+// --stats over an hour-long (or a headless, millions of frames) run: the
+// figures take the same memory after a million frames as after one.
+TEST(SteadyState, FrameStatsKeepAMillionFramesWithoutGrowing) {
+  engine::FrameStats stats;
+  allocations = 0;
+  armed = true;
+  for (int i = 0; i < 1'000'000; ++i) stats.addFrame(1e-3 * (1 + i % 7), i % 3 == 0, 1e-4);
+  armed = false;
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(stats.frames(), 1'000'000u);
+  EXPECT_NEAR(stats.percentile(50), 4e-3, 1e-6);
+  EXPECT_NEAR(stats.max(), 7e-3, 1e-6);
 }
 
 }  // namespace

@@ -97,6 +97,25 @@ TEST(FrameStats, ProcessClocksCountThisProcess) {
   EXPECT_GE(clocks.wall() - wall0, 0.045);
 }
 
+// Counted in buckets: to the 10 us the report prints up to 100 ms, within
+// 1 % above, and the slowest frame exactly, wherever it came.
+TEST(FrameStats, LongRunsKeepTheirPercentilesAndTheSlowestFrame) {
+  engine::FrameStats stats;
+  stats.addFrame(0.5);
+  for (int i = 0; i < 200'000; ++i) stats.addFrame(i % 100 < 95 ? 0.00123 : 0.0456);
+  stats.addFrame(20.25);  // one frame stalled for 20 s
+  for (int i = 0; i < 1000; ++i) stats.addFrame(0.150);
+  EXPECT_NEAR(stats.percentile(50), 0.00123, 1e-8);
+  EXPECT_NEAR(stats.percentile(94), 0.00123, 1e-8);
+  EXPECT_NEAR(stats.percentile(95), 0.0456, 1e-8);  // 190000 of 201001 are under it
+  EXPECT_NEAR(stats.percentile(99), 0.0456, 1e-8);
+  EXPECT_NEAR(stats.percentile(99.9), 0.150, 0.0015);
+  EXPECT_EQ(stats.percentile(100), 20.25);
+  EXPECT_EQ(stats.max(), 20.25);
+  EXPECT_NE(stats.report().find("max 20250.00 ms (frame 200001)"), std::string::npos)
+      << stats.report();
+}
+
 TEST(FrameStats, ReportCarriesTheFigures) {
   engine::FrameStats stats;
   stats.addFrame(0.040, true);
