@@ -2,6 +2,7 @@
 # and the window and headless backends.
 target_sources(dunvel_engine PRIVATE
   src/Application.cpp
+  src/Desktop.cpp
   src/FrameStats.cpp
   src/RenderContext.cpp
   src/Renderer.cpp

@@ -38,6 +38,32 @@
 
 namespace {
 
+// What the exit status says; the README and the manual page list them.
+enum Exit : int {
+  kExitDone = 0,
+  kExitRunFailed = 1,
+  kExitUsage = 2,
+  kExitCannotStart = 3,
+  kExitAlreadyRunning = 4,
+};
+
+// The pictures the first screens need: without them the window would open
+// dark and stay so.
+constexpr const char* kFirstAssets[] = {"fonts.conf", "loading.png", "home_bg.jpg",
+                                        "btn_start.png"};
+
+std::string missingAssets(const std::string& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec))
+    return "no game assets: '" + dir + "' is not a folder (give one with --assets)";
+  for (const char* name : kFirstAssets) {
+    if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / name, ec))
+      return "no game assets in '" + dir + "': " + name +
+             " is missing (give a folder with --assets)";
+  }
+  return {};
+}
+
 std::string executableDir(const char* argv0) {
   std::error_code ec;
   auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -52,18 +78,18 @@ int printSettings(const Options& options) {
   const bool stored = std::filesystem::exists(path, ec);
   if (ec) {
     std::cerr << "dunvel: cannot list the settings: " << path << ": " << ec.message() << '\n';
-    return 1;
+    return kExitRunFailed;
   }
-  if (!stored) return 0;
+  if (!stored) return kExitDone;
   // Read-only: a running game may hold the file, and listing must never
   // repair or move it.
   engine::SettingsStore store(path, engine::SettingsStore::Access::ReadOnly);
   if (!store.problem().empty()) {
     std::cerr << "dunvel: cannot list the settings: " << store.problem() << '\n';
-    return 1;
+    return kExitRunFailed;
   }
   for (const auto& [key, value] : store.all()) std::cout << key << '=' << value << '\n';
-  return 0;
+  return kExitDone;
 }
 
 // Opens the chosen level once the progress record is complete.
@@ -85,7 +111,8 @@ std::unique_ptr<engine::Application> startApplication(const engine::AppConfig& c
   try {
     return std::make_unique<engine::Application>(config);
   } catch (const std::exception& e) {
-    std::cerr << "dunvel: cannot start: " << e.what() << '\n';
+    engine::HostShell::tellFailure("dunvel", std::string("cannot start: ") + e.what(),
+                                   config.headless);
     return nullptr;
   }
 }
@@ -98,7 +125,7 @@ int runBench(const Options& options) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::cerr << "dunvel: --bench: no recorded solution '" << path << "'\n";
-    return 1;
+    return kExitRunFailed;
   }
   std::stringstream text;
   text << in.rdbuf();
@@ -106,12 +133,12 @@ int runBench(const Options& options) {
   std::string error;
   if (!Solution::parse(text.str(), solution, error)) {
     std::cerr << "dunvel: --bench: " << path << ": " << error << '\n';
-    return 1;
+    return kExitRunFailed;
   }
   std::string scratch = (std::filesystem::temp_directory_path() / "dunvel-bench-XXXXXX").string();
   if (!mkdtemp(scratch.data())) {
     std::cerr << "dunvel: --bench: no scratch folder in " << scratch << '\n';
-    return 1;
+    return kExitRunFailed;
   }
   struct RemoveScratch {
     std::string dir;
@@ -137,7 +164,7 @@ int runBench(const Options& options) {
   config.drawEveryFrame = false;
   config.assetDir = options.assetDir;
   std::unique_ptr<engine::Application> app = startApplication(config);
-  if (!app) return 1;
+  if (!app) return kExitCannotStart;
   FrameBench bench;
   const bool ran = bench.run(*app, solution, options.seed ? *options.seed : 0, error);
   engine::Director::getInstance().runWithScene(nullptr);
@@ -146,21 +173,22 @@ int runBench(const Options& options) {
   if (!ran) {
     std::cerr << "dunvel: --bench " << options.benchMission << '-' << options.benchLevel << ": "
               << error << '\n';
-    return 1;
+    return kExitRunFailed;
   }
   const std::string report = bench.report();
   std::cout << report << std::endl;
   // A page hosting the game reads the figures too.
   engine::exposeToPage("bench", [report] { return report; });
-  return 0;
+  return kExitDone;
 }
 
 int runGame(const Options& options, ScriptDriver* script) {
   const std::string storePath = options.dataDir + "/settings.db";
   engine::StoreLock lock(storePath);
   if (!lock.held()) {
-    std::cerr << "dunvel: " << lock.error() << '\n';
-    return 1;
+    engine::HostShell::tellFailure("dunvel", "Dunvel is already running: " + lock.error(),
+                                   options.headless);
+    return kExitAlreadyRunning;
   }
   engine::SettingsStore::setShared(std::make_unique<engine::SettingsStore>(storePath));
   // However the run ends, the store is closed (its log folded into the file)
@@ -173,6 +201,8 @@ int runGame(const Options& options, ScriptDriver* script) {
               << engine::SettingsStore::shared().problem() << '\n';
   }
   if (!options.noticeUrl.empty()) Config::setNoticeUrl(options.noticeUrl);
+  // No address: the home screen's request fails at once, nothing is sent.
+  if (options.noNotice) Config::setNoticeUrl("");
   seedRandom(options);
   engine::HostShell::getInstance().setDataDir(options.dataDir);
 
@@ -186,12 +216,13 @@ int runGame(const Options& options, ScriptDriver* script) {
   config.widestWidth = 1120;
   config.barPicture = "screen_bars.jpg";
   config.fullscreen = options.fullscreen;
+  config.followDesktopScale = !options.windowGiven;
   config.headless = options.headless;
   // Headless runs draw only when a screenshot is taken.
   config.drawEveryFrame = !options.headless;
   config.assetDir = options.assetDir;
   std::unique_ptr<engine::Application> app = startApplication(config);
-  if (!app) return 1;
+  if (!app) return kExitCannotStart;
   engine::Audio::getInstance().open();
   if (options.stats) app->enableStats();
 
@@ -242,29 +273,44 @@ int main(int argc, char** argv) {
       return 0;
     case ParsedCommandLine::Action::Error:
       std::cerr << "dunvel: " << parsed.error << '\n' << usageText();
-      return 2;
+      return kExitUsage;
     case ParsedCommandLine::Action::Run:
       break;
   }
   Options& options = parsed.options;
   resolveDefaults(options, processEnvironment(), executableDir(argv[0]));
   if (options.printSettings) return printSettings(options);
+  if (const std::string missing = missingAssets(options.assetDir); !missing.empty()) {
+    engine::HostShell::tellFailure("dunvel", missing, options.headless);
+    return kExitCannotStart;
+  }
   if (options.benchMission) return runBench(options);
 
   std::unique_ptr<ScriptDriver> script;
   if (!options.script.empty()) {
     std::ifstream in(options.script, std::ios::binary);
+    std::error_code ec;
+    // A folder opens as a stream that reads nothing, which would run an
+    // empty script.
+    if (std::filesystem::is_directory(options.script, ec)) {
+      std::cerr << "dunvel: cannot read script '" << options.script << "': it is a folder\n";
+      return kExitUsage;
+    }
     if (!in) {
       std::cerr << "dunvel: cannot read script '" << options.script << "'\n";
-      return 2;
+      return kExitUsage;
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+      std::cerr << "dunvel: cannot read script '" << options.script << "'\n";
+      return kExitUsage;
+    }
     script = std::make_unique<ScriptDriver>();
     ScriptDriver::Error error;
     if (!script->load(text.str(), error)) {
       std::cerr << "script:" << error.line << ": " << error.message << '\n';
-      return 2;
+      return kExitUsage;
     }
   }
   return runGame(options, script.get());

@@ -11,7 +11,7 @@ DUNVEL_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   clang libclang-rt-14-dev
   fonts-wqy-microhei fonts-comfortaa fonts-dejavu-core
-  dpkg-dev appstream desktop-file-utils strace
+  dpkg-dev appstream desktop-file-utils strace lintian
 )
 
 dunvel_missing_packages() {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "Renderer.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
+#include "engine/Desktop.h"
 #include "engine/Director.h"
 #include "engine/Host.h"
 #include "engine/Label.h"
@@ -66,6 +68,34 @@ void fitToScreen(int& width, int& height) {
   height = std::max(1, static_cast<int>(height * room));
 }
 
+// The GL renderer string of the current context ("" when there is none).
+std::string glRendererName() {
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Whether an accelerated SDL renderer is OpenGL drawn by Mesa on the
+// processor. A renderer the user chose (SDL_RENDER_DRIVER) is kept.
+bool drawsOnTheProcessor(SDL_Renderer* sdl) {
+#ifdef __EMSCRIPTEN__
+  (void)sdl;
+  return false;
+#else
+  if (const char* chosen = SDL_getenv("SDL_RENDER_DRIVER"); chosen && *chosen) return false;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(sdl, &info) != 0 || !info.name) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  const std::string name = glRendererName();
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast"}) {
+    if (name.find(soft) != std::string::npos) return true;
+  }
+  return false;
+#endif
+}
+
 }  // namespace
 
 struct Application::Impl {
@@ -77,10 +107,16 @@ struct Application::Impl {
   bool sdlStarted = false;
   bool imageStarted = false;
 
+  std::function<bool()> backHandler;
   std::function<void()> toBackground;
   std::function<void()> toForeground;
   bool inBackground = false;
   bool quit = false;
+  // Fullscreen by hand where no window manager would act on SDL's request:
+  // the window, without borders, made as big as its display; `windowed` is
+  // where it was before.
+  bool coveringDisplay = false;
+  SDL_Rect windowed{};
 
   bool mouseDown = false;
   bool pinchDrag = false;
@@ -102,6 +138,8 @@ struct Application::Impl {
   void enterForeground();
   void refreshOutputSize();
   void toggleFullscreen();
+  void coverDisplay(bool cover);
+  void back();
   Vec2 fromWindow(float x, float y) const;
   Vec2 fromFinger(float x, float y) const;
   void dispatch(TouchPhase phase);
@@ -129,6 +167,13 @@ void Application::Impl::start() {
 #ifdef __EMSCRIPTEN__
   // Nor do fingers come back as a mouse: the page sends touches only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#endif
+#ifndef __EMSCRIPTEN__
+  if (!config.windowClass.empty()) {
+    // SDL reads these when it opens the video driver.
+    setenv("SDL_VIDEO_X11_WMCLASS", config.windowClass.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.windowClass.c_str(), 0);
+  }
 #endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
@@ -166,7 +211,13 @@ void Application::Impl::start() {
     // The page sizes the canvas on screen; its pixels stay as created.
     flags &= ~SDL_WINDOW_RESIZABLE;
 #endif
-    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool byHand = config.fullscreen && !windowManagerRuns();
+    if (config.fullscreen && !byHand) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (config.followDesktopScale) {
+      const double scale = currentDesktopScale();
+      config.width = static_cast<int>(std::lround(config.width * scale));
+      config.height = static_cast<int>(std::lround(config.height * scale));
+    }
     fitToScreen(config.width, config.height);
     window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               config.width, config.height, flags);
@@ -175,6 +226,14 @@ void Application::Impl::start() {
                                SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE};
     for (Uint32 rflags : attempts) {
       if ((sdl = SDL_CreateRenderer(window, -1, rflags))) break;
+    }
+    if (sdl && drawsOnTheProcessor(sdl)) {
+      // Mesa's GL on the processor draws a frame several times slower than
+      // SDL's own software renderer and costs far more memory.
+      logf("renderer: OpenGL is drawn on the processor (%s); using the software renderer",
+           glRendererName().c_str());
+      SDL_DestroyRenderer(sdl);
+      sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
   }
   if (!sdl) throw std::runtime_error(std::string("renderer: ") + SDL_GetError());
@@ -197,6 +256,10 @@ void Application::Impl::start() {
   if (!config.barPicture.empty()) renderer->setBarPicture(renderer->loadTexture(config.barPicture));
   Director::getInstance().setDrawEveryFrame(config.drawEveryFrame);
   Director::getInstance().setRenderer(renderer.get());
+
+  // --fullscreen where no window manager runs: covered by hand.
+  if (window && config.fullscreen && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+    coverDisplay(true);
 
   touches.reserve(4);
   clockFrequency = SDL_GetPerformanceFrequency();
@@ -234,14 +297,53 @@ void Application::Impl::enterForeground() {
   if (toForeground) toForeground();
 }
 
+void Application::Impl::coverDisplay(bool cover) {
+  if (cover == coveringDisplay) return;
+  if (cover) {
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    SDL_Rect bounds;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+      logf("fullscreen: %s", SDL_GetError());
+      return;
+    }
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+  } else {
+    SDL_SetWindowSize(window, windowed.w, windowed.h);
+    SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+  }
+  coveringDisplay = cover;
+  SDL_RaiseWindow(window);
+  refreshOutputSize();
+}
+
 void Application::Impl::toggleFullscreen() {
   if (!window) return;
+  // Without a window manager SDL would take the window for the display's
+  // size while it stays as it was: a cropped picture, and touches placed
+  // for a window that is not there.
+  if (coveringDisplay || !windowManagerRuns()) {
+    coverDisplay(!coveringDisplay);
+    return;
+  }
   const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     logf("fullscreen: %s", SDL_GetError());
   }
   // Some window systems send no size change for it.
   refreshOutputSize();
+}
+
+void Application::Impl::back() {
+  if (backHandler && backHandler()) return;
+#ifndef __EMSCRIPTEN__
+  // A page has nothing to quit to: the tab stays open on the game.
+  Director::getInstance().end();
+#endif
 }
 
 void Application::Impl::refreshOutputSize() {
@@ -360,7 +462,10 @@ void Application::Impl::handle(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN:
-      if (window && e.key.keysym.sym == SDLK_ESCAPE) Director::getInstance().end();
+      if (window && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) &&
+          !e.key.repeat) {
+        back();
+      }
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
       break;
     case SDL_MOUSEBUTTONDOWN: {
@@ -558,6 +663,14 @@ Size Application::getWindowSize() const {
 
 void Application::toggleFullscreen() {
   impl_->toggleFullscreen();
+}
+
+void Application::setBackHandler(std::function<bool()> handler) {
+  impl_->backHandler = std::move(handler);
+}
+
+void Application::back() {
+  impl_->back();
 }
 
 void Application::setBackgroundHooks(std::function<void()> toBackground,

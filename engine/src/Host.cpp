@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -206,6 +207,22 @@ bool HostShell::canQuit() const {
 void HostShell::leaveFullscreen() {
 #ifdef __EMSCRIPTEN__
   web::leaveFullscreen();
+#endif
+}
+
+void HostShell::tellFailure(std::string_view title, std::string_view text, bool headless) {
+  std::string line(text);
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(title.size()), title.data(), line.c_str());
+#ifndef __EMSCRIPTEN__
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const bool offscreen =
+      driver && (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen");
+  const bool desktop = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (headless || offscreen || !desktop) return;
+  const std::string caption(title);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), line.c_str(), nullptr);
+#else
+  (void)headless;
 #endif
 }
 

@@ -1,9 +1,14 @@
 #include "app/Main.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Menu.h"
+#include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/Texture.h"
 #include "game/GameCR.h"
@@ -25,6 +30,40 @@ constexpr float kLoadInterval = 0.1f;
 constexpr const char* kSwitchTimer = "setCurrentPart";
 constexpr const char* kLoadTimer = "getData";
 
+// The close buttons of what opens over a screen: the notice, the help pages,
+// the pause screen, the result screens, the shop.
+constexpr std::string_view kOverlayCloses[] = {
+    "btn_home_tip_close.png", "btn_help2.png", "btn_fail_close.png",
+    "btn_stop_close.png",     "btn_close.png",
+};
+// A screen's own way back.
+constexpr std::string_view kScreenBacks[] = {"btn_back.png", "btn_close.png"};
+
+template <std::size_t N>
+bool named(const engine::MenuItem& item, const std::string_view (&names)[N]) {
+  return std::find(std::begin(names), std::end(names), item.getImageName()) != std::end(names);
+}
+
+// The button drawn last (on top) among the visible, enabled ones under
+// `node` whose picture is one of `names`. `overlays` keeps to buttons inside
+// something added over `screen`, leaving out the screen's own menus.
+template <std::size_t N>
+engine::MenuItem* topButton(engine::Node& node, const engine::Node& screen,
+                            const std::string_view (&names)[N], bool overlays) {
+  if (!node.isVisible()) return nullptr;
+  if (auto* menu = dynamic_cast<engine::Menu*>(&node); menu && !menu->isEnabled()) return nullptr;
+  engine::MenuItem* top = nullptr;
+  if (auto* item = dynamic_cast<engine::MenuItem*>(&node);
+      item && item->isEnabled() && named(*item, names)) {
+    const engine::Node* menu = item->getParent();
+    const bool own = menu && menu->getParent() == &screen;
+    if (own != overlays) top = item;
+  }
+  for (const auto& child : node.getChildren()) {
+    if (engine::MenuItem* found = topButton(*child, screen, names, overlays)) top = found;
+  }
+  return top;
+}
 }  // namespace
 
 engine::Ref<engine::Scene> Main::scene(RecordLoaded onRecordLoaded) {
@@ -42,6 +81,10 @@ void Main::launch(engine::Application& app, RecordLoaded onRecordLoaded) {
   State::sHeight = static_cast<int>(win.height);
   director.setAnimationInterval(1.0 / 60.0);
   installLifecycleHooks(app);
+  app.setBackHandler([] {
+    Main* main = running();
+    return main && main->back();
+  });
   director.runWithScene(scene(std::move(onRecordLoaded)));
 }
 
@@ -151,6 +194,42 @@ void Main::get(const std::string& text) {
         if (recordComplete && (!waitBar || waitBar->ready())) setCurrentPart();
       },
       kSwitchDelay);
+}
+
+Main* Main::running() {
+  engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+  if (!scene) return nullptr;
+  for (const auto& child : scene->getChildren()) {
+    if (auto* main = dynamic_cast<Main*>(child.get())) return main;
+  }
+  return nullptr;
+}
+
+bool Main::back() {
+  engine::Node* screen = getCurrentScreen();
+  // A switch under way takes no touches, and no key either.
+  if (engine::Director::getInstance().areTouchesBlocked() || loadingSprite->isVisible())
+    return true;
+  if (!screen) return currentPart != static_cast<int>(Screen::Home);
+  if (engine::MenuItem* close = topButton(*screen, *screen, kOverlayCloses, true)) {
+    close->activate();
+    return true;
+  }
+  if (auto* game = dynamic_cast<GameCR*>(screen)) {
+    // A board or a verdict already holds the level; pausing does nothing then.
+    game->pause();
+    return true;
+  }
+  if (currentPart == static_cast<int>(Screen::Home)) return false;
+  if (engine::MenuItem* own = topButton(*screen, *screen, kScreenBacks, false)) {
+    own->activate();
+    return true;
+  }
+  // The mission pass has no back button: it came from the mission menu.
+  if (currentPart == static_cast<int>(Screen::MissionPass)) {
+    eventManager->send(event::ChangeMain, screenPayload(Screen::MissionMenu), event::kToLayers);
+  }
+  return true;
 }
 
 engine::Node* Main::getCurrentScreen() const {

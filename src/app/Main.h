@@ -43,6 +43,13 @@ class Main : public LayerContainer {
   // resumes both. The volume is left alone.
   static void installLifecycleHooks(engine::Application& app);
 
+  // Esc: closes the open overlay (with its own close button), pauses a
+  // running level, returns to the previous screen. False on the home screen
+  // with nothing open over it: there is nowhere back to go, the game ends.
+  bool back();
+  // The Main of the running scene, or null.
+  static Main* running();
+
   int getCurrentPart() const { return currentPart; }
   int getNextPart() const { return nextPart; }
   int getLoadStep() const { return loadStep; }

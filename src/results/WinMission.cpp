@@ -201,7 +201,25 @@ void WinMission::savePic() {
   auto& host = engine::HostShell::getInstance();
   // Success is told only when the picture was written.
   const bool saved = host.canSaveScreen() && host.saveScreen("save");
-  host.messageBox(saved ? "保存成功" : "保存失败", "提示");
+  // Told on this screen: a system dialog would stop the frame loop until it
+  // is closed, and the window would be called not responding.
+  if (saveTip) saveTip->removeFromParent(true);
+  saveTip = engine::Sprite::create("tool_tip_bg.png");
+  saveTip->setPosition(static_cast<float>(State::sWidth / 2), 52);
+  auto text = engine::Label::create(saved ? "保存成功" : "保存失败", "Hei", 19);
+  text->setColor({87, 36, 9});
+  const engine::Size box = saveTip->getContentSize();
+  text->setPosition(box.width / 2, box.height / 2);
+  saveTip->addChild(text);
+  addChild(saveTip);
+  engine::logf("提示: %s", text->getString().c_str());
+  scheduleOnce(
+      "saveTip",
+      [this] {
+        if (saveTip) saveTip->removeFromParent(true);
+        saveTip = nullptr;
+      },
+      kSaveTipSeconds);
 }
 
 void WinMission::backToMainMenu() {

@@ -19,6 +19,10 @@ class WinMission : public engine::Sprite {
   virtual void guanzhu();
   virtual void weibo();
   virtual void savePic();
+  // The message after saving, drawn over this screen for a while ("保存成功"
+  // or "保存失败"); null when none is shown.
+  engine::Node* getSaveTip() const { return saveTip.get(); }
+  static constexpr float kSaveTipSeconds = 2.0f;
   virtual void backToMainMenu();
   virtual int addNum(engine::Vec2 point, std::string_view name, float scale);
 
@@ -37,4 +41,5 @@ class WinMission : public engine::Sprite {
  private:
   EventManager* eventManager = nullptr;
   engine::Ref<engine::Label> shareLabel;
+  engine::Ref<engine::Sprite> saveTip;
 };

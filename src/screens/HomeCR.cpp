@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/Settings.h"
 #include "progress/State.h"
 #include "screens/HelpMainCR.h"
 #include "shell/Config.h"
@@ -77,8 +78,21 @@ HomeCR::HomeCR() {
   menu->setPosition(0, 0);
   addChild(menu);
 
+  if (const std::string problem = problemText(); !problem.empty()) {
+    problemLine = engine::Label::create(problem, "Hei", 14, engine::Size{760, 40});
+    problemLine->setColor({255, 236, 160});
+    problemLine->setPosition(400, 455);
+    addChild(problemLine);
+  }
+
   eventManager = EventManager::instance();
   getMessage();
+}
+
+std::string HomeCR::problemText() {
+  const engine::SettingsStore& store = engine::SettingsStore::shared();
+  if (!store.temporary() || store.problem().empty()) return {};
+  return "Progress of this run will not be saved: " + store.problem();
 }
 
 void HomeCR::start(engine::MenuItem*) {
@@ -111,6 +125,8 @@ void HomeCR::exitApp(engine::MenuItem*) {
 }
 
 void HomeCR::getMessage() {
+  // No address (--no-notice): nothing is asked for.
+  if (Config::noticeUrl().empty()) return;
   request = std::make_unique<engine::HttpRequest>();
   request->method = "GET";
   request->url = Config::noticeUrl();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Http.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "screens/HomeTip.h"
 #include "shell/SpriteContainer.h"
@@ -30,6 +31,11 @@ class HomeCR : public SpriteContainer {
   virtual void onHttpRequestCompleted(const engine::HttpResponse* response);
 
   HomeTip* getHomeTip() const { return homeTip.get(); }
+  // The line that tells why this run cannot keep its progress (the save
+  // folder takes no writes, the file is damaged); null when all is well.
+  engine::Label* getProblemLine() const { return problemLine.get(); }
+  // What the line says, from the settings store's condition; empty when all is well.
+  static std::string problemText();
   engine::MenuItem* getSoundButton() const { return soundButton.get(); }
 
   // The largest notice shown; the rest of a longer body is dropped.
@@ -44,6 +50,7 @@ class HomeCR : public SpriteContainer {
 
  private:
   engine::Ref<HomeTip> homeTip;
+  engine::Ref<engine::Label> problemLine;
   engine::Ref<engine::MenuItem> soundButton;
   std::unique_ptr<engine::HttpRequest> request;
   engine::HttpHandle notice;

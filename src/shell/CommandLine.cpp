@@ -1,5 +1,8 @@
 #include "shell/CommandLine.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -62,9 +65,9 @@ bool isHttpAddress(std::string_view url) {
 
 std::string usageText() {
   return "usage: dunvel [--window WxH] [--fullscreen] [--data-dir DIR] [--assets DIR]\n"
-         "              [--notice-url URL] [--seed N] [--headless] [--script FILE]\n"
-         "              [--play M-L] [--bottles a,b,c] [--autoplay] [--print-settings]\n"
-         "              [--stats] [--bench M-L] [--help] [--version]\n"
+         "              [--notice-url URL] [--no-notice] [--seed N] [--headless]\n"
+         "              [--script FILE] [--play M-L] [--bottles a,b,c] [--autoplay]\n"
+         "              [--print-settings] [--stats] [--bench M-L] [--help] [--version]\n"
          "  --window WxH      window size in pixels (default 800x480)\n"
          "  --fullscreen      fill the screen\n"
          "  --data-dir DIR    where settings.db is kept\n"
@@ -72,6 +75,7 @@ std::string usageText() {
          "  --assets DIR      pictures and sounds (default $DUNVEL_ASSETS, else\n"
          "                    <binary dir>/assets, else the installed ones)\n"
          "  --notice-url URL  address of the home screen's notice (http or https)\n"
+         "  --no-notice       fetch no notice: nothing leaves the machine\n"
          "  --seed N          seed of the random generator\n"
          "  --headless        no window; frames run on a virtual clock of 1/60 s\n"
          "  --script FILE     run the commands of FILE (implies --headless)\n"
@@ -83,7 +87,11 @@ std::string usageText() {
          "  --bench M-L       time the game frame of level M-L from its recorded first\n"
          "                    throw on, print the figures and exit (implies --headless)\n"
          "  --help            print this text and exit\n"
-         "  --version         print the version and exit\n";
+         "  --version         print the version and exit\n"
+         "Esc goes back (it quits on the home screen), F11 toggles fullscreen.\n"
+         "Exit status: 0 ended normally, 1 a run failed (a script command, the autoplay,\n"
+         "listing the settings), 2 a bad command line or script, 3 could not start (no\n"
+         "display, no assets), 4 another copy of the game uses the same data folder.\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -116,6 +124,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       if (!parseWindow(value, o.width, o.height)) {
         return fail("--window: expected WxH with sizes 1-16384, got '" + value + "'");
       }
+      o.windowGiven = true;
     } else if (flag == "--fullscreen") {
       o.fullscreen = true;
     } else if (flag == "--data-dir") {
@@ -129,6 +138,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         return fail("--notice-url: expected an http:// or https:// address, got '" + value + "'");
       }
       o.noticeUrl = value;
+    } else if (flag == "--no-notice") {
+      o.noNotice = true;
     } else if (flag == "--seed") {
       std::uint64_t seed = 0;
       if (!parseNumber<std::uint64_t>(value, 0, UINT64_MAX, seed)) {
@@ -167,6 +178,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.autoplay && !o.script.empty()) return fail("--autoplay and --script exclude each other");
+  if (o.noNotice && !o.noticeUrl.empty())
+    return fail("--no-notice and --notice-url exclude each other");
   if (o.benchMission && (o.autoplay || !o.script.empty()))
     return fail("--bench plays alone: not with --autoplay or --script");
   return result;
@@ -180,10 +193,22 @@ EnvLookup processEnvironment() {
   };
 }
 
-std::string defaultDataDir(const EnvLookup& env) {
-  if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty()) return *xdg + "/dunvel";
-  auto home = env("HOME");
-  return (home && !home->empty() ? *home : std::string(".")) + "/.local/share/dunvel";
+std::string accountHome() {
+  const passwd* pw = getpwuid(getuid());
+  return pw && pw->pw_dir ? pw->pw_dir : "";
+}
+
+std::string defaultDataDir(const EnvLookup& env, const std::function<std::string()>& passwordHome) {
+  // The base directory rules ignore a relative value: it would put the saves
+  // under whatever folder the game happened to start in.
+  if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty() && xdg->front() == '/')
+    return *xdg + "/dunvel";
+  std::string home;
+  if (auto h = env("HOME"); h && !h->empty()) home = *h;
+  if (home.empty()) home = passwordHome();
+  // No home at all (a system account without one): the current folder, as
+  // before, rather than the file system's root.
+  return (home.empty() ? std::string(".") : home) + "/.local/share/dunvel";
 }
 
 std::string defaultAssetDir(const EnvLookup& env, const std::string& executableDir) {
@@ -199,8 +224,9 @@ std::string defaultAssetDir(const EnvLookup& env, const std::string& executableD
   return base + "/assets";
 }
 
-void resolveDefaults(Options& options, const EnvLookup& env, const std::string& executableDir) {
-  if (options.dataDir.empty()) options.dataDir = defaultDataDir(env);
+void resolveDefaults(Options& options, const EnvLookup& env, const std::string& executableDir,
+                     const std::function<std::string()>& passwordHome) {
+  if (options.dataDir.empty()) options.dataDir = defaultDataDir(env, passwordHome);
   if (options.assetDir.empty()) options.assetDir = defaultAssetDir(env, executableDir);
 }
 

@@ -10,10 +10,12 @@
 struct Options {
   int width = 800;
   int height = 480;
+  bool windowGiven = false;  // --window: the size is pixels, whatever the desktop's scale
   bool fullscreen = false;
   std::string dataDir;    // empty: the default folder
   std::string assetDir;   // empty: the default folder
   std::string noticeUrl;  // empty: the built-in address
+  bool noNotice = false;  // no notice is fetched at all
   std::optional<std::uint64_t> seed;
   bool headless = false;
   std::string script;
@@ -48,14 +50,21 @@ inline constexpr const char* kVersionText = "dunvel 1.0.0";
 using EnvLookup = std::function<std::optional<std::string>(const char*)>;
 EnvLookup processEnvironment();
 
-// $XDG_DATA_HOME/dunvel, else $HOME/.local/share/dunvel.
-std::string defaultDataDir(const EnvLookup& env);
+// The home folder of the password entry ("" when there is none).
+std::string accountHome();
+
+// $XDG_DATA_HOME/dunvel when it is an absolute path, else
+// $HOME/.local/share/dunvel; HOME unset or empty, the home comes from
+// `passwordHome` (the password entry).
+std::string defaultDataDir(const EnvLookup& env,
+                           const std::function<std::string()>& passwordHome = accountHome);
 // $DUNVEL_ASSETS, else "<executableDir>/assets" when it exists, else the
 // installed assets (relative to the binary) when they exist, else
 // "<executableDir>/assets".
 std::string defaultAssetDir(const EnvLookup& env, const std::string& executableDir);
 // Fills the folders left empty with their defaults.
-void resolveDefaults(Options& options, const EnvLookup& env, const std::string& executableDir);
+void resolveDefaults(Options& options, const EnvLookup& env, const std::string& executableDir,
+                     const std::function<std::string()>& passwordHome = accountHome);
 
 // Seeds the engine's generator: from --seed when given (the same draws every
 // run), else from the system's entropy. Returns the seed used.

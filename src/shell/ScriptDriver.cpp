@@ -35,7 +35,7 @@ struct Syntax {
 constexpr Syntax kSyntax[] = {
     {"wait", 1, false}, {"tap", 2, false},       {"down", 2, false}, {"move", 2, false},
     {"up", 2, false},   {"pinch", 8, false},     {"drag", 5, false}, {"dump", 0, true},
-    {"state", 0, true}, {"screenshot", 0, true}, {"quit", 0, false},
+    {"state", 0, true}, {"screenshot", 0, true}, {"quit", 0, false}, {"back", 0, false},
 };
 
 bool parseNumber(std::string_view word, double& out) {
@@ -232,6 +232,11 @@ int ScriptDriver::run(engine::Application& app, std::ostream& err) {
       case Kind::Quit:
         director.end();
         return 0;
+      case Kind::Back:
+        // As the Esc key: a step back, or the end on the home screen.
+        app.back();
+        running = step(app);
+        break;
     }
     if (!running) return 0;
   }

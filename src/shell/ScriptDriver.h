@@ -35,7 +35,7 @@ class ScriptDriver {
   std::size_t size() const { return commands.size(); }
 
  private:
-  enum class Kind { Wait, Tap, Down, Move, Up, Pinch, Drag, Dump, State, Screenshot, Quit };
+  enum class Kind { Wait, Tap, Down, Move, Up, Pinch, Drag, Dump, State, Screenshot, Quit, Back };
   struct Command {
     Kind kind;
     int line;

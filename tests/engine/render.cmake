@@ -6,7 +6,8 @@ set(render_tests
   render_draw_test render/DrawTest.cpp
   render_app_test render/ApplicationTest.cpp
   render_screen_fit_test render/ScreenFitTest.cpp
-  render_stats_test render/FrameStatsTest.cpp)
+  render_stats_test render/FrameStatsTest.cpp
+  render_desktop_test render/DesktopTest.cpp)
 while(render_tests)
   list(POP_FRONT render_tests name src)
   dunvel_add_engine_test(${name} ${src})

@@ -114,7 +114,7 @@ TEST_F(SavesTest, ALockedSaveIsNeverTakenForADamagedOne) {
   }
 
   Game second(dir, {}, "second");
-  EXPECT_EQ(second.wait(), 1);
+  EXPECT_EQ(second.wait(), 4);  // the exit status of "already running"
   EXPECT_NE(second.err().find("another game is already running on " + store), std::string::npos)
       << second.err();
   EXPECT_TRUE(first.running());

@@ -9,6 +9,7 @@
 
 #include "ScreenKit.h"
 #include "engine/Host.h"
+#include "engine/Label.h"
 #include "results/WinMission.h"
 #include "shell/Config.h"
 
@@ -237,15 +238,22 @@ TEST_P(SavePicture, ToldOnlyWhenThePictureWasWritten) {
   engine::HostShell::getInstance().setDataDir(pictures);
 
   Stage stage(Record(), 1, 13);
-  stage.show(engine::make<WinMission>());
+  auto& win = stage.show(engine::make<WinMission>());
   stage.frames(1);  // a drawn frame to save
   tap({710, 287});
 
-  auto& host = engine::HostShell::getInstance();
-  EXPECT_EQ(host.lastMessage(), GetParam().message);
-  EXPECT_EQ(host.lastMessageTitle(), "提示");
   EXPECT_EQ(std::filesystem::is_directory(pictures) && !std::filesystem::is_empty(pictures),
             GetParam().writable);
+  // Told on the screen itself, never in a system dialog that would hold the
+  // frame loop, and gone again after a while.
+  EXPECT_EQ(engine::HostShell::getInstance().lastMessage(), "");
+  ASSERT_TRUE(win.getSaveTip());
+  const auto& children = win.getSaveTip()->getChildren();
+  const auto* text = children.empty() ? nullptr : dynamic_cast<engine::Label*>(children[0].get());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->getString(), GetParam().message);
+  stage.frames(static_cast<int>(WinMission::kSaveTipSeconds * 60) + 2);
+  EXPECT_FALSE(win.getSaveTip());
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, SavePicture,

@@ -11,6 +11,7 @@
 
 #include "LocalServer.h"
 #include "TestKit.h"
+#include "engine/Settings.h"
 
 namespace {
 
@@ -194,6 +195,102 @@ TEST_F(BinaryTest, BenchTimesTheSameThrowEveryRoundAndLeavesTheRecordAlone) {
   EXPECT_EQ(courses.size(), 1u) << r.out;
   EXPECT_NE(r.out.find("best mean"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir + "/data/settings.db"));
+}
+
+// What went wrong shows in the exit status and one line; nothing runs.
+TEST_F(BinaryTest, FailuresToStartSayWhatHappened) {
+  std::filesystem::create_directories(dir + "/empty");
+  std::filesystem::create_directories(dir + "/folder.txt");
+  std::ofstream(dir + "/run.txt") << "wait 0.1\nstate ran.json\n";
+  struct Case {
+    std::string args;
+    int code;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"--script folder.txt", 2, "cannot read script 'folder.txt': it is a folder"},
+      {"--assets empty --script run.txt", 3, "no game assets in 'empty': fonts.conf is missing"},
+      {"--assets nowhere --script run.txt", 3, "no game assets: 'nowhere' is not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome r = run(common() + c.args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/ran.json"));
+  }
+
+  // Another game holds the data folder.
+  std::filesystem::create_directories(dir + "/data");
+  engine::StoreLock other(dir + "/data/settings.db");
+  ASSERT_TRUE(other.held());
+  Outcome r = run(common() + "--script run.txt");
+  EXPECT_EQ(r.code, 4) << r.err;
+  EXPECT_NE(r.err.find("Dunvel is already running"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/ran.json"));
+}
+
+// A save folder that takes no writes is told on the home screen, not only
+// on a terminal nobody sees; --no-notice sends nothing.
+TEST_F(BinaryTest, AnUnwritableSaveFolderIsToldOnTheHomeScreen) {
+  std::ofstream(dir + "/blocker") << "x";
+  Outcome r = run("--data-dir '" + dir + "/blocker/data' --no-notice --script run.txt",
+                  "wait 1\ndump home.json\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string home = readFile(dir + "/home.json");
+  EXPECT_NE(home.find("\"text\": \"Progress of this run will not be saved: "), std::string::npos)
+      << home;
+  EXPECT_EQ(r.err.find("http"), std::string::npos) << r.err;
+
+  Outcome fine = run(common() + "--script run.txt", "wait 1\ndump home.json\n");
+  ASSERT_EQ(fine.code, 0) << fine.err;
+  EXPECT_EQ(readFile(dir + "/home.json").find("will not be saved"), std::string::npos);
+}
+
+// Esc (the script's `back`) closes what is open, pauses a running level,
+// goes back a screen, and ends the game only from the home screen.
+TEST_F(BinaryTest, BackGoesBackAStepAndQuitsOnlyFromHome) {
+  Outcome r = run(common() + "--script run.txt",
+                  "wait 0.5\n"
+                  "tap 465 100   # start\n"
+                  "wait 0.5\n"
+                  "dump menu.json\n"
+                  "back\n"
+                  "wait 0.5\n"
+                  "dump home.json\n"
+                  "tap 100 60    # help\n"
+                  "wait 0.3\n"
+                  "dump help.json\n"
+                  "back\n"
+                  "wait 0.3\n"
+                  "dump closed.json\n"
+                  "back\n"
+                  "wait 0.5\n"
+                  "dump never.json\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(readFile(dir + "/menu.json").find("\"class\": \"MainMenuCR\""), std::string::npos);
+  EXPECT_NE(readFile(dir + "/home.json").find("\"class\": \"HomeCR\""), std::string::npos);
+  EXPECT_NE(readFile(dir + "/help.json").find("\"class\": \"HelpMainCR\""), std::string::npos);
+  const std::string closed = readFile(dir + "/closed.json");
+  EXPECT_NE(closed.find("\"class\": \"HomeCR\""), std::string::npos);
+  EXPECT_EQ(closed.find("\"class\": \"HelpMainCR\""), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/never.json"));
+
+  Outcome game = run(common() + "--play 1-1 --script run.txt",
+                     "wait 3\n"
+                     "back\n"
+                     "wait 0.2\n"
+                     "dump paused.json\n"
+                     "back\n"
+                     "wait 0.2\n"
+                     "dump resumed.json\n");
+  ASSERT_EQ(game.code, 0) << game.err;
+  const std::string paused = readFile(dir + "/paused.json");
+  EXPECT_NE(paused.find("\"class\": \"GameCR\""), std::string::npos) << paused;
+  EXPECT_NE(paused.find("\"class\": \"PauseCR\""), std::string::npos);
+  const std::string resumed = readFile(dir + "/resumed.json");
+  EXPECT_NE(resumed.find("\"class\": \"GameCR\""), std::string::npos);
+  EXPECT_EQ(resumed.find("\"class\": \"PauseCR\""), std::string::npos);
 }
 
 }  // namespace

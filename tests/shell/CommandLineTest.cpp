@@ -26,12 +26,18 @@ TEST(CommandLineTest, AcceptedLines) {
       {{},
        Action::Run,
        [](const Options& o) {
-         return o.width == 800 && o.height == 480 && !o.headless && o.playMission == 0 &&
-                o.bottles == std::vector<int>{1, 1, 1} && !o.seed && o.dataDir.empty();
+         return o.width == 800 && o.height == 480 && !o.windowGiven && !o.headless &&
+                o.playMission == 0 && o.bottles == std::vector<int>{1, 1, 1} && !o.seed &&
+                o.dataDir.empty() && !o.noNotice;
        }},
       {{"--window", "1280x720", "--fullscreen"},
        Action::Run,
-       [](const Options& o) { return o.width == 1280 && o.height == 720 && o.fullscreen; }},
+       [](const Options& o) {
+         return o.width == 1280 && o.height == 720 && o.windowGiven && o.fullscreen;
+       }},
+      {{"--no-notice"},
+       Action::Run,
+       [](const Options& o) { return o.noNotice && o.noticeUrl.empty(); }},
       {{"--headless", "--script", "a.txt"},
        Action::Run,
        [](const Options& o) { return o.headless && o.script == "a.txt"; }},
@@ -112,6 +118,7 @@ TEST(CommandLineTest, RejectedLinesSayWhatIsWrong) {
       {{"--data-dir", ""}, "--data-dir: empty"},
       {{"--script"}, "--script needs a value"},
       {{"--autoplay", "--script", "s.txt"}, "--autoplay and --script exclude"},
+      {{"--no-notice", "--notice-url", "http://h/pushinfo.asp"}, "--no-notice and --notice-url"},
       {{"--bench", "3-14"}, "--bench: expected M-L"},
       {{"--bench"}, "--bench needs a value"},
       {{"--bench", "1-1", "--autoplay"}, "--bench plays alone"},
@@ -137,7 +144,14 @@ TEST(CommandLineTest, DefaultFoldersFollowTheEnvironment) {
       {{{"XDG_DATA_HOME", ""}, {"HOME", "/h"}, {"DUNVEL_ASSETS", ""}},
        "/h/.local/share/dunvel",
        "/bin/dir/assets"},
+      // A relative base folder is ignored, not taken from wherever the game started.
+      {{{"XDG_DATA_HOME", "data"}, {"HOME", "/h"}}, "/h/.local/share/dunvel", "/bin/dir/assets"},
+      {{{"XDG_DATA_HOME", "./x"}, {"HOME", "/h"}}, "/h/.local/share/dunvel", "/bin/dir/assets"},
+      // No HOME: the password entry's home.
+      {{}, "/pw/home/.local/share/dunvel", "/bin/dir/assets"},
+      {{{"HOME", ""}, {"XDG_DATA_HOME", "rel"}}, "/pw/home/.local/share/dunvel", "/bin/dir/assets"},
   };
+  const auto passwordHome = [] { return std::string("/pw/home"); };
   for (const Case& c : cases) {
     EnvLookup env = [&c](const char* name) -> std::optional<std::string> {
       auto it = c.env.find(name);
@@ -145,17 +159,26 @@ TEST(CommandLineTest, DefaultFoldersFollowTheEnvironment) {
       return it->second;
     };
     Options o;
-    resolveDefaults(o, env, "/bin/dir");
+    resolveDefaults(o, env, "/bin/dir", passwordHome);
     EXPECT_EQ(o.dataDir, c.dataDir);
     EXPECT_EQ(o.assetDir, c.assetDir);
     // Given folders are kept.
     Options given;
     given.dataDir = "/given";
     given.assetDir = "/given-assets";
-    resolveDefaults(given, env, "/bin/dir");
+    resolveDefaults(given, env, "/bin/dir", passwordHome);
     EXPECT_EQ(given.dataDir, "/given");
     EXPECT_EQ(given.assetDir, "/given-assets");
   }
+}
+
+// The real password entry gives this account's home, an absolute folder.
+TEST(CommandLineTest, ThePasswordEntryGivesAnAbsoluteHome) {
+  const std::string home = accountHome();
+  ASSERT_FALSE(home.empty());
+  EXPECT_EQ(home.front(), '/');
+  EnvLookup none = [](const char*) -> std::optional<std::string> { return std::nullopt; };
+  EXPECT_EQ(defaultDataDir(none), home + "/.local/share/dunvel");
 }
 
 // An installed binary has no assets beside it and finds them in its

@@ -30,6 +30,9 @@ struct AppConfig {
   // output); empty: a plain dark colour.
   std::string barPicture;
   bool fullscreen = false;
+  // The window asked for is in the desktop's points: on a desktop scaled to
+  // 2 it opens with twice the pixels (see Desktop.h).
+  bool followDesktopScale = false;
   bool headless = false;
   // Who the application is: its window title, the name before every log
   // line and of saved pictures, and the language whose font shows text the
@@ -37,6 +40,10 @@ struct AppConfig {
   std::string title;
   std::string name;
   std::string fallbackLanguage;
+  // The window's class (X11 WM_CLASS, the Wayland app id); a desktop ties a
+  // window to the launcher of the same id. Empty: SDL's default. The
+  // environment's SDL_VIDEO_X11_WMCLASS still wins.
+  std::string windowClass;
   std::string assetDir;  // where pictures, sheets, sounds and fonts.conf are
   // Headless runs that only need screenshots now and then can skip drawing
   // the frames in between: a screenshot draws the running scene itself.
@@ -78,6 +85,13 @@ class Application {
   // whatever it did before, and the lift the platform makes of it is ignored.
   // Safe to call between frames from the platform's event handlers.
   static void cancelFinger(long long fingerId);
+
+  // What Esc does (the script's `back` too): the handler goes back a step and
+  // returns true, or returns false when there is nowhere to go back to; then
+  // the application ends (a page never ends itself). Without a handler Esc
+  // ends the application.
+  void setBackHandler(std::function<bool()> handler);
+  void back();
 
   // Hooks for going to the background and coming back (window minimised or
   // hidden, restored).

@@ -46,6 +46,11 @@ class HostShell {
 
   void setHeadless(bool h) { headless_ = h; }
 
+  // Why the game cannot start or go on, told before it exits: on stderr and,
+  // where a desktop shows windows (a game started from a menu has no
+  // terminal), in a dialog. Only for the moments no frame loop runs.
+  static void tellFailure(std::string_view title, std::string_view text, bool headless);
+
  private:
   bool headless_ = false;
   std::string dataDir_;
