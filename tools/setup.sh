@@ -12,6 +12,7 @@ DUNVEL_PACKAGES=(
   clang libclang-rt-14-dev
   fonts-wqy-microhei fonts-comfortaa fonts-dejavu-core
   dpkg-dev appstream desktop-file-utils strace lintian
+  xvfb xdotool x11-utils x11-xserver-utils mesa-utils
 )
 
 dunvel_missing_packages() {
