@@ -47,6 +47,7 @@ enum Exit : int {
   kExitAlreadyRunning = 4,
 };
 
+#ifndef __EMSCRIPTEN__
 // The pictures the first screens need: without them the window would open
 // dark and stay so.
 constexpr const char* kFirstAssets[] = {"fonts.conf", "loading.png", "home_bg.jpg",
@@ -63,6 +64,7 @@ std::string missingAssets(const std::string& dir) {
   }
   return {};
 }
+#endif
 
 std::string executableDir(const char* argv0) {
   std::error_code ec;
@@ -280,10 +282,12 @@ int main(int argc, char** argv) {
   Options& options = parsed.options;
   resolveDefaults(options, processEnvironment(), executableDir(argv[0]));
   if (options.printSettings) return printSettings(options);
+#ifndef __EMSCRIPTEN__  // the page packs its own files, fonts.conf left out
   if (const std::string missing = missingAssets(options.assetDir); !missing.empty()) {
     engine::HostShell::tellFailure("dunvel", missing, options.headless);
     return kExitCannotStart;
   }
+#endif
   if (options.benchMission) return runBench(options);
 
   std::unique_ptr<ScriptDriver> script;
