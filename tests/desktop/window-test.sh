@@ -49,12 +49,32 @@ start() {
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window of class $id"
-  sleep 0.5
+  # Leaving GL for the software renderer can make SDL build the window anew:
+  # the one to talk to is the one left standing.
+  sleep 1
+  window=$(xdotool search --pid "$game" --onlyvisible --class "$id" 2>/dev/null | tail -n1) || true
+  [ -n "$window" ] || fail "the window of class $id went away"
+}
+# A key as the keyboard sends it, to the window under the pointer (there is
+# no window manager to give focus).
+press() {
+  window=$(xdotool search --pid "$game" --onlyvisible --class "$id" 2>/dev/null | tail -n1) || true
+  [ -n "$window" ] || fail "no window to press $1 in"
+  xdotool mousemove --window "$window" 20 20
+  xdotool key "$1"
 }
 # "X Y W H" of the window on the screen.
 geometry() {
   xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
     /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+# Waits up to 5 s for the window to reach "X Y W H".
+await_geometry() {
+  for _ in $(seq 50); do
+    [ "$(geometry)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 stop() {
   kill "$game" 2>/dev/null || true
@@ -87,21 +107,21 @@ stop
 
 start
 before=$(geometry)
-xdotool key --window "$window" F11
-sleep 1
-[ "$(geometry)" = "0 0 1920 1080" ] || fail "after F11 the window is at $(geometry), not the whole screen"
+press F11
+await_geometry "0 0 1920 1080" || fail "after F11 the window is at $(geometry), not the whole screen"
+sleep 0.5
 # The start button (465, 100 in the 800 x 480 design, fitted by height and
 # centred): the touch lands on it only if the input follows the new size.
 xdotool mousemove 1106 855 click 1
-sleep 1
-xdotool key --window "$window" F11
-sleep 1
-[ "$(geometry)" = "$before" ] || fail "a second F11 left the window at $(geometry), not $before"
+# The switch to the mission menu takes a tenth of a second and its loading.
+sleep 2
+press F11
+await_geometry "$before" || fail "a second F11 left the window at $(geometry), not $before"
 # On the mission menu Esc goes back home; from home it quits.
-xdotool key --window "$window" Escape
-sleep 1
+press Escape
+sleep 2
 kill -0 "$game" 2>/dev/null || fail "Esc quit at once: the click in fullscreen did not reach the start button"
-xdotool key --window "$window" Escape
+press Escape
 for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game" 2>/dev/null && fail "Esc on the home screen did not quit"
 wait "$game" || fail "the game quit with status $?"
