@@ -91,7 +91,8 @@ HomeCR::HomeCR() {
 
 std::string HomeCR::problemText() {
   const engine::SettingsStore& store = engine::SettingsStore::shared();
-  if (!store.temporary() || store.problem().empty()) return {};
+  if (store.health() != engine::SettingsStore::Health::NotSaved || store.problem().empty())
+    return {};
   return "Progress of this run will not be saved: " + store.problem();
 }
 
