@@ -697,6 +697,20 @@ void SettingsStore::openTemporary(const Rows& rows) {
 }
 
 void SettingsStore::foldPendingFile() {
+#ifdef __EMSCRIPTEN__
+  // The page's journal: saves of a tab closed before its write-back ended.
+  const std::string journal = web::takeJournal();
+  if (!journal.empty()) {
+    if (std::optional<Writes> rows = decodeRows(journal)) {
+      for (const auto& [key, value] : *rows) {
+        known_[key] = value;
+        put(pending_, key, value);
+      }
+    } else {
+      logLine("settings: the page's journal of saves is not readable; left out");
+    }
+  }
+#endif
   const std::optional<std::string> bytes = readWholeFile(pendingPath());
   if (!bytes) return;
   std::optional<Writes> rows = decodeRows(*bytes);
@@ -741,6 +755,15 @@ bool SettingsStore::writePending(int waitMs) {
   const int rc = impl_->writeAll(pending_, &error);
   sqlite3_busy_timeout(db, kFrameWaitMs);
   if (rc == SQLITE_OK) {
+#ifdef __EMSCRIPTEN__
+    if (!temporary_) {
+      // Every value committed this run, a handful of keys: the journal is
+      // whole in itself whichever write-back it outlives.
+      static Writes committed;
+      for (const auto& [key, value] : pending_) put(committed, key, value);
+      web::journal(encodeRows(committed));
+    }
+#endif
     pending_.clear();
     if (std::exchange(pendingBeside_, false) || std::exchange(pendingKeptStale_, false)) {
       ::unlink(pendingPath().c_str());

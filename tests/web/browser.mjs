@@ -196,6 +196,115 @@ function readSolution() {
   return out;
 }
 
+// Saves: a tab closed right after a win keeps it, and one game at a time.
+const SAVES_VIEW = { width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
+
+// Plays 1-1 from the home screen by its recorded solution, up to the throw
+// that wins.
+async function playFirstLevel(solution) {
+  await homeToLevels();
+  await sleep(300);
+  await tap([215, 316]);
+  await waitForScreen('SelectBottleCR');
+  await sleep(300);
+  for (const kind of solution.bottles) await tap(BOTTLE_BUTTONS[kind]);
+  await tap([595, 236]);
+  await waitForScreen('GameCR');
+  for (const t of solution.throws) {
+    await sleep(t.wait * 1000);
+    await throwBottle(await bottleStandsStill(), t.dx, t.dy);
+  }
+}
+
+const savedFirstLevel = async () => JSON.parse(await page.evaluate(() => Module.ask('state'))).crossArray[0];
+
+// The tab is closed 10, 30 and 100 ms after the win is saved (the
+// level-cleared overlay shows in the same frame), each on a cold profile:
+// the page opened again finds level 2 open.
+async function closedTabKeepsTheWin() {
+  const solution = readSolution();
+  for (const after of [10, 30, 100]) {
+    const context = await browser.createBrowserContext();
+    await openPage(SAVES_VIEW, context);
+    await page.goto(pageUrl);
+    await waitForScreen('HomeCR', 30);
+    // Watched in the page, every 2 ms: the moment the record holds the win,
+    // told at once through a binding.
+    let savedAt;
+    const saved = new Promise((resolve) => { savedAt = resolve; });
+    await page.exposeFunction('dunvelSaved', (writing) => savedAt({ at: Date.now(), writing }));
+    await page.evaluate(() => {
+      const watch = setInterval(() => {
+        if (JSON.parse(Module.ask('state')).crossArray[0] < 1) return;
+        clearInterval(watch);
+        window.dunvelSaved(Module.dunvelPersisting());
+      }, 2);
+    });
+    await playFirstLevel(solution);
+    const win = await Promise.race([saved, sleep(30000).then(() => null)]);
+    check(win, 'the win was never saved');
+    const { writing } = win;
+    await sleep(Math.max(0, after - (Date.now() - win.at)));
+    const closedAt = Date.now() - win.at;
+    await page.close();
+    await openPage(SAVES_VIEW, context);
+    await page.goto(pageUrl);
+    const tree = await homeToLevels();
+    const kept = enabledOf(tree, 'btn_menu_cross_item2.png') === true && await savedFirstLevel() === 1;
+    log(`tab closed ${closedAt.toFixed(0)} ms after the win (write-back ${writing ? 'still running' : 'done'}): ` +
+      (kept ? 'kept' : 'LOST'));
+    check(kept, `the win was lost when the tab was closed ${after} ms after it`);
+    await page.close();
+    await context.close();
+  }
+}
+
+// A second tab is refused with the offer to play there; taking over stops
+// the first tab's game (no frame, no write) and the second one plays with
+// the saves the first one wrote.
+async function oneGameAtATime() {
+  const context = await browser.createBrowserContext();
+  await openPage(SAVES_VIEW, context);
+  const first = page;
+  await first.goto(pageUrl);
+  await waitForScreen('HomeCR', 30);
+  await openPage(SAVES_VIEW, context);
+  const second = page;
+  await second.goto(pageUrl);
+  const note = () => second.evaluate(() => {
+    const box = document.getElementById('dunvel-tabs');
+    return box ? box.textContent : '';
+  });
+  await second.waitForFunction(() => document.getElementById('dunvel-tabs'), { timeout: 10000 });
+  await sleep(1000);
+  check(/open in another tab/.test(await note()), `the second tab says "${await note()}"`);
+  check(await second.evaluate(() => !Module.calledRun), 'the second tab started a game beside the first');
+  await second.screenshot({ path: path.join(shots, 'second-tab.png') });
+
+  await second.click('#dunvel-tabs button');
+  page = second;
+  await waitForScreen('HomeCR', 30);
+  page = first;
+  const stopped = await first.evaluate(() => ({
+    stopped: Module.dunvelStopped,
+    note: (document.getElementById('dunvel-tabs') || {}).textContent || '',
+  }));
+  check(stopped.stopped, 'the first tab went on after the second took over');
+  check(/another tab/.test(stopped.note), `the first tab says "${stopped.note}"`);
+  const frames = async () => Number(/frames (\d+)/.exec(await first.evaluate(() => Module.ask('stats')))[1]);
+  const before = await frames();
+  await first.evaluate(() => Module.dunvelPersist());
+  await sleep(500);
+  check(before === await frames(), 'the first tab still runs frames');
+  check(!await first.evaluate(() => Module.dunvelPersisting()), 'the first tab still writes its saves');
+  page = second;
+  await homeToMainMenu();
+  log('a second tab was refused, took over, and the first one stopped');
+  await first.close();
+  await second.close();
+  await context.close();
+}
+
 // The bottle in the baby's hand (tag 30): the others wait on the ground,
 // smaller and lower.
 function bottleInHand(tree) {
@@ -882,6 +991,8 @@ try {
   await packsOnDemand();
   await throttledFirstFrames();
   for (const validators of [['etag'], ['last-modified'], []]) await fullFirstVisit(validators);
+  await closedTabKeepsTheWin();
+  await oneGameAtATime();
 } catch (e) {
   failures.push(e.message);
 }

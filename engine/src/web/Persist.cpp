@@ -7,9 +7,32 @@ namespace {
 EM_JS(int, offerToPage, (const char* path),
       { return Module.dunvelOffer ? Module.dunvelOffer(UTF8ToString(path)) : 0; });
 
+EM_JS(void, journalToPage, (const char* text), {
+  if (Module.dunvelJournal) Module.dunvelJournal(UTF8ToString(text));
+});
+
+EM_JS(int, journalSize, (),
+      { return Module.dunvelJournalText ? lengthBytesUTF8(Module.dunvelJournalText()) : 0; });
+
+EM_JS(void, journalCopy, (char* out, int size),
+      { stringToUTF8(Module.dunvelJournalText ? Module.dunvelJournalText() : "", out, size); });
+
 }  // namespace
 
 namespace engine::web {
+
+void journal(const std::string& text) {
+  journalToPage(text.c_str());
+}
+
+std::string takeJournal() {
+  const int size = journalSize();
+  if (size <= 0) return {};
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  journalCopy(text.data(), size + 1);
+  text.resize(static_cast<std::size_t>(size));
+  return text;
+}
 
 void persistData() {
   // The page pushes every file of the mounted data folder to IndexedDB; a

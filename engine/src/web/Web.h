@@ -16,6 +16,13 @@ namespace engine::web {
 // burst of saves.
 void persistData();
 
+// The few settings committed this run, as one text, kept by the page in
+// synchronous storage at once: a tab closed before the write-back above
+// ends keeps them, and the next load folds them into the file.
+void journal(const std::string& text);
+// What an earlier page left in that journal (empty when nothing).
+std::string takeJournal();
+
 // Hands a file of the page's file system to the user: the system's share
 // sheet where it takes files, a download otherwise. False when the browser
 // refused it. The file is removed: the page keeps no copy.

@@ -5,13 +5,134 @@ Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
-  // The first screen reads the saved record: main waits for the load.
+  // The first screen reads the saved record: main waits for the load, and
+  // the load for this tab's turn to play (one game at a time, below).
   addRunDependency('dunvel-data');
-  FS.syncfs(true, function (error) {
-    if (error) console.warn('saved data could not be read:', error);
-    removeRunDependency('dunvel-data');
+  Module['dunvelHoldGame'](function () {
+    FS.syncfs(true, function (error) {
+      if (error) console.warn('saved data could not be read:', error);
+      removeRunDependency('dunvel-data');
+    });
   });
 });
+
+// One game at a time, as on the desktop: the tab holding the lock plays. A
+// second one says the game is open in another tab and offers to play here;
+// taking over asks the playing tab to stop, which it does at once (no frame
+// and no write after), and it lets the lock go once its last write-back has
+// ended, so this tab loads the saves after it.
+(function () {
+  var LOCK = 'dunvel-game';
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(LOCK) : null;
+  var release = null;
+  Module['dunvelStopped'] = false;
+
+  function note(text, button, action) {
+    var box = document.getElementById('dunvel-tabs');
+    if (!box) {
+      box = document.createElement('div');
+      box.id = 'dunvel-tabs';
+      box.setAttribute('role', 'alertdialog');
+      box.style.cssText = 'position:fixed;inset:0;z-index:10;display:flex;flex-direction:column;' +
+        'align-items:center;justify-content:center;gap:1.2em;background:#1d3b52;color:#fff;' +
+        'font:20px sans-serif;text-align:center;padding:1em';
+      document.body.appendChild(box);
+    }
+    box.textContent = '';
+    var line = document.createElement('p');
+    line.textContent = text;
+    box.appendChild(line);
+    if (button) {
+      var b = document.createElement('button');
+      b.textContent = button;
+      b.style.cssText = 'font:inherit;padding:.5em 1.4em;border-radius:.6em;border:0;' +
+        'background:#ffd54a;color:#1d3b52';
+      b.addEventListener('click', action);
+      box.appendChild(b);
+    }
+  }
+
+  Module['dunvelHoldGame'] = function (start) {
+    // Without the Web Locks API (a page not served securely) there is no
+    // way to know of another tab: it plays.
+    if (!navigator.locks || !window.AbortController) return start();
+    function play() {
+      var box = document.getElementById('dunvel-tabs');
+      if (box) box.remove();
+      start();
+      return new Promise(function (resolve) {
+        release = resolve;
+      });
+    }
+    // A tab that was just closed or reloaded lets go a moment later.
+    var waiting = new AbortController();
+    var timer = setTimeout(function () {
+      waiting.abort();
+    }, 1500);
+    navigator.locks.request(LOCK, { signal: waiting.signal }, function () {
+      clearTimeout(timer);
+      return play();
+    }).catch(function (e) {
+      if (e.name !== 'AbortError') return console.warn('no lock for the game:', e);
+      note('The game is open in another tab.', 'Play here', function () {
+        note('Waiting for the other tab to stop…');
+        if (channel) channel.postMessage('take');
+        navigator.locks.request(LOCK, play);
+      });
+    });
+  };
+
+  if (channel) {
+    channel.onmessage = function (e) {
+      if (e.data !== 'take' || !release || Module['dunvelStopped']) return;
+      Module['dunvelStopped'] = true;
+      if (Module['pauseMainLoop']) Module['pauseMainLoop']();
+      note('The game is now played in another tab.', 'Play here', function () {
+        location.reload();
+      });
+      Module['dunvelWhenWritten'](function () {
+        release();
+        release = null;
+      });
+    };
+  }
+})();
+
+// The saves of this run, kept in synchronous storage as the game commits
+// them (engine::web::journal) and folded into the file by the next load: the
+// write-back to IndexedDB takes a second or more, a closed tab none.
+(function () {
+  var KEY = 'dunvel-journal';
+  var stored = null;
+  try {
+    stored = JSON.parse(localStorage.getItem(KEY));
+  } catch (e) {
+    stored = null;
+  }
+  var seq = stored && typeof stored.seq === 'number' ? stored.seq : 0;
+  Module['dunvelJournal'] = function (text) {
+    if (Module['dunvelStopped']) return;
+    seq += 1;
+    try {
+      localStorage.setItem(KEY, JSON.stringify({ seq: seq, text: text }));
+    } catch (e) {
+      console.warn('saves could not be kept in the journal:', e);
+    }
+  };
+  Module['dunvelJournalText'] = function () {
+    return stored && typeof stored.text === 'string' ? stored.text : '';
+  };
+  // Called when a write-back that began at journal `at` ended well.
+  Module['dunvelJournalWritten'] = function (at) {
+    if (at !== seq) return;
+    try {
+      localStorage.removeItem(KEY);
+    } catch (e) {}
+  };
+  Module['dunvelJournalSeq'] = function () {
+    return seq;
+  };
+})();
 
 // The data packs the page fetches (index.html's makePacks) are written under
 // /assets as each arrives; main waits for those the first screen needs.
@@ -41,22 +162,37 @@ Module['preRun'].push(function () {
 (function () {
   var syncing = false;
   var again = false;
-  // One write-back at a time; requests meanwhile make one more pass.
+  var written = [];
+  // One write-back at a time; requests meanwhile make one more pass. A tab
+  // whose game was taken over writes nothing more.
   Module['dunvelPersist'] = function () {
+    if (Module['dunvelStopped']) again = false;
+    if (Module['dunvelStopped'] && !syncing) return;
     if (syncing) {
-      again = true;
+      if (!Module['dunvelStopped']) again = true;
       return;
     }
     syncing = true;
+    var at = Module['dunvelJournalSeq']();
     FS.syncfs(false, function (error) {
       syncing = false;
       if (error) console.warn('saved data could not be written:', error);
+      if (!error) Module['dunvelJournalWritten'](at);
       if (Module['onPersisted']) Module['onPersisted'](!error);
-      if (again) {
+      if (again && !Module['dunvelStopped']) {
         again = false;
         Module['dunvelPersist']();
+        return;
       }
+      written.splice(0).forEach(function (f) {
+        f();
+      });
     });
+  };
+  // Runs `f` once no write-back runs or waits.
+  Module['dunvelWhenWritten'] = function (f) {
+    if (syncing || again) written.push(f);
+    else f();
   };
   // Whether a write-back is running or asked for (the browser test waits
   // for it before reloading).
