@@ -511,6 +511,48 @@ TEST(SettingsStore, DamageWrittenIntoTheLogIsNeverFoldedIntoTheFile) {
   EXPECT_EQ(again.getString("missionScore", ""), "10350,0,0,0");
 }
 
+// Waiting writes left by an earlier run are folded in whole, in the order
+// they were written; a list that is not whole (cut, its lengths wrong, some
+// other file) is set aside and none of it written.
+TEST(SettingsStore, WaitingWritesAreFoldedInOnlyWhenWhole) {
+  const std::string header = "dunvel waiting settings 1\n";
+  const std::string whole = header + "8 8\ncrossNum13,1,0,0\n5 0\nempty\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool folded;
+  };
+  const Case cases[] = {
+      {"whole", whole, true},
+      {"cut short", whole.substr(0, whole.size() - 3), false},
+      {"a length past the end", header + "8 80\ncrossNum13,1,0,0\n", false},
+      {"a length that is no number", header + "8 x\ncrossNum13,1,0,0\n", false},
+      {"no header", "8 8\ncrossNum13,1,0,0\n", false},
+      {"huge length", header + "18446744073709551615 1\nx\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dir = testkit::freshDir("settings-waiting");
+    auto path = savedRecord(dir + "/settings.db");
+    writeFile(path + ".pending", c.bytes);
+    {
+      SettingsStore store(path);
+      EXPECT_EQ(store.health(), SettingsStore::Health::Saved);
+      EXPECT_EQ(store.getString("crossNum", ""), c.folded ? "13,1,0,0" : "13,13,13,13");
+      EXPECT_EQ(store.find("empty").has_value(), c.folded);
+    }
+    EXPECT_EQ(SettingsStore(path).getString("crossNum", ""), c.folded ? "13,1,0,0" : "13,13,13,13");
+    const auto names = filesIn(dir);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "settings.db.pending"), 0);
+    // Set aside, not lost.
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& n) {
+                              return n.rfind("settings.db.pending.broken-", 0) == 0;
+                            }),
+              c.folded ? 0 : 1);
+  }
+}
+
 TEST(SettingsStore, KeepCopyMakesAReadableSnapshotBesideTheFile) {
   auto dir = testkit::freshDir("settings-copy");
   auto path = savedRecord(dir + "/settings.db");
