@@ -3,43 +3,17 @@
 #include <box2d/box2d.h>
 
 #include <charconv>
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "level/GameState.h"
+#include "level/LevelEntry.h"
 #include "pieces/LevelRules.h"
 #include "pieces/PieceFactory.h"
 #include "pieces/PieceKind.h"
 #include "pieces/Units.h"
 #include "progress/State.h"
-
-namespace {
-
-// The table's integers; a field that is not a number reads as 0.
-int intField(std::string_view field) {
-  int value = 0;
-  std::from_chars(field.data(), field.data() + field.size(), value);
-  return value;
-}
-
-double numberField(std::string_view field) {
-  return std::strtod(std::string(field).c_str(), nullptr);
-}
-
-// Field i (0-based) of an entry; the last field runs to the end.
-std::string_view field(std::string_view entry, int index) {
-  for (int i = 0; i < index; ++i) {
-    const auto comma = entry.find(',');
-    if (comma == std::string_view::npos) return {};
-    entry.remove_prefix(comma + 1);
-  }
-  return index < 6 ? entry.substr(0, entry.find(',')) : entry;
-}
-
-}  // namespace
 
 void TargetCR::clear() {
   baffleArray.clear();
@@ -71,35 +45,28 @@ void TargetCR::forget(b2Body* body) {
 }
 
 void TargetCR::initTarget(b2World* world, engine::Node* playField) {
-  const int count = intField(GameState::getNowCrosst(1));
-  std::string_view text = GameState::getNowCrosst(2);
+  int count = 0;
+  const std::string_view countText = GameState::getNowCrosst(1);
+  std::from_chars(countText.data(), countText.data() + countText.size(), count);
+  const std::string_view text = GameState::getNowCrosst(2);
   maxDestoryNum = 0;
-  for (int i = 0; i < count && !text.empty(); ++i) {
-    const auto mark = text.find('?');
-    const std::string_view entry = text.substr(0, mark);
-    text = mark == std::string_view::npos ? std::string_view() : text.substr(mark + 1);
-    createFromEntry(world, playField, entry);
-  }
+  if (text.empty()) return;
+  auto entries = splitLevelTable(text);
+  // A '?' closing the text starts no entry.
+  if (entries.size() > 1 && entries.back().empty()) entries.pop_back();
+  for (int i = 0; i < count && i < static_cast<int>(entries.size()); ++i)
+    createFromEntry(world, playField, entries[static_cast<std::size_t>(i)]);
 }
 
 void TargetCR::createFromEntry(b2World* world, engine::Node* playField, std::string_view entry) {
-  const std::string_view image = field(entry, 0);
-  if (image.find("cow") != std::string_view::npos) ++maxDestoryNum;
-  const std::string_view where = field(entry, 1);
-  const auto dash = where.find('-');
-  const double x = numberField(where.substr(0, dash));
-  const double y = dash == std::string_view::npos ? 0.0 : numberField(where.substr(dash + 1));
-  const engine::Vec2 position(static_cast<float>(x - 280.0), static_cast<float>(y - 100.0));
-  const bool isCircle = field(entry, 2) == "1";
-  const bool isStatic = field(entry, 3) == "1";
-  const int kind = intField(field(entry, 4));
-  const float angle = static_cast<float>(intField(field(entry, 5)));
+  const LevelEntry e = readLevelEntry(entry);
+  if (e.image.find("cow") != std::string_view::npos) ++maxDestoryNum;
+  const engine::Vec2 position(static_cast<float>(e.x - 280.0), static_cast<float>(e.y - 100.0));
 
   const b2Vec2* vertices = nullptr;
   int vertexCount = 0;
-  const std::string_view outline = field(entry, 6);
-  if (outline != "0") {
-    const int k = intField(outline);
+  if (e.hasOutline) {
+    const int k = e.outline;
     if (k >= 1 && k <= static_cast<int>(GameState::verticesArray.size())) {
       vertices = GameState::verticesArray[static_cast<std::size_t>(k - 1)].data();
       vertexCount = GameState::verticesCountArray[static_cast<std::size_t>(k - 1)];
@@ -109,8 +76,8 @@ void TargetCR::createFromEntry(b2World* world, engine::Node* playField, std::str
                    static_cast<int>(entry.size()), entry.data());
     }
   }
-  createTarget(world, playField, image, position, angle, isCircle, isStatic, kind, vertices,
-               vertexCount);
+  createTarget(world, playField, e.image, position, static_cast<float>(e.angle), e.isCircle,
+               e.isStatic, e.kind, vertices, vertexCount);
 }
 
 void TargetCR::createTarget(b2World* world, engine::Node* playField, std::string_view image,

@@ -27,6 +27,7 @@
 #include "engine/Texture.h"
 #include "game/GameCR.h"
 #include "level/GameState.h"
+#include "level/LevelEntry.h"
 #include "level/TargetCR.h"
 #include "pieces/LevelRules.h"
 #include "pieces/PieceFactory.h"
@@ -42,14 +43,6 @@ struct Frame {
   std::string material;
 };
 
-struct Entry {
-  std::string image;
-  long x = 0, y = 0;
-  std::string circle, fixed;
-  int kind = 0, angle = 0, outline = 0;
-  bool wellFormed = false;
-};
-
 struct Source {
   std::map<std::string, Frame> frames;
   std::vector<std::string> lines;  // table entries as written
@@ -63,43 +56,14 @@ std::string levelName(int m, int l) {
   return buf;
 }
 
-std::vector<std::string> split(std::string_view s, char sep) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (;;) {
-    const auto at = s.find(sep, start);
-    out.emplace_back(s.substr(start, at == std::string_view::npos ? s.npos : at - start));
-    if (at == std::string_view::npos) break;
-    start = at + 1;
-  }
-  return out;
+// The entries of a table text, owned, for messages that quote them.
+std::vector<std::string> entriesOf(std::string_view table) {
+  const auto views = splitLevelTable(table);
+  return {views.begin(), views.end()};
 }
 
 bool isUnsigned(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool isSigned(const std::string& s) {
-  return isUnsigned(s[0] == '-' ? s.substr(1) : s);
-}
-
-Entry parse(const std::string& text) {
-  Entry e;
-  const auto f = split(text, ',');
-  if (f.size() != 7) return e;
-  const auto pos = split(f[1], '-');
-  if (pos.size() != 2 || !isUnsigned(pos[0]) || !isUnsigned(pos[1])) return e;
-  if (!isSigned(f[4]) || !isSigned(f[5]) || !isUnsigned(f[6]) || f[0].empty()) return e;
-  e.image = f[0];
-  e.x = std::stol(pos[0]);
-  e.y = std::stol(pos[1]);
-  e.circle = f[2];
-  e.fixed = f[3];
-  e.kind = std::stoi(f[4]);
-  e.angle = std::stoi(f[5]);
-  e.outline = std::stoi(f[6]);
-  e.wellFormed = (e.circle == "0" || e.circle == "1") && (e.fixed == "0" || e.fixed == "1");
-  return e;
 }
 
 Source readSource(const std::string& dir, int m, int l) {
@@ -224,8 +188,8 @@ const std::vector<std::string>& checkNames() {
 
 std::vector<std::string> borrowedOutlines(int mission, int level, std::string_view entries) {
   std::vector<std::string> out;
-  for (const auto& text : split(std::string(entries), '?')) {
-    const Entry e = parse(text);
+  for (const auto& text : entriesOf(entries)) {
+    const LevelEntry e = readLevelEntry(text);
     // The cows, the cannon and the shared static outlines 8 and 9 are
     // counted by checks of their own.
     if (!e.wellFormed || e.outline <= 0 || e.outline == 8 || e.outline == 9 || e.outline == 30 ||
@@ -267,7 +231,7 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
       const Source src = readSource(levelDir, m, l);
       const std::string text(GameState::crosstFor(m, l));
       const int num = GameState::crosstNumFor(m, l);
-      const auto entries = split(text, '?');
+      const auto entries = entriesOf(text);
 
       if (!src.found) fail(where, "source", "no source file");
       if (!src.problem.empty()) fail(where, "source", src.problem);
@@ -289,15 +253,16 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
       int cows = 0, monsters = 0, doors = 0, paos = 0;
       std::set<std::string> usedFrames;
       for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry e = parse(entries[i]);
+        const LevelEntry e = readLevelEntry(entries[i]);
         if (!e.wellFormed) {
           fail(where, "format", "malformed entry: " + entries[i]);
           continue;
         }
+        const std::string image(e.image);
         if (i > 0 && e.kind == -1) fail(where, "ground", "a second ground board");
         static const std::set<int> kinds = {-1, 0, 2, 10, 20, 50, 100};
         if (!kinds.count(e.kind)) fail(where, "kinds", "kind " + std::to_string(e.kind));
-        if (e.circle != "0") fail(where, "circle", entries[i]);
+        if (e.isCircle) fail(where, "circle", entries[i]);
         if (e.x < 569 || e.x > 1848 || e.y < 319 || e.y > 871)
           fail(where, "coordinates", "outside the field: " + entries[i]);
         if (e.kind == 20 && e.x > 1107)
@@ -307,69 +272,69 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
         if (e.angle < -135 || e.angle > 165) fail(where, "angles", entries[i]);
         if (e.outline > 30) fail(where, "format", "outline number out of range: " + entries[i]);
 
-        if (e.image.find("cow") != std::string::npos) {
+        if (image.find("cow") != std::string::npos) {
           ++cows;
           static const std::map<std::string, int> cowOutline = {
               {"cow1.png", 4}, {"cow2.png", 5}, {"cow3.png", 10}};
-          const auto it = cowOutline.find(e.image);
+          const auto it = cowOutline.find(image);
           const int want = (m == 1 && l == 3) ? 0 : (it == cowOutline.end() ? -1 : it->second);
-          if (it == cowOutline.end() || e.outline != want || e.kind != 2 || e.fixed != "0")
+          if (it == cowOutline.end() || e.outline != want || e.kind != 2 || e.isStatic)
             fail(where, "cows", entries[i]);
         }
-        if (e.kind == 10 && (!startsWithNumber(e.image, "part1_health", ".png", 1, 4) ||
-                             e.fixed != "0" || e.outline != 0))
+        if (e.kind == 10 && (!startsWithNumber(image, "part1_health", ".png", 1, 4) || e.isStatic ||
+                             e.outline != 0))
           fail(where, "health", entries[i]);
         if (e.kind == 20) {
           ++monsters;
-          const bool guai9 = m == 4 && l == 8 && e.image == "guai9.png";
-          if (!startsWithNumber(e.image, "guai", ".png", 1, 12) || e.fixed != "1" ||
-              e.outline != (guai9 ? 30 : 0) || (m == 1 && l == 3 && e.image != "guai1.png"))
+          const bool guai9 = m == 4 && l == 8 && image == "guai9.png";
+          if (!startsWithNumber(image, "guai", ".png", 1, 12) || !e.isStatic ||
+              e.outline != (guai9 ? 30 : 0) || (m == 1 && l == 3 && image != "guai1.png"))
             fail(where, "monsters", entries[i]);
         }
-        if (e.kind == 100 || e.image == "pao.png") {
+        if (e.kind == 100 || image == "pao.png") {
           ++paos;
-          if (e.image != "pao.png" || e.kind != 100 || e.fixed != "0" || e.outline != 30)
+          if (image != "pao.png" || e.kind != 100 || e.isStatic || e.outline != 30)
             fail(where, "cannon", entries[i]);
         }
         if (e.kind == 0 || e.kind == 50) {
           if (e.kind == 50) ++doors;
-          if (e.kind == 0 && e.fixed == "1") ++staticWood;
-          if (e.fixed == "1" && e.outline == 8) ++users8;
-          if (e.fixed == "1" && e.outline == 9) ++users9;
+          if (e.kind == 0 && e.isStatic) ++staticWood;
+          if (e.isStatic && e.outline == 8) ++users8;
+          if (e.isStatic && e.outline == 9) ++users9;
           const std::string prefix = "wood" + std::to_string(m) + "_" + std::to_string(l) + "_";
           // Mission 1 and the first summer level number pieces 1, 2, ...;
           // the others write two digits: 01, 02, ...
           const bool twoDigits = m > 1 && !(m == 2 && l == 1);
-          const std::size_t digits = e.image.size() - prefix.size() - 4;
-          if (!startsWithNumber(e.image, prefix, ".png", 1, 99) ||
-              (twoDigits ? digits != 2 : e.image[prefix.size()] == '0'))
-            fail(where, "frames", "not a frame name of this level's sheet: " + e.image);
-          usedFrames.insert(e.image);
-          const auto fr = src.frames.find(e.image);
+          const std::size_t digits = image.size() - prefix.size() - 4;
+          if (!startsWithNumber(image, prefix, ".png", 1, 99) ||
+              (twoDigits ? digits != 2 : image[prefix.size()] == '0'))
+            fail(where, "frames", "not a frame name of this level's sheet: " + image);
+          usedFrames.insert(image);
+          const auto fr = src.frames.find(image);
           if (fr == src.frames.end()) {
-            fail(where, "frames", "no frame line for " + e.image);
+            fail(where, "frames", "no frame line for " + image);
           } else {
             const Frame& f = fr->second;
             if (f.outline != e.outline)
               fail(where, "frames", "outline differs from the frame line: " + entries[i]);
-            const bool stat = e.fixed == "1";
+            const bool stat = e.isStatic;
             static const std::set<std::string> moving = {"wood", "plank", "ice"};
             static const std::set<std::string> ground = {"stone", "timber"};
             const bool matOk = e.kind == 50
                                    ? f.material == "door"
                                    : (stat ? ground.count(f.material) : moving.count(f.material));
             if (!matOk) fail(where, "frames", "material " + f.material + " for " + entries[i]);
-            if (f.w <= 0 || f.h <= 0) fail(where, "frames", "empty frame " + e.image);
+            if (f.w <= 0 || f.h <= 0) fail(where, "frames", "empty frame " + image);
             if (f.outline > 0 && f.outline <= static_cast<int>(outlines.size())) {
               for (const auto& p : outlines[static_cast<std::size_t>(f.outline - 1)]) {
                 if (std::fabs(p.x) > f.w / 2.0 || std::fabs(p.y) > f.h / 2.0) {
-                  fail(where, "frames", "outline does not fit the picture of " + e.image);
+                  fail(where, "frames", "outline does not fit the picture of " + image);
                   break;
                 }
               }
             }
           }
-        } else if (e.image.rfind("wood", 0) == 0) {
+        } else if (image.rfind("wood", 0) == 0) {
           fail(where, "kinds", "a sheet frame used with kind " + std::to_string(e.kind));
         }
       }
@@ -393,11 +358,11 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
   for (const auto& u : kOutlineUsers) {
     const std::string where = levelName(u.mission, u.level);
     bool seen = false;
-    for (const auto& text : split(GameState::crosstFor(u.mission, u.level), '?')) {
-      const Entry e = parse(text);
+    for (const auto& text : entriesOf(GameState::crosstFor(u.mission, u.level))) {
+      const LevelEntry e = readLevelEntry(text);
       if (e.image != u.image) continue;
       seen = true;
-      if (e.outline != u.outline || (e.fixed == "1") != u.isStatic)
+      if (e.outline != u.outline || e.isStatic != u.isStatic)
         fail(where, "outline-users", text + " should have outline " + std::to_string(u.outline));
     }
     if (!seen) fail(where, "outline-users", std::string("missing ") + u.image);
@@ -413,7 +378,7 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
 
   // The first level and the fixed counts.
   {
-    const auto first = split(GameState::crosstFor(1, 1), '?');
+    const auto first = entriesOf(GameState::crosstFor(1, 1));
     int cow1 = 0;
     for (const auto& e : first) cow1 += e.rfind("cow1.png,", 0) == 0;
     if (first.size() != 35 || first.back() != "part1_health1.png,1680-440,0,0,10,0,0" || cow1 != 2)
@@ -452,8 +417,8 @@ std::vector<Problem> checkStones() {
   std::vector<Problem> out;
   for (int m = 1; m <= 4; ++m) {
     for (int l = 1; l <= 13; ++l) {
-      for (const auto& text : split(GameState::crosstFor(m, l), '?')) {
-        const Entry e = parse(text);
+      for (const auto& text : entriesOf(GameState::crosstFor(m, l))) {
+        const LevelEntry e = readLevelEntry(text);
         if (!e.wellFormed || e.kind != 100) continue;
         const engine::Vec2 cannon(static_cast<float>(e.x - 280), static_cast<float>(e.y - 100));
         const StoneFlight f = flyStone(cannon);
@@ -585,7 +550,7 @@ engine::Ref<TargetCR> buildPieces(b2World& world, engine::Node& playField,
   if (entries.empty()) {
     target->initTarget(&world, &playField);
   } else {
-    for (const auto& entry : split(entries, '?'))
+    for (const auto entry : splitLevelTable(entries))
       target->createFromEntry(&world, &playField, entry);
   }
   return target;
