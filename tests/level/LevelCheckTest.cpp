@@ -11,6 +11,7 @@
 #include "LevelCheck.h"
 #include "TestKit.h"
 #include "level/GameState.h"
+#include "pieces/PieceKind.h"
 
 namespace {
 
@@ -273,13 +274,13 @@ TEST(LevelCheck, EveryDoorPieceCanBeHitByOneThrow) {
   for (int m = 1; m <= 4; ++m) {
     for (int l : {4, 7, 10}) {
       SCOPED_TRACE(std::to_string(m) + "-" + std::to_string(l));
-      const auto t = levelcheck::findThrowTo(m, l, 50);
+      const auto t = levelcheck::findThrowTo(m, l, piece::Door);
       EXPECT_TRUE(t.found);
       EXPECT_LE(t.pull, 60);
     }
   }
   // Level 5 has no door piece to aim at.
-  EXPECT_FALSE(levelcheck::findThrowTo(1, 5, 50).found);
+  EXPECT_FALSE(levelcheck::findThrowTo(1, 5, piece::Door).found);
 }
 
 TEST(LevelCheck, DumpIsTheCompiledTextsInTableOrder) {

@@ -31,6 +31,7 @@
 #include "level/TargetCR.h"
 #include "pieces/LevelRules.h"
 #include "pieces/PieceFactory.h"
+#include "pieces/PieceKind.h"
 #include "pieces/Units.h"
 #include "progress/State.h"
 #include "shell/Identity.h"
@@ -193,7 +194,7 @@ std::vector<std::string> borrowedOutlines(int mission, int level, std::string_vi
     // The cows, the cannon and the shared static outlines 8 and 9 are
     // counted by checks of their own.
     if (!e.wellFormed || e.outline <= 0 || e.outline == 8 || e.outline == 9 || e.outline == 30 ||
-        e.kind == 2)
+        e.kind == piece::Cow)
       continue;
     bool named = false;
     for (const auto& u : kOutlineUsers)
@@ -259,15 +260,17 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
           continue;
         }
         const std::string image(e.image);
-        if (i > 0 && e.kind == -1) fail(where, "ground", "a second ground board");
-        static const std::set<int> kinds = {-1, 0, 2, 10, 20, 50, 100};
+        if (i > 0 && e.kind == piece::Ground) fail(where, "ground", "a second ground board");
+        static const std::set<int> kinds = {piece::Ground, piece::Wood,    piece::Cow,
+                                            piece::Health, piece::Monster, piece::Door,
+                                            piece::Cannon};
         if (!kinds.count(e.kind)) fail(where, "kinds", "kind " + std::to_string(e.kind));
         if (e.isCircle) fail(where, "circle", entries[i]);
         if (e.x < 569 || e.x > 1848 || e.y < 319 || e.y > 871)
           fail(where, "coordinates", "outside the field: " + entries[i]);
-        if (e.kind == 20 && e.x > 1107)
+        if (e.kind == piece::Monster && e.x > 1107)
           fail(where, "coordinates", "monster in the structure: " + entries[i]);
-        if (e.kind != 20 && e.kind != -1 && e.x < 1175)
+        if (e.kind != piece::Monster && e.kind != piece::Ground && e.x < 1175)
           fail(where, "coordinates", "piece before the structure line: " + entries[i]);
         if (e.angle < -135 || e.angle > 165) fail(where, "angles", entries[i]);
         if (e.outline > 30) fail(where, "format", "outline number out of range: " + entries[i]);
@@ -278,27 +281,27 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
               {"cow1.png", 4}, {"cow2.png", 5}, {"cow3.png", 10}};
           const auto it = cowOutline.find(image);
           const int want = (m == 1 && l == 3) ? 0 : (it == cowOutline.end() ? -1 : it->second);
-          if (it == cowOutline.end() || e.outline != want || e.kind != 2 || e.isStatic)
+          if (it == cowOutline.end() || e.outline != want || e.kind != piece::Cow || e.isStatic)
             fail(where, "cows", entries[i]);
         }
-        if (e.kind == 10 && (!startsWithNumber(image, "part1_health", ".png", 1, 4) || e.isStatic ||
-                             e.outline != 0))
+        if (e.kind == piece::Health && (!startsWithNumber(image, "part1_health", ".png", 1, 4) ||
+                                        e.isStatic || e.outline != 0))
           fail(where, "health", entries[i]);
-        if (e.kind == 20) {
+        if (e.kind == piece::Monster) {
           ++monsters;
           const bool guai9 = m == 4 && l == 8 && image == "guai9.png";
           if (!startsWithNumber(image, "guai", ".png", 1, 12) || !e.isStatic ||
               e.outline != (guai9 ? 30 : 0) || (m == 1 && l == 3 && image != "guai1.png"))
             fail(where, "monsters", entries[i]);
         }
-        if (e.kind == 100 || image == "pao.png") {
+        if (e.kind == piece::Cannon || image == "pao.png") {
           ++paos;
-          if (image != "pao.png" || e.kind != 100 || e.isStatic || e.outline != 30)
+          if (image != "pao.png" || e.kind != piece::Cannon || e.isStatic || e.outline != 30)
             fail(where, "cannon", entries[i]);
         }
-        if (e.kind == 0 || e.kind == 50) {
-          if (e.kind == 50) ++doors;
-          if (e.kind == 0 && e.isStatic) ++staticWood;
+        if (e.kind == piece::Wood || e.kind == piece::Door) {
+          if (e.kind == piece::Door) ++doors;
+          if (e.kind == piece::Wood && e.isStatic) ++staticWood;
           if (e.isStatic && e.outline == 8) ++users8;
           if (e.isStatic && e.outline == 9) ++users9;
           const std::string prefix = "wood" + std::to_string(m) + "_" + std::to_string(l) + "_";
@@ -320,7 +323,7 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
             const bool stat = e.isStatic;
             static const std::set<std::string> moving = {"wood", "plank", "ice"};
             static const std::set<std::string> ground = {"stone", "timber"};
-            const bool matOk = e.kind == 50
+            const bool matOk = e.kind == piece::Door
                                    ? f.material == "door"
                                    : (stat ? ground.count(f.material) : moving.count(f.material));
             if (!matOk) fail(where, "frames", "material " + f.material + " for " + entries[i]);
@@ -419,7 +422,7 @@ std::vector<Problem> checkStones() {
     for (int l = 1; l <= 13; ++l) {
       for (const auto& text : entriesOf(GameState::crosstFor(m, l))) {
         const LevelEntry e = readLevelEntry(text);
-        if (!e.wellFormed || e.kind != 100) continue;
+        if (!e.wellFormed || e.kind != piece::Cannon) continue;
         const engine::Vec2 cannon(static_cast<float>(e.x - 280), static_cast<float>(e.y - 100));
         const StoneFlight f = flyStone(cannon);
         if (!f.crosses)
@@ -470,7 +473,7 @@ namespace {
 
 int kindOf(b2Body* body) {
   const auto* sprite = reinterpret_cast<engine::Sprite*>(body->GetUserData().pointer);
-  return sprite ? sprite->getTag() : 0;
+  return sprite ? sprite->getTag() : piece::None;
 }
 
 // The game's impulse measure: the largest normal impulse of a contact.
@@ -484,8 +487,8 @@ class LoadMeter : public b2ContactListener {
     for (int i = 0; i < impulse->count; ++i) m = std::max(m, impulse->normalImpulses[i]);
     for (b2Body* body : {contact->GetFixtureA()->GetBody(), contact->GetFixtureB()->GetBody()}) {
       const int kind = kindOf(body);
-      if (kind == 1 || kind == 2) cow = std::max(cow, double(m));
-      if (kind == 10) health = std::max(health, double(m));
+      if (piece::isCow(kind)) cow = std::max(cow, double(m));
+      if (piece::isHealth(kind)) health = std::max(health, double(m));
     }
   }
 };
@@ -736,7 +739,7 @@ std::vector<PieceContrast> measureContrast(int mission, int level, const std::st
     const float inset = 5.0f / units::kPointsPerMetre;
     for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
       const auto* sprite = reinterpret_cast<engine::Sprite*>(b->GetUserData().pointer);
-      if (!sprite || sprite->getTag() != 0) continue;
+      if (!sprite || sprite->getTag() != piece::Wood) continue;
       const auto frame = src.frames.find(sprite->getImageName());
       if (frame == src.frames.end() || frame->second.material == "door") continue;
       PieceContrast pc;
@@ -811,7 +814,7 @@ std::vector<Float> measureFloating(std::string_view entries, int mission, int le
   constexpr float kPoint = 1.0f / units::kPointsPerMetre;
   for (b2Body* a = world.GetBodyList(); a; a = a->GetNext()) {
     const int kind = kindOf(a);
-    if (kind == -1 || kind == 20 || !a->IsEnabled()) continue;
+    if (kind == piece::Ground || kind == piece::Monster || !a->IsEnabled()) continue;
     // Lowered in half points up to the allowed gap; only a floating piece is
     // followed further down, to say how far it hangs.
     float drop = 0;
@@ -1037,7 +1040,7 @@ int run(int argc, char** argv) {
       std::string door = "-";
       bool ok = r.passed();
       if (doorLevel(l)) {
-        const Throw t = findThrowTo(m, l, 50);
+        const Throw t = findThrowTo(m, l, piece::Door);
         door = t.found ? engine::format("%d pt %d deg", t.pull, t.angle) : "none";
         ok = ok && t.found;
       }

@@ -17,6 +17,7 @@
 #include "engine/Settings.h"
 #include "game/GameCR.h"
 #include "level/TargetCR.h"
+#include "pieces/PieceKind.h"
 #include "progress/State.h"
 #include "shell/Identity.h"
 
@@ -148,17 +149,18 @@ engine::Vec2 nudged(engine::Vec2 pull, float dx, float dy) {
   return p.length() >= kPullMin ? p : pull;
 }
 
-// Tap variants by bottle kind: what the power does decides which times and
-// points are worth trying.
-std::vector<std::optional<SolutionTap>> tapsFor(int kind) {
+// Tap variants by the bottle chosen: what the power does decides which times
+// and points are worth trying.
+std::vector<std::optional<SolutionTap>> tapsFor(int choice) {
   std::vector<std::optional<SolutionTap>> taps{std::nullopt};
-  if (kind == 2) {
+  const int bottle = piece::bottleForChoice(choice);
+  if (bottle == piece::SteerBottle) {
     // Steer: the push goes toward the tapped point, so try a few directions.
     for (double t : {0.5, 0.9, 1.3})
       for (engine::Vec2 at :
            {engine::Vec2(780, 60), engine::Vec2(780, 240), engine::Vec2(600, 420)})
         taps.push_back(SolutionTap{t, at});
-  } else if (kind == 3 || kind == 4) {
+  } else if (bottle == piece::FastBottle || bottle == piece::SplitBottle) {
     // Speed-up and split work anywhere on the screen.
     for (double t : {0.3, 0.6, 0.9, 1.2}) taps.push_back(SolutionTap{t, {400, 240}});
   }
