@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -86,6 +87,43 @@ TEST(LevelCheck, BrokenSourcesAreReportedByTheRightCheck) {
       EXPECT_EQ(p.where, "1-02");
       EXPECT_EQ(p.check, c.check) << p.detail;
     }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// The compiled outlines are held against their source, which is the only
+// place an outline is written.
+TEST(LevelCheck, AnOutlineSourceThatDiffersFromTheCompiledListIsReported) {
+  struct Case {
+    const char* what;
+    const char* from;  // text of outlines.txt replaced; null removes the file
+    const char* to;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"a corner of outline 1 moved", "\n1 -51,164 ", "\n1 -52,164 ",
+       "outline 1 differs from the source"},
+      {"a corner of outline 30 dropped", " 110,3\n", "\n", "outline 30 differs from the source"},
+      {"the file is gone", nullptr, nullptr, "cannot read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = testkit::freshDir("levels");
+    std::filesystem::copy(levelSources(), dir);
+    const std::string path = dir + "/outlines.txt";
+    if (c.from == nullptr) {
+      std::filesystem::remove(path);
+    } else {
+      const std::string text = readFile(path);
+      const auto at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos) << "fixture text not found";
+      std::ofstream(path) << text.substr(0, at) + c.to + text.substr(at + std::strlen(c.from));
+    }
+    const auto problems = levelcheck::checkContent(dir);
+    ASSERT_EQ(problems.size(), 1u) << describe(problems);
+    EXPECT_EQ(problems[0].where, "all");
+    EXPECT_EQ(problems[0].check, "outlines");
+    EXPECT_NE(problems[0].detail.find(c.detail), std::string::npos) << problems[0].detail;
     std::filesystem::remove_all(dir);
   }
 }

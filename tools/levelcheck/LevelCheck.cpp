@@ -86,22 +86,6 @@ Source readSource(const std::string& dir, int m, int l) {
 
 using Outline = std::vector<engine::Vec2>;
 
-// The fixed rows of the outline list, in points.
-const std::map<int, Outline>& fixedOutlines() {
-  static const std::map<int, Outline> rows = {
-      {1, {{-51, 164}, {-40, 16}, {101, 18}, {105, 144}, {40, 171}}},
-      {4, {{-14, 54}, {-38, -14}, {-17, -58}, {15, -58}, {38, -14}, {14, 54}}},
-      {5, {{-11, 46}, {-33, -11}, {-14, -50}, {14, -50}, {33, -11}, {11, 46}}},
-      {6, {{20, 34}, {-26, -35}, {23, -35}}},
-      {10, {{-10, 41}, {-30, -9}, {-10, -43}, {10, -43}, {30, -9}, {10, 41}}},
-      {30, {{-23, 24}, {-20, -69}, {112, -69}, {110, 3}}},
-  };
-  return rows;
-}
-
-constexpr int kVertexCounts[30] = {5, 5, 4, 6, 6, 3, 3, 5, 5, 6, 5, 5, 5, 3, 3,
-                                   3, 5, 5, 5, 5, 5, 5, 5, 3, 3, 3, 3, 3, 3, 4};
-
 // Pieces that must carry a given outline: frame name (or picture and level).
 struct OutlineUser {
   int mission, level;
@@ -211,18 +195,27 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
     out.push_back({where, check, detail});
   };
 
-  // The outline list as compiled.
+  // The outline list as compiled, against its source.
   const auto& outlines = GameState::authoredOutlines;
-  if (outlines.size() != 30) fail("all", "outlines", "30 outlines expected");
-  for (std::size_t i = 0; i < outlines.size() && i < 30; ++i) {
+  std::vector<std::vector<levelsource::Point>> authored;
+  try {
+    authored = levelsource::readOutlines(levelDir + "/outlines.txt");
+  } catch (const levelsource::FormatError& e) {
+    fail("all", "outlines", e.what());
+  }
+  if (outlines.size() != levelsource::kOutlines)
+    fail("all", "outlines", std::to_string(levelsource::kOutlines) + " outlines expected");
+  for (std::size_t i = 0; i < outlines.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
-    if (static_cast<int>(outlines[i].size()) != kVertexCounts[i])
-      fail("all", "outlines", "outline " + std::to_string(n) + " has the wrong vertex count");
     if (!convexCcw(outlines[i]))
       fail("all", "outlines", "outline " + std::to_string(n) + " is not convex counter-clockwise");
-    const auto fixed = fixedOutlines().find(n);
-    if (fixed != fixedOutlines().end() && fixed->second != outlines[i])
-      fail("all", "outlines", "outline " + std::to_string(n) + " differs from the fixed row");
+    const bool same = i < authored.size() &&
+                      std::equal(outlines[i].begin(), outlines[i].end(), authored[i].begin(),
+                                 authored[i].end(), [](engine::Vec2 a, levelsource::Point b) {
+                                   return double(a.x) == b.x && double(a.y) == b.y;
+                                 });
+    if (!authored.empty() && !same)
+      fail("all", "outlines", "outline " + std::to_string(n) + " differs from the source");
   }
 
   int total = 0, cannons = 0, staticWood = 0, users8 = 0, users9 = 0;
@@ -273,7 +266,8 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
         if (e.kind != piece::Monster && e.kind != piece::Ground && e.x < 1175)
           fail(where, "coordinates", "piece before the structure line: " + entries[i]);
         if (e.angle < -135 || e.angle > 165) fail(where, "angles", entries[i]);
-        if (e.outline > 30) fail(where, "format", "outline number out of range: " + entries[i]);
+        if (e.outline > levelsource::kOutlines)
+          fail(where, "format", "outline number out of range: " + entries[i]);
 
         if (image.find("cow") != std::string::npos) {
           ++cows;
