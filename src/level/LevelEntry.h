@@ -6,6 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Geometry.h"
+
+// Table coordinates are play-field points moved by this much, so the tables
+// keep the numbers they were written with.
+inline constexpr double kTableOffsetX = 280, kTableOffsetY = 100;
+
 struct LevelEntry {
   std::string_view image;  // a view into the entry text
   double x = 0, y = 0;     // table coordinates, points
@@ -22,6 +28,11 @@ struct LevelEntry {
   // angle, an unsigned outline. The builder reads what it can of any entry;
   // the checker reports the ones that are not well formed.
   bool wellFormed = false;
+
+  // Where the piece stands on the play field, in points.
+  engine::Vec2 fieldPosition() const {
+    return {static_cast<float>(x - kTableOffsetX), static_cast<float>(y - kTableOffsetY)};
+  }
 };
 
 LevelEntry readLevelEntry(std::string_view entry);

@@ -61,7 +61,7 @@ void TargetCR::initTarget(b2World* world, engine::Node* playField) {
 void TargetCR::createFromEntry(b2World* world, engine::Node* playField, std::string_view entry) {
   const LevelEntry e = readLevelEntry(entry);
   if (e.image.find("cow") != std::string_view::npos) ++maxDestoryNum;
-  const engine::Vec2 position(static_cast<float>(e.x - 280.0), static_cast<float>(e.y - 100.0));
+  const engine::Vec2 position = e.fieldPosition();
 
   const b2Vec2* vertices = nullptr;
   int vertexCount = 0;

@@ -417,7 +417,7 @@ std::vector<Problem> checkStones() {
       for (const auto& text : entriesOf(GameState::crosstFor(m, l))) {
         const LevelEntry e = readLevelEntry(text);
         if (!e.wellFormed || e.kind != piece::Cannon) continue;
-        const engine::Vec2 cannon(static_cast<float>(e.x - 280), static_cast<float>(e.y - 100));
+        const engine::Vec2 cannon = e.fieldPosition();
         const StoneFlight f = flyStone(cannon);
         if (!f.crosses)
           out.push_back({levelName(m, l), "stones",
@@ -607,9 +607,9 @@ StandResult standStillEntries(std::string_view entries, int mission, int level, 
         if (d > res.drift) {
           res.drift = d;
           const auto* sprite = reinterpret_cast<engine::Sprite*>(s.body->GetUserData().pointer);
-          res.worst =
-              engine::format("%s at (%.0f, %.0f)", sprite->getImageName().c_str(),
-                             s.p.x * kPointsPerMetre + 280.0, s.p.y * kPointsPerMetre + 100.0);
+          res.worst = engine::format("%s at (%.0f, %.0f)", sprite->getImageName().c_str(),
+                                     s.p.x * kPointsPerMetre + kTableOffsetX,
+                                     s.p.y * kPointsPerMetre + kTableOffsetY);
         }
       }
     }
@@ -740,8 +740,8 @@ std::vector<PieceContrast> measureContrast(int mission, int level, const std::st
       pc.image = sprite->getImageName();
       pc.material = frame->second.material;
       const engine::Vec2 at = units::toPoints(b->GetPosition());
-      pc.x = static_cast<int>(std::lround(at.x + 280.0));
-      pc.y = static_cast<int>(std::lround(at.y + 100.0));
+      pc.x = static_cast<int>(std::lround(at.x + kTableOffsetX));
+      pc.y = static_cast<int>(std::lround(at.y + kTableOffsetY));
       b2AABB box;
       box.lowerBound = b2Vec2(1e9f, 1e9f);
       box.upperBound = b2Vec2(-1e9f, -1e9f);
@@ -818,8 +818,8 @@ std::vector<Float> measureFloating(std::string_view entries, int mission, int le
     while (drop < 600.0f * kPoint && !touchesWhenLowered(world, a, drop)) drop += kPoint;
     const auto* sprite = reinterpret_cast<engine::Sprite*>(a->GetUserData().pointer);
     out.push_back({engine::format("%s at (%.0f, %.0f)", sprite->getImageName().c_str(),
-                                  a->GetPosition().x * kPointsPerMetre + 280.0,
-                                  a->GetPosition().y * kPointsPerMetre + 100.0),
+                                  a->GetPosition().x * kPointsPerMetre + kTableOffsetX,
+                                  a->GetPosition().y * kPointsPerMetre + kTableOffsetY),
                    drop * kPointsPerMetre});
   }
   target->clear();
