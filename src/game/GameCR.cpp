@@ -7,7 +7,6 @@
 #include "actors/BulletsCR.h"
 #include "actors/MyContactListener.h"
 #include "bonus/HideGameCR.h"
-#include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "game/GameTuning.h"
@@ -40,9 +39,9 @@ GameCR::GameCR() {
 
   score = kStartScore;
   baseY = -200;
-  targetScale = 1.0f;
-  targetX = structureSideX();
+  targetX = static_cast<float>(-(State::sWidth / 2));
   targetY = baseY;
+  targetScale = 1.0f;
   viewX = targetX;
   viewY = targetY;
   viewScale = targetScale;
@@ -115,11 +114,14 @@ void GameCR::initBg() {
   worldLayer->setPosition(static_cast<float>(-State::sWidth), 0);
   worldLayer->addChild(background);
   painted = background->getBoundingBox();
-  // The sky goes on above the picture as high as a strong lob climbs.
+  // The sky goes on above the picture as high as a strong lob climbs, as
+  // wide as the picture is drawn (past its box, for a wide screen).
   auto sky = engine::Sprite::create(backdrop[1]);
   const engine::Size skySize = sky->getContentSize();
+  const engine::SpriteFrame* frame = background->getSpriteFrame().get();
+  const float drawnWidth = frame ? frame->getRect().size.width : painted.size.width;
   if (skySize.width > 0 && skySize.height > 0 && painted.size.width > 0) {
-    sky->setScaleX(painted.size.width / skySize.width);
+    sky->setScaleX(std::max(drawnWidth, painted.size.width) / skySize.width);
     sky->setScaleY(kSkyHeight / skySize.height);
     sky->setPosition(painted.getMidX(), painted.getMaxY() + kSkyHeight / 2);
     worldLayer->addChild(sky);
@@ -130,7 +132,7 @@ void GameCR::initBg() {
   scrollLayer = PageScrollLayer::create();
   scrollLayer->addChild(scrollContent);
   addChild(scrollLayer, -1);
-  scrollLayer->restX = static_cast<int>(babySideX());
+  scrollLayer->restX = State::sWidth / 2;
   scrollContent->setPosition(static_cast<float>(State::sWidth / 2), 0);
   scrollLayer->setPosition(static_cast<float>(State::sWidth / 2), 0);
 }
@@ -138,12 +140,12 @@ void GameCR::initBg() {
 void GameCR::keepViewOnPicture() {
   if (painted.size.width <= 0) return;
   // A world point W is drawn at (viewX - w/2 + s W.x, viewY + s W.y); keep
-  // every edge of the view (wider than the design on a wide screen) over the
-  // painted world.
+  // every edge of the design area over the painted world. A wide screen's
+  // view aims the same, so a throw, a tap and a recorded run land alike on
+  // every screen; the picture reaches on past its box for the width beside.
   const float w = static_cast<float>(State::sWidth), h = static_cast<float>(State::sHeight);
-  const float s = viewScale, m = sideWidth();
-  const float left = w / 2 - m - s * painted.getMinX(),
-              right = 1.5f * w + m - s * painted.getMaxX();
+  const float s = viewScale;
+  const float left = w / 2 - s * painted.getMinX(), right = 1.5f * w - s * painted.getMaxX();
   const float bottom = -s * painted.getMinY(), top = h - s * painted.getMaxY();
   viewX = right <= left ? std::clamp(viewX, right, left) : (left + right) / 2;
   viewY = top <= bottom ? std::clamp(viewY, top, bottom) : (top + bottom) / 2;
@@ -195,19 +197,9 @@ void GameCR::initOther() {
   addChild(stopMenu);
 }
 
-float GameCR::sideWidth() {
-  return std::max(0.0f, -engine::Director::getInstance().getVisibleRect().getMinX());
-}
-
-// A wide screen shows the field from its left end at the baby's side and to
-// its right end at the structures' side, the extra width going to the field.
 float GameCR::structureSideX() const {
   const float w = static_cast<float>(State::sWidth);
-  return static_cast<float>(-(State::sWidth / 2)) + (2 * w - 2 * w * targetScale) + sideWidth();
-}
-
-float GameCR::babySideX() {
-  return static_cast<float>(State::sWidth / 2) - sideWidth();
+  return static_cast<float>(-(State::sWidth / 2)) + (2 * w - 2 * w * targetScale);
 }
 
 engine::Sprite* GameCR::bottleSprite() const {
@@ -224,7 +216,7 @@ void GameCR::destroyPiece(b2Body* body) {
 }
 
 void GameCR::back() {
-  targetX = babySideX();
+  targetX = static_cast<float>(State::sWidth / 2);
   targetScale = 1.0f;
   targetY = baseY;
   unschedule("back");
@@ -259,14 +251,14 @@ void GameCR::resetGame() {
   targetCR->nowDestoryNum = 0;
   targetCR->isPaoRemoved = false;
   targetY = -200;
-  targetScale = 1.0f;
-  targetX = structureSideX();
+  targetX = static_cast<float>(-(State::sWidth / 2));
   bulletsCR->clearLine();
   bulletsCR->isSeparated = false;
   bulletsCR->usedNum = 0;
   bulletsCR->usedBottleNum = 0;
 
   score = kStartScore;
+  targetScale = 1.0f;
   removePaoPending = isFailing = isBottleGone = isFlying = isOver = isPaused = false;
   hasThrown = isToolFlying = isToolUsed = false;
   isSeparateDone = isUpgradeDone = isSplitOneLanded = isSplitTwoLanded = false;

@@ -192,12 +192,7 @@ class GameCR : public LayerContainer {
   void stopPao();
   // Wins the level: adds `bonus`, saves the score and shows the result.
   void win(int bonus);
-  // The view's place with the structures' end of the field at the right
-  // edge (at the zoom it heads for), and with the baby's end at the left.
   float structureSideX() const;
-  static float babySideX();
-  // The width a wide screen shows beside the design area on each side.
-  static float sideWidth();
   // Enables every piece whose kind is not listed.
   void enablePiecesExcept(std::span<const int> kept, bool enabled);
   // A thrown tool bottle stills every piece but these; once it is gone, every

@@ -100,7 +100,8 @@ void GameCR::update(float /*dt*/) {
       // Past the structure side the bottle is kept in the middle of the
       // screen at the zoom the view is heading for.
       if (b.x > apexPoint.x) {
-        targetX = std::min(static_cast<float>(State::sWidth) - targetScale * b.x, structureSideX());
+        targetX = std::min(static_cast<float>(State::sWidth) - targetScale * b.x,
+                           (1600 - 1600 * targetScale) - static_cast<float>(State::sWidth / 2));
       }
     }
     lastBottlePoint = b;

@@ -191,7 +191,7 @@ void GameCR::ccTouchesMoved(const std::vector<engine::Touch*>& touches) {
   if (!isSetUp) return;
   if (noteFingers(touches, false) == 2) {
     pinchDistance = fingerGap();
-    const float half = babySideX();
+    const float half = static_cast<float>(State::sWidth / 2);
     if (pinchStartDistance > pinchDistance) {
       targetScale = targetScale > 0.5f ? static_cast<float>(targetScale - 0.025) : 0.5f;
       targetX = targetX < half ? targetX + 48 : half;
@@ -241,7 +241,7 @@ void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {
       targetX = structureSideX();
       scrollLayer->restX = static_cast<int>(targetX);
     } else if (swipe > 20) {
-      targetX = babySideX();
+      targetX = static_cast<float>(State::sWidth / 2);
       scrollLayer->restX = static_cast<int>(targetX);
     }
     return;

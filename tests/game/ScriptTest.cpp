@@ -112,8 +112,9 @@ TEST_F(Scripted, StopButtonOpensThePauseScreenAfterAFlight) {
   EXPECT_TRUE(shot.good());
 }
 
-// A wide screen shows more of the field; the corner buttons are taken where
-// they are drawn, and the aim is the same pull from where the bottle is seen.
+// A wide screen shows more of the field around the same view: the corner
+// buttons are taken where they are drawn, and the recorded pull of 1-1 wins
+// from the same place as on the design's 800 points.
 TEST_F(Scripted, AWideScreenKeepsItsCornersAndTheAim) {
   ASSERT_EQ(play("wide_1_1.txt", "--window 1040x480"), 0);
   const std::string paused = readFile(work + "/paused.json");

@@ -40,6 +40,25 @@ TEST(Autoplay, ClearsMissionOneThroughTheScreens) {
   EXPECT_TRUE(std::filesystem::exists(dir + "/win-1-13.png"));
 }
 
+// A wide screen shows more around the same view: the recorded throws, a
+// steering tap among them, score alike at 800 and 1120 points wide.
+TEST(Autoplay, ScoresAlikeOnAWideScreen) {
+  int scores[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const std::string dir = testkit::freshDir("autoplay-wide");
+    engine::SettingsStore::setShared(std::make_unique<engine::SettingsStore>(dir + "/settings.db"));
+    State::resetForRun();
+    testkit::HeadlessApp app(i == 0 ? 800 : 1120, 480, false, 1120);
+    LevelPlayer::startRoot({});
+    Autoplay autoplay(app.app(), DUNVEL_SOLUTIONS_DIR, false);
+    // 1-11 steers its first bottle with a tap and follows it out of the field.
+    ASSERT_EQ(autoplay.start(1, 11, 1), 0);
+    scores[i] = State::crossScoreArray[10];
+  }
+  EXPECT_GT(scores[0], 0);
+  EXPECT_EQ(scores[1], scores[0]);
+}
+
 // A level that the record has not unlocked yet cannot be touched in the level
 // menu; the demo opens it directly and reaches the next one the same way.
 TEST(Autoplay, OpensALockedLevelDirectly) {

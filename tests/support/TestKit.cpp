@@ -94,10 +94,15 @@ std::string freshDir(const std::string& hint) {
   return dir.string();
 }
 
-HeadlessApp::HeadlessApp(int width, int height, bool drawEveryFrame) {
+HeadlessApp::HeadlessApp(int width, int height, bool drawEveryFrame, int widest) {
   engine::AppConfig config;
   config.width = width;
   config.height = height;
+  if (widest > 0) {
+    config.designWidth = 800;
+    config.designHeight = 480;
+    config.widestWidth = widest;
+  }
   config.headless = true;
   // Named as the game names itself, so its texts and pictures come out alike.
   config.name = "dunvel";

@@ -21,7 +21,10 @@ class HeadlessApp {
   // Frames are not drawn unless drawEveryFrame asks for it: only a test that
   // reads what a frame drew needs that. Screenshots draw the running scene
   // either way.
-  explicit HeadlessApp(int width = 800, int height = 480, bool drawEveryFrame = false);
+  // `widest` above 0 lays the scene out as the game does: 800 x 480 points
+  // shown up to that many points wide.
+  explicit HeadlessApp(int width = 800, int height = 480, bool drawEveryFrame = false,
+                       int widest = 0);
   ~HeadlessApp();
   engine::Application& app() { return *app_; }
   void frames(int n);

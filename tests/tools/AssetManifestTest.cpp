@@ -221,8 +221,8 @@ TEST(AssetManifest, EveryNamedAssetExistsInItsFormat) {
 
 TEST(AssetManifest, PicturesHaveTheSizesTheLayoutNeeds) {
   const std::map<std::string, std::pair<int, int>> sizes = {
-      {"mission1_bg.jpg", {3040, 960}},
-      {"mission4_bg.jpg", {3040, 960}},
+      {"mission1_bg.jpg", {3680, 960}},
+      {"mission4_bg.jpg", {3680, 960}},
       {"ban.jpg", {1800, 42}},
       {"home_bg.jpg", {1120, 480}},
       {"help_bg.png", {1120, 480}},
@@ -251,19 +251,25 @@ TEST(AssetManifest, PicturesHaveTheSizesTheLayoutNeeds) {
     EXPECT_EQ(s->h, wh.second);
   }
   // Full-screen pictures are painted as wide as a 21:9 screen and lay out on
-  // the design area; every one listed is there at that size.
+  // the design area; the fields lay out on the span the view keeps to and
+  // go on past it for a 21:9 screen zoomed out to half (160 points a side,
+  // 320 in the field). Every one listed is there at that size.
+  const std::map<std::pair<int, int>, std::pair<int, int>> drawnFor = {{{800, 480}, {1120, 480}},
+                                                                       {{3040, 960}, {3680, 960}}};
   std::ifstream boxes(asset("picture_boxes.txt"));
   std::string name;
   int w = 0, h = 0, listed = 0;
   while (boxes >> name >> w >> h) {
     SCOPED_TRACE(name);
     ++listed;
-    EXPECT_EQ(std::pair(w, h), std::pair(800, 480));
+    auto drawn = drawnFor.find({w, h});
+    ASSERT_NE(drawn, drawnFor.end()) << w << "x" << h;
     SurfacePtr s(IMG_Load(asset(name).c_str()));
     ASSERT_TRUE(s) << IMG_GetError();
-    EXPECT_EQ(std::pair(s->w, s->h), std::pair(1120, 480));
+    EXPECT_EQ(std::pair(s->w, s->h), drawn->second);
   }
-  EXPECT_EQ(listed, 11 + 4 + 6 + 5 + 12 + 11);  // the failed screen once a season
+  // The fields, then the failed screen once a season.
+  EXPECT_EQ(listed, 4 + 11 + 4 + 6 + 5 + 12 + 11);
   // Digits of one family share a size, so numbers advance evenly.
   for (const char* fmt : {"wp%i.png", "p%i.png", "hide_p%i.png", "jiang%i.png"}) {
     std::set<std::pair<int, int>> seen;

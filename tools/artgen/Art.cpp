@@ -94,14 +94,14 @@ void paintTree(cairo_t* cr, int mission, double x, double gy, double s) {
 }
 
 static void hillBand(cairo_t* cr, int w, double baseY, double amp, double period, double phase,
-                     Rgb top, Rgb bottom, double bottomY) {
-  cairo_move_to(cr, -10, bottomY + 10);
-  for (int x = -10; x <= w + 10; x += 8) {
+                     Rgb top, Rgb bottom, double bottomY, int extend = 0) {
+  cairo_move_to(cr, -10 - extend, bottomY + 10);
+  for (int x = -10 - extend; x <= w + 10 + extend; x += 8) {
     const double y = baseY - amp * (0.6 * std::sin(x / period + phase) +
                                     0.4 * std::sin(x / (period * 0.53) + phase * 1.7));
     cairo_line_to(cr, x, y);
   }
-  cairo_line_to(cr, w + 10, bottomY + 10);
+  cairo_line_to(cr, w + 10 + extend, bottomY + 10);
   cairo_close_path(cr);
   fillShape(cr, baseY - amp, bottomY, top, bottom, 3);
 }
@@ -111,17 +111,17 @@ namespace {
 // The ground under the grass, seen whole when the view is zoomed out: a
 // wavy soil (or snow) edge, strata, stones and the season's litter, so the
 // lower part of the field reads as earth and not as a bare slab.
-void paintEarth(cairo_t* cr, int w, int h, int mission, double gy, Rng& rng) {
+void paintEarth(cairo_t* cr, int w, int h, int mission, double gy, Rng& rng, int extend) {
   const bool snow = mission == 4;
   const Rgb soilTop = snow ? hex(0xdde8f2) : hex(0xb07a44);
   const Rgb soilBottom = snow ? hex(0xa9bdd0) : hex(0x6e4424);
   auto wavyEdge = [&](double base, double amp, double period, double phase) {
-    cairo_move_to(cr, -10, h + 10);
-    for (int x = -10; x <= w + 10; x += 10)
+    cairo_move_to(cr, -10 - extend, h + 10);
+    for (int x = -10 - extend; x <= w + 10 + extend; x += 10)
       cairo_line_to(cr, x,
                     base + amp * std::sin(x / period + phase) +
                         0.5 * amp * std::sin(x / (period * 0.37) + phase * 2.1));
-    cairo_line_to(cr, w + 10, h + 10);
+    cairo_line_to(cr, w + 10 + extend, h + 10);
     cairo_close_path(cr);
   };
   wavyEdge(gy + 42, 5, 70, rng.uniform(0, 6));
@@ -199,11 +199,11 @@ void paintEarth(cairo_t* cr, int w, int h, int mission, double gy, Rng& rng) {
 }  // namespace
 
 void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quiet, uint32_t seed,
-                    double fieldX, double fieldW) {
+                    double fieldX, double fieldW, int extend) {
   const Season& se = season(mission);
   if (fieldW <= 0) fieldW = w;
   Rng rng(seed);
-  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_rectangle(cr, -extend, 0, w + 2 * extend, h);
   setVGradient(cr, 0, gy, se.skyTop, se.skyBottom);
   cairo_fill(cr);
   // Sun (summer bright and high, autumn lower and amber, winter pale), in
@@ -225,9 +225,9 @@ void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quie
                mission == 2 ? 0.9 : 0.8);
   const double span = gy;
   hillBand(cr, w, gy - span * 0.28, span * 0.1, 140 + rng.uniform(0, 60), rng.uniform(0, 6),
-           lighter(se.farHill, 0.2), se.farHill, gy);
+           lighter(se.farHill, 0.2), se.farHill, gy, extend);
   hillBand(cr, w, gy - span * 0.12, span * 0.06, 110 + rng.uniform(0, 40), rng.uniform(0, 6),
-           se.nearHill, darker(se.nearHill, 0.03), gy);
+           se.nearHill, darker(se.nearHill, 0.03), gy, extend);
   // Distant trees on the near hills; in a play field none stands behind the
   // structures (field x 0.35 .. past its right edge, a crown wide).
   const int trees = static_cast<int>(w / 150);
@@ -237,19 +237,19 @@ void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quie
     paintTree(cr, mission, x, gy - span * 0.06 + rng.uniform(-6, 6), rng.uniform(0.55, 0.8));
   }
   // Ground.
-  cairo_rectangle(cr, -5, gy, w + 10, h - gy + 5);
+  cairo_rectangle(cr, -5 - extend, gy, w + 10 + 2 * extend, h - gy + 5);
   setVGradient(cr, gy, h, se.groundTop, se.groundBottom);
   cairo_fill(cr);
-  cairo_move_to(cr, -5, gy);
-  cairo_line_to(cr, w + 5, gy);
+  cairo_move_to(cr, -5 - extend, gy);
+  cairo_line_to(cr, w + 5 + extend, gy);
   setColor(cr, kOutline);
   cairo_set_line_width(cr, 3.5);
   cairo_stroke(cr);
   // A grass lip or snow crest along the edge, with a soil band below it.
   setColor(cr, lighter(se.groundTop, 0.3));
-  cairo_rectangle(cr, -5, gy + 2, w + 10, 6);
+  cairo_rectangle(cr, -5 - extend, gy + 2, w + 10 + 2 * extend, 6);
   cairo_fill(cr);
-  if (h - gy > 60) paintEarth(cr, w, h, mission, gy, rng);
+  if (h - gy > 60) paintEarth(cr, w, h, mission, gy, rng, extend);
   // Flowers, leaves or snow tufts on the grass.
   for (int i = 0; i < w / 40; ++i) {
     const double x = rng.uniform(0, w), y = gy + rng.uniform(10, 34);
@@ -278,6 +278,46 @@ void paintLandscape(cairo_t* cr, int w, int h, int mission, double gy, bool quie
       ellipsePath(cr, rng.uniform(0, w), rng.uniform(0, gy), 2.2, 2.2);
       setColor(cr, hex(0xffffff), 0.8);
       cairo_fill(cr);
+    }
+  }
+  // The strips beyond: the bands above run on unbroken; a few trees, stones
+  // and tufts of their own, drawn apart so what lies between is unchanged.
+  if (extend > 0) {
+    Rng side(seed * 7919 + 17);
+    for (const double x0 : {static_cast<double>(-extend), static_cast<double>(w)}) {
+      cairo_save(cr);
+      cairo_rectangle(cr, x0, 0, extend, h);
+      cairo_clip(cr);
+      // Clear of the strip's edges, so no crown is cut at the seam.
+      const int sideTrees = extend / 150;
+      for (int i = 0; i < sideTrees; ++i)
+        paintTree(cr, mission, x0 + (i + 0.5 + side.uniform(-0.1, 0.1)) * extend / sideTrees,
+                  gy - span * 0.06 + side.uniform(-6, 6), side.uniform(0.55, 0.7));
+      for (int i = 0; i < extend / 18; ++i) {
+        const double x = x0 + side.uniform(0, extend), y = gy + side.uniform(3, 8);
+        for (int k = -1; k <= 1; ++k) {
+          cairo_move_to(cr, x + k * 3, y + 4);
+          cairo_line_to(cr, x + k * 5, y - 5 - (k == 0 ? 3 : 0));
+        }
+      }
+      setColor(cr,
+               mission == 4   ? hex(0xffffff)
+               : mission == 3 ? hex(0xb8862a)
+                              : darker(se.groundTop, 0.25),
+               0.9);
+      cairo_set_line_width(cr, 1.8);
+      cairo_stroke(cr);
+      if (h - gy > 60) {
+        for (int i = 0; i < extend / 45; ++i) {
+          const double x = x0 + side.uniform(0, extend), y = side.uniform(gy + 58, h - 10);
+          const double rx = side.uniform(6, 15), ry = rx * side.uniform(0.5, 0.75);
+          ellipsePath(cr, x, y, rx, ry);
+          fillShape(cr, y - ry, y + ry, mission == 4 ? hex(0xf4f8fc) : hex(0xb8aca0),
+                    mission == 4 ? hex(0xc6d6e4) : hex(0x857a70), 2,
+                    mission == 4 ? hex(0x8aa2b8) : kOutline);
+        }
+      }
+      cairo_restore(cr);
     }
   }
 }

@@ -21,8 +21,10 @@ const Season& season(int mission);
 // play fields.
 // `fieldX`, `fieldW` (0: the whole width) name the part of the canvas that
 // the composition (sun, quiet band) is laid out for; the rest is margin.
+// `extend`: the sky, hills and ground go on that far past both sides (what
+// lies between is painted as without it).
 void paintLandscape(cairo_t* cr, int w, int h, int mission, double groundY, bool quiet,
-                    uint32_t seed, double fieldX = 0, double fieldW = 0);
+                    uint32_t seed, double fieldX = 0, double fieldW = 0, int extend = 0);
 void paintTree(cairo_t* cr, int mission, double x, double groundY, double size);
 void paintCloud(cairo_t* cr, double x, double y, double s, double alpha);
 

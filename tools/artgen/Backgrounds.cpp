@@ -38,15 +38,22 @@ void babyAndCow(cairo_t* cr, double x, double groundY, double s) {
   cairo_restore(cr);
 }
 
+// Centred on the play field (x 0..1600) with the ground top at play-field
+// y 240. Wider than the field: a bottle flying on to x 1920 pulls the view
+// out to play-field x 2320, the edge of the picture's box, which the view
+// keeps to. A wide screen shows kSide points more on each side, which is
+// twice that in the field when the view is zoomed out to half: the picture
+// goes on past its box by that much.
+constexpr int kFieldMargin = 720, kFieldOver = 2 * kSide;
+constexpr int kFieldBoxWidth = 1600 + 2 * kFieldMargin, kFieldHeight = 960;
+
 void missionField(const std::string& out, int m) {
-  // Centred on the play field (x 0..1600) with the ground top at play-field
-  // y 240. Wider than the field: a bottle flying on to x 1920 pulls the view
-  // out to play-field x 2320, which must not show past the picture's edge.
-  constexpr double kMargin = 720;
-  Canvas c(1600 + 2 * kMargin, 960);
+  Canvas c(kFieldBoxWidth + 2 * kFieldOver, kFieldHeight);
   cairo_t* cr = c.cr();
-  paintLandscape(cr, c.width(), 960, m, 960 - 240, true, 100 + m, kMargin, 1600);
-  cairo_translate(cr, kMargin, 0);
+  cairo_translate(cr, kFieldOver, 0);
+  paintLandscape(cr, kFieldBoxWidth, 960, m, 960 - 240, true, 100 + m, kFieldMargin, 1600,
+                 kFieldOver);
+  cairo_translate(cr, kFieldMargin, 0);
   // The bottle queue waits at x 80..160, bottoms at y ~264: a crate holds
   // it up from the ground.
   const double top = 960 - 264, ground = 960 - 240;
@@ -552,6 +559,8 @@ void makeBackgrounds(const std::string& out) {
     }
   }
   std::ofstream boxes(out + "/picture_boxes.txt");
+  for (int m = 1; m <= 4; ++m)
+    boxes << "mission" << m << "_bg.jpg " << kFieldBoxWidth << ' ' << kFieldHeight << '\n';
   for (const std::string& name : wide) boxes << name << ' ' << W << ' ' << H << '\n';
   if (!boxes) throw std::runtime_error("cannot write " + out + "/picture_boxes.txt");
 }
