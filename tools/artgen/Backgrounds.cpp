@@ -192,23 +192,24 @@ void pausePanel(const std::string& out) {
 // shows beside the game: a quiet painted board, stretched over the whole
 // output, so no bar is ever black.
 void screenBars(const std::string& out) {
-  constexpr int w = 1280, h = 960;
+  // Small: it comes with the first screen and is stretched soft anyway.
+  constexpr int w = 512, h = 384;
   Canvas c(w, h);
   cairo_t* cr = c.cr();
   cairo_rectangle(cr, 0, 0, w, h);
   setVGradient(cr, 0, h, hex(0x7a4e2a), hex(0x5a361c));
   cairo_fill(cr);
   Rng r(17);
-  for (int i = 0; i < 90; ++i) {
+  for (int i = 0; i < 40; ++i) {
     const double y = r.uniform(0, h);
     cairo_move_to(cr, 0, y);
-    cairo_curve_to(cr, w * 0.3, y + r.uniform(-14, 14), w * 0.7, y + r.uniform(-14, 14), w,
-                   y + r.uniform(-10, 10));
+    cairo_curve_to(cr, w * 0.3, y + r.uniform(-6, 6), w * 0.7, y + r.uniform(-6, 6), w,
+                   y + r.uniform(-4, 4));
     setColor(cr, i % 3 ? hex(0x4a2c16) : hex(0x9a6a3a), r.uniform(0.12, 0.3));
-    cairo_set_line_width(cr, r.uniform(1.5, 4));
+    cairo_set_line_width(cr, r.uniform(1, 2.5));
     cairo_stroke(cr);
   }
-  c.saveJpg(out + "/screen_bars.jpg");
+  c.saveJpg(out + "/screen_bars.jpg", 80);
 }
 
 void plainVeil(const std::string& out) {
