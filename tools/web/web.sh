@@ -30,12 +30,14 @@ dunvel_web_build() {
   native=$(realpath -m "$2")
   export NODE_PATH=/usr/share/nodejs
   if [ ! -f "$native/CMakeCache.txt" ]; then
-    cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+    cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUNVEL_WERROR=ON >/dev/null || return 1
   fi
   cmake --build "$native" --parallel "$(nproc)" --target assets || return 1
   tools/web/deps.sh "$dir/deps" || return 1
   tools/web/stage.sh "$native/assets" "$dir/stage" || return 1
-  if [ ! -f "$dir/game/CMakeCache.txt" ]; then
+  # A tree configured before warnings stopped the browser build is
+  # configured again.
+  if ! grep -qx 'DUNVEL_WERROR:BOOL=ON' "$dir/game/CMakeCache.txt" 2>/dev/null; then
     # The level compiler runs through node at build time; emcmake's runner
     # passes a flag node 20 refuses, and node's own fetch would take the
     # wasm file's path for an address.
@@ -43,7 +45,7 @@ dunvel_web_build() {
       -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
       -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
       -DDUNVEL_WEB_PREFIX="$dir/deps/prefix" -DDUNVEL_ASSETS_DIR="$native/assets" \
-      -DDUNVEL_BUILD_TESTS=OFF \
+      -DDUNVEL_BUILD_TESTS=OFF -DDUNVEL_WERROR=ON \
       -DDUNVEL_BUILD_BENCHMARKS=OFF >/dev/null || return 1
   fi
   cmake --build "$dir/game" --parallel "$(nproc)" || return 1
