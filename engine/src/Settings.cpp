@@ -526,10 +526,6 @@ struct SettingsStore::Impl {
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(conn.db)) {
       sqlite3_exec(conn.db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-#ifdef __EMSCRIPTEN__
-    // The browser keeps the file only once the page writes it back.
-    if (rc == SQLITE_OK) web::persistData();
-#endif
     return rc;
   }
 
@@ -763,6 +759,9 @@ bool SettingsStore::writePending(int waitMs) {
       for (const auto& [key, value] : pending_) put(committed, key, value);
       web::journal(encodeRows(committed));
     }
+    // The browser keeps the file only once the page writes it back; that
+    // write-back begins after the journal, so it may clear it when it ends.
+    web::persistData();
 #endif
     pending_.clear();
     if (std::exchange(pendingBeside_, false) || std::exchange(pendingKeptStale_, false)) {
@@ -837,7 +836,11 @@ bool SettingsStore::recover() const {
         path_.c_str(), aside.c_str(), known_.size());
   }
   sqlite3_busy_timeout(fresh->conn.db, kFrameWaitMs);
-  if (fresh->writeAll(known_) == SQLITE_OK && batchDepth_ == 0) {
+  const bool rebuilt = fresh->writeAll(known_) == SQLITE_OK;
+#ifdef __EMSCRIPTEN__
+  if (rebuilt && !temporary_) web::persistData();
+#endif
+  if (rebuilt && batchDepth_ == 0) {
     // The batch under way keeps its writes for its end.
     pending_.clear();
     if (!temporary_) ::unlink((path_ + ".pending").c_str());

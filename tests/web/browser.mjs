@@ -254,6 +254,10 @@ async function closedTabKeepsTheWin() {
     log(`tab closed ${closedAt.toFixed(0)} ms after the win (write-back ${writing ? 'still running' : 'done'}): ` +
       (kept ? 'kept' : 'LOST'));
     check(kept, `the win was lost when the tab was closed ${after} ms after it`);
+    // Once a write-back holds it, the journal goes.
+    await page.waitForFunction(() => !Module.dunvelPersisting(), { timeout: 10000 });
+    check(await page.evaluate(() => localStorage.getItem('dunvel-journal')) === null,
+      'the journal outlived the write-back that holds it');
     await page.close();
     await context.close();
   }
