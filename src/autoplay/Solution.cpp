@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "engine/Numbers.h"
+#include "pieces/LevelRules.h"
+#include "shell/ReplayLink.h"
 
 namespace {
 
@@ -49,40 +51,16 @@ constexpr double kMaxSeconds = 600;
 
 }  // namespace
 
-bool bottlesAllowed(int mission, const std::vector<int>& bottles) {
-  if (bottles.size() != 3) return false;
-  // The kind each mission adds to the plain bottle; mission 4 offers all and
-  // limits every kind to one slot.
-  int count[5] = {0, 0, 0, 0, 0};
-  for (int kind : bottles) {
-    if (kind < 1 || kind > 4) return false;
-    ++count[kind];
-  }
-  if (mission >= 1 && mission <= 3) {
-    const int special = mission + 1;
-    for (int kind = 2; kind <= 4; ++kind) {
-      if (count[kind] > (kind == special ? 1 : 0)) return false;
-    }
-    return true;
-  }
-  if (mission == 4) {
-    for (int kind = 1; kind <= 4; ++kind) {
-      if (count[kind] > 1) return false;
-    }
-    return true;
-  }
-  return false;
-}
-
 std::string Solution::fileName(int mission, int level) {
   char name[16];
   std::snprintf(name, sizeof name, "%d-%02d.txt", mission, level);
   return name;
 }
 
-bool Solution::parse(std::string_view text, Solution& out, std::string& error) {
+bool Solution::parse(std::string_view text, Solution& out, std::string& error,
+                     Unversioned unversioned) {
   out = Solution{};
-  bool haveLevel = false, haveBottles = false, haveScore = false;
+  bool haveFormat = false, haveLevel = false, haveBottles = false, haveScore = false;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
     error = "line " + std::to_string(lineNo) + ": " + why;
@@ -97,6 +75,24 @@ bool Solution::parse(std::string_view text, Solution& out, std::string& error) {
     ++lineNo;
     const auto w = words(line);
     if (w.empty()) continue;
+    if (!haveFormat) {
+      if (w[0] == "format") {
+        int format = 0;
+        if (w.size() != 2 || !readWhole(w[1], 0, 1000000, format))
+          return fail("expected: format N");
+        if (format != replay::kFormat)
+          return fail("a solution of format " + std::to_string(format) +
+                      "; this game reads format " + std::to_string(replay::kFormat));
+        haveFormat = true;
+        continue;
+      }
+      if (unversioned == Unversioned::Refuse)
+        return fail("no format line: a file from before format " + std::to_string(replay::kFormat) +
+                    "; convert it with 'build/tools/solve/solve --convert FILE...'");
+      haveFormat = true;
+    } else if (w[0] == "format") {
+      return fail("a second format line");
+    }
     if (w[0].front() == '#') {
       std::string_view rest = line.substr(line.find('#') + 1);
       if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
@@ -152,16 +148,30 @@ bool Solution::parse(std::string_view text, Solution& out, std::string& error) {
     }
   }
   lineNo = 0;
+  if (!haveFormat && unversioned == Unversioned::Refuse) return fail("no format line");
   if (!haveLevel) return fail("no level line");
   if (!haveBottles) return fail("no bottles line");
-  if (!bottlesAllowed(out.mission, out.bottles)) return fail("bottles not offered in this mission");
+  if (!rules::bottlesAllowed(out.mission, out.bottles))
+    return fail("bottles not offered in this mission");
   if (out.throws.empty()) return fail("no throw");
   if (!haveScore) return fail("no score line");
   return true;
 }
 
+bool Solution::convert(std::string_view text, std::string& out, std::string& error) {
+  Solution read;
+  if (parse(text, read, error)) {
+    out = std::string(text);
+    return true;
+  }
+  if (!parse(text, read, error, Unversioned::Accept)) return false;
+  out = "format " + std::to_string(replay::kFormat) + "\n" + std::string(text);
+  return true;
+}
+
 std::string Solution::format() const {
   std::ostringstream out;
+  out << "format " << replay::kFormat << '\n';
   std::size_t start = 0;
   while (!note.empty() && start <= note.size()) {
     std::size_t eol = note.find('\n', start);

@@ -4,6 +4,7 @@
 // when (and where) it taps during the flight. Kept as a small text file per level
 // so a change in the game that breaks a replay shows up as a readable diff.
 //
+//   format 1
 //   # free text
 //   level 1-01
 //   bottles 1 1 1
@@ -15,7 +16,8 @@
 // after the previous throw ended; DX DY how far the finger moves from where
 // it went down on the bottle to where it lets go, in design points. "tap T X Y": T seconds after
 // the release, a tap at the screen point X Y (design points). "score": the level score the win
-// shows.
+// shows. "format": the number of the replay links' format, first, so a file
+// of an older format is refused rather than played differently.
 
 #include <optional>
 #include <string>
@@ -45,17 +47,20 @@ struct Solution {
 
   static constexpr int kMaxThrows = 3;
 
-  // Fills `out`; on a malformed text returns false with "line N: why".
-  static bool parse(std::string_view text, Solution& out, std::string& error);
+  // Fills `out`; on a malformed text returns false with "line N: why". A text
+  // without the format line is from before it and is refused unless
+  // `unversioned` is Accept (the conversion reads it so).
+  enum class Unversioned { Refuse, Accept };
+  static bool parse(std::string_view text, Solution& out, std::string& error,
+                    Unversioned unversioned = Unversioned::Refuse);
+  // What `solve --convert` writes for a file from before the format line:
+  // the same text under the line; false with the reason when it is no solution.
+  static bool convert(std::string_view text, std::string& out, std::string& error);
   std::string format() const;
 
   // "1-01.txt" for mission 1, level 1.
   static std::string fileName(int mission, int level);
 };
-
-// Whether the selection screen would let a player fill the slots so: three
-// kinds the mission offers, the limited kinds once each.
-bool bottlesAllowed(int mission, const std::vector<int>& bottles);
 
 // The aim box the arm's aim point is clamped to, in play-field points.
 inline constexpr float kAimMinX = 130, kAimMaxX = 170, kAimMinY = 300, kAimMaxY = 360;

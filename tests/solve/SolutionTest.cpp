@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "autoplay/Solution.h"
+#include "pieces/LevelRules.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(Solution, BottlesFollowTheSelectionScreen) {
       {1, {1, 1}, false},    {1, {0, 1, 1}, false}, {5, {1, 1, 1}, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(bottlesAllowed(c.mission, c.bottles), c.allowed)
+    EXPECT_EQ(rules::bottlesAllowed(c.mission, c.bottles), c.allowed)
         << "mission " << c.mission << ": " << c.bottles[0] << c.bottles[1];
 }
 
@@ -59,14 +60,14 @@ TEST(Solution, WritesAndReadsBackTheExactThrows) {
 }
 
 TEST(Solution, RejectsWhatNoPlayerCouldDo) {
-  const std::string head = "level 2-05\nbottles 1 1 3\n";
+  const std::string head = "format 1\nlevel 2-05\nbottles 1 1 3\n";
   struct Case {
     std::string text, why;
   };
   const Case cases[] = {
       {head + "throw 1.6 -60 -40\n", "no score line"},
       {head + "score 1\n", "no throw"},
-      {"level 2-05\nbottles 1 2 1\nthrow 1.6 -60 -40\nscore 1\n", "bottles not offered"},
+      {"format 1\nlevel 2-05\nbottles 1 2 1\nthrow 1.6 -60 -40\nscore 1\n", "bottles not offered"},
       // A pull within a tap's slop throws nothing; one longer than the screen cannot be made.
       {head + "throw 1.6 -2 -2\nscore 1\n", "4 to 400 points"},
       {head + "throw 1.6 -300 -300\nscore 1\n", "4 to 400 points"},
@@ -78,11 +79,18 @@ TEST(Solution, RejectsWhatNoPlayerCouldDo) {
        "more than three"},
       {head + "throw 1.6 -60 -40x\nscore 1\n", "bad number"},
       // Numbers are checked before they become whole numbers.
-      {"level 2-05\nbottles 1e30 1 1\nthrow 1.6 -60 -40\nscore 1\n", "bad bottle kind"},
-      {"level 2-05\nbottles 1.5 1 1\nthrow 1.6 -60 -40\nscore 1\n", "bad bottle kind"},
+      {"format 1\nlevel 2-05\nbottles 1e30 1 1\nthrow 1.6 -60 -40\nscore 1\n", "bad bottle kind"},
+      {"format 1\nlevel 2-05\nbottles 1.5 1 1\nthrow 1.6 -60 -40\nscore 1\n", "bad bottle kind"},
       {head + "throw 1.6 -60 -40\nscore 1e30\n", "expected: score N"},
       {head + "jump 1\n", "unknown command"},
-      {"level 2-14\nbottles 1 1 1\n", "level M-LL"},
+      {"format 1\nlevel 2-14\nbottles 1 1 1\n", "level M-LL"},
+      // The format comes first; a file from before it says how to convert it.
+      {"level 2-05\nbottles 1 1 3\nthrow 1.6 -60 -40\nscore 1\n", "solve --convert FILE"},
+      {"# a note\nformat 1\n" + head.substr(9) + "throw 1.6 -60 -40\nscore 1\n", "no format line"},
+      {"", "no format line"},
+      {"format 2\n" + head.substr(9) + "throw 1.6 -60 -40\nscore 1\n", "format 2"},
+      {"format one\n" + head.substr(9), "expected: format N"},
+      {head + "format 1\nthrow 1.6 -60 -40\nscore 1\n", "a second format line"},
   };
   for (const Case& c : cases) {
     Solution s;
@@ -90,6 +98,26 @@ TEST(Solution, RejectsWhatNoPlayerCouldDo) {
     EXPECT_FALSE(Solution::parse(c.text, s, error)) << c.text;
     EXPECT_NE(error.find(c.why), std::string::npos) << error;
   }
+}
+
+TEST(Solution, ConvertGivesAnOldFileTheFormatLineAndKeepsItsText) {
+  const std::string old =
+      "# chosen by hand\nlevel 1-03\nbottles 1 2 1\nthrow 1.5 -60.125 -40\nscore 9\n";
+  std::string converted, error;
+  ASSERT_TRUE(Solution::convert(old, converted, error)) << error;
+  EXPECT_EQ(converted, "format 1\n" + old);
+  Solution s;
+  ASSERT_TRUE(Solution::parse(converted, s, error)) << error;
+  EXPECT_EQ(s.note, "chosen by hand");
+  EXPECT_EQ(s.throws[0].pull, engine::Vec2(-60.125f, -40));
+  // A current file is left as it is; a broken one is not converted.
+  std::string again;
+  ASSERT_TRUE(Solution::convert(converted, again, error));
+  EXPECT_EQ(again, converted);
+  EXPECT_FALSE(Solution::convert("level 1-03\nbottles 1 3 1\n", again, error));
+  EXPECT_NE(error.find("bottles not offered"), std::string::npos) << error;
+  // What the solver writes starts with the line.
+  EXPECT_EQ(s.format().rfind("format 1\n", 0), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 //   solve [LEVEL...] [--all] [--out DIR] [--jobs N] [--seed N] [--keep] [-v]
 //         [--bottles A,B,C]             only that bottle set (1,1,1: plain only)
 //   solve --check [LEVEL...]            replay the recorded solutions
+//   solve --convert FILE...             give solution files from before the
+//                                       format line that line, in place
 //   solve --report [--grid CxR] [--no-plain] [LEVEL...]
 //                                       difficulty table and curve figures
 //   solve --autoplay [--window] [--shots DIR] [LEVEL [COUNT]]
@@ -21,6 +23,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Search.h"
@@ -46,6 +49,7 @@ int usage() {
                "usage: solve [M-L...] [--all] [--out DIR] [--jobs N] [--seed N] [--keep] [-v]\n"
                "             [--bottles A,B,C]\n"
                "       solve --check [M-L...]\n"
+               "       solve --convert FILE...\n"
                "       solve --report [--grid CxR] [--no-plain] [M-L...]\n"
                "       solve --autoplay [--window] [--shots DIR] [M-L [COUNT]]\n");
   return 2;
@@ -67,6 +71,28 @@ bool loadSolution(const std::string& dir, LevelId id, Solution& s, std::string& 
     return false;
   }
   return Solution::parse(text, s, error);
+}
+
+// Old files get the format line over their own text, which is otherwise kept
+// as it was; a file that is no solution is named and left alone.
+int convertFiles(int argc, char** argv) {
+  if (argc < 3) return usage();
+  int failed = 0;
+  for (int i = 2; i < argc; ++i) {
+    std::string text, converted, error;
+    if (!readFile(argv[i], text)) {
+      std::fprintf(stderr, "solve: cannot read %s\n", argv[i]);
+      ++failed;
+      continue;
+    }
+    if (!Solution::convert(text, converted, error)) {
+      std::fprintf(stderr, "solve: %s: %s\n", argv[i], error.c_str());
+      ++failed;
+      continue;
+    }
+    if (converted != text) std::ofstream(argv[i], std::ios::binary) << converted;
+  }
+  return failed ? 1 : 0;
 }
 
 // The demo on a fresh record in a scratch folder, so a real player's
@@ -228,6 +254,7 @@ int main(int argc, char** argv) {
   int columns = 41, rows_ = 61;
   std::vector<LevelId> levels;
 
+  if (argc >= 2 && std::string_view(argv[1]) == "--convert") return convertFiles(argc, argv);
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
