@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include "autoplay/Autoplay.h"
 #include "autoplay/FrameBench.h"
+#include "autoplay/LevelPlayer.h"
 #include "autoplay/Solution.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -26,12 +28,14 @@
 #include "engine/Log.h"
 #include "engine/PageHooks.h"
 #include "engine/Settings.h"
+#include "game/GameCR.h"
 #include "progress/State.h"
 #include "shell/CommandLine.h"
 #include "shell/Config.h"
 #include "shell/EventManager.h"
 #include "shell/Events.h"
 #include "shell/Identity.h"
+#include "shell/ReplayLink.h"
 #include "shell/SceneDump.h"
 #include "shell/Screen.h"
 #include "shell/ScriptDriver.h"
@@ -92,6 +96,31 @@ int printSettings(const Options& options) {
   }
   for (const auto& [key, value] : store.all()) std::cout << key << '=' << value << '\n';
   return kExitDone;
+}
+
+// Headless: frames until the watched level is decided, then its line.
+int reportReplay(engine::Application& app, const replay::Run& run) {
+  LevelPlayer player = LevelPlayer::forApp(app, false);
+  // Past the run's last touch a level settles within its flight limit.
+  const double limit = run.events.back().frame / 60.0 + 60;
+  player.runUntil(
+      [] {
+        const GameCR* g = LevelPlayer::game();
+        return g && (g->isOver || g->isFailing);
+      },
+      limit);
+  const bool won = LevelPlayer::isWon();
+  const int score = LevelPlayer::score();
+  std::printf("replay %d-%d score %d %s", run.mission, run.level, score,
+              won                     ? "won"
+              : LevelPlayer::isLost() ? "lost"
+                                      : "not decided");
+  if (won && score == run.score) {
+    std::printf(", as recorded\n");
+    return 0;
+  }
+  std::printf("; the link says it won with %d\n", run.score);
+  return 1;
 }
 
 // Opens the chosen level once the progress record is complete.
@@ -228,7 +257,17 @@ int runGame(const Options& options, ScriptDriver* script) {
   engine::Audio::getInstance().open();
   if (options.stats) app->enableStats();
 
-  Main::launch(*app, options.autoplay ? Main::RecordLoaded{} : playHook(options));
+  replay::Run watched;
+  if (!options.replayLink.empty()) {
+    std::string why;
+    if (!replay::decode(options.replayLink, watched, why)) {
+      std::cerr << "dunvel: --replay: " << why << '\n';
+      return 2;
+    }
+  }
+  Main::launch(*app, options.autoplay              ? Main::RecordLoaded{}
+                     : !options.replayLink.empty() ? LevelPlayer::watchHook(watched)
+                                                   : playHook(options));
   // A page hosting the game (the browser test) reads what `dump` and `state` write.
   engine::exposeToPage("scene", [] {
     engine::Director& director = engine::Director::getInstance();
@@ -243,6 +282,8 @@ int runGame(const Options& options, ScriptDriver* script) {
     Autoplay autoplay(*app, Autoplay::defaultSolutionDir(options.assetDir), !options.headless);
     code = autoplay.start(options.playMission ? options.playMission : 1,
                           options.playLevel ? options.playLevel : 1);
+  } else if (!options.replayLink.empty() && options.headless) {
+    code = reportReplay(*app, watched);
   } else if (!options.headless) {
     app->run();
   } else if (script) {

@@ -54,6 +54,7 @@ bool Director::frame() {
   ++totalFrames_;
   // Input was dispatched as it arrived (touchesBegan and friends).
   if (!paused_) {
+    if (inputFeed_) inputFeed_();
     state_->scheduler.tick(interval_);
     {
       std::lock_guard lock(state_->postedMutex);

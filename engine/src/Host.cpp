@@ -118,6 +118,34 @@ bool HostShell::canOpenURL() const {
   return true;
 }
 
+HostShell::Shared HostShell::shareLink(std::string_view url) {
+  if (!isWebAddress(url)) {
+    logf("shareLink: refused a text that is not a web address");
+    return Shared::Failed;
+  }
+  lastShared_ = std::string(url);
+#ifdef __EMSCRIPTEN__
+  switch (web::shareLink(lastShared_)) {
+    case 1:
+      return Shared::Sheet;
+    case 2:
+      return Shared::Clipboard;
+    default:
+      return Shared::Failed;
+  }
+#else
+  if (headless_ || noDisplay()) {
+    logf("shareLink (headless): %s", lastShared_.c_str());
+    return Shared::Clipboard;
+  }
+  if (SDL_SetClipboardText(lastShared_.c_str()) != 0) {
+    logf("shareLink: the clipboard took nothing: %s", SDL_GetError());
+    return Shared::Failed;
+  }
+  return Shared::Clipboard;
+#endif
+}
+
 bool HostShell::openURL(std::string_view url) {
   if (!isWebAddress(url)) {
     std::string shown(url);

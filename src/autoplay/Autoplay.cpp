@@ -151,6 +151,11 @@ Autoplay::Ending Autoplay::playLevel(int mission, int level, const Solution& sol
     return NotWon;
   }
   std::fprintf(stderr, "autoplay: %d-%02d won, score %d\n", mission, level, LevelPlayer::score());
+  if (const GameCR* g = LevelPlayer::game()) {
+    const std::string link = g->shareLink();
+    if (!link.empty()) std::printf("link %d-%d %s\n", mission, level, link.c_str());
+    std::fflush(stdout);
+  }
   // The overlay's pictures are in place after a frame; hold it a moment.
   player->frames(LevelPlayer::framesFor(1.0));
   if (!screenshotDir.empty()) {

@@ -89,6 +89,18 @@ std::function<void()> LevelPlayer::openLevelHook(int mission, int level, std::ve
   };
 }
 
+std::function<void()> LevelPlayer::watchHook(replay::Run run) {
+  return [run = std::move(run)] {
+    State::nowMissionNum = run.mission;
+    State::nowCrossNum = run.level;
+    State::setPassCross();
+    State::selectedArray.assign(run.bottles.begin(), run.bottles.end());
+    GameCR::requestWatch(run);
+    EventManager::instance()->send(event::ChangeMain, screenPayload(Screen::Game),
+                                   event::kToLayers);
+  };
+}
+
 void LevelPlayer::startRoot(std::function<void()> hook) {
   auto& director = engine::Director::getInstance();
   const engine::Size win = director.getWinSize();

@@ -10,6 +10,7 @@
 
 #include "autoplay/Solution.h"
 #include "engine/Geometry.h"
+#include "shell/ReplayLink.h"
 
 class GameCR;
 class Main;
@@ -32,6 +33,9 @@ class LevelPlayer {
   // once the progress record is loaded, the level and bottles are set and
   // the game screen is asked for.
   static std::function<void()> openLevelHook(int mission, int level, std::vector<int> bottles);
+  // The hook that opens a shared run's level to be watched, as "--replay"
+  // and the page's "#replay=" do: the game screen plays the run's touches.
+  static std::function<void()> watchHook(replay::Run run);
   // Starts the root scene on the director, as the game binary does; `hook`
   // runs once the progress record is loaded.
   static void startRoot(std::function<void()> hook);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "actors/Baby.h"
 #include "actors/BulletsCR.h"
@@ -12,6 +13,7 @@
 #include "game/GameTuning.h"
 #include "game/GameUpSprite.h"
 #include "game/PageScrollLayer.h"
+#include "game/ReplayWatch.h"
 #include "game/ScoreShow.h"
 #include "level/TargetCR.h"
 #include "pieces/Bodies.h"
@@ -83,18 +85,56 @@ GameCR::GameCR() {
 }
 
 GameCR::~GameCR() {
+  watch.reset();
   // The sprites may outlive the screen for a moment; the bodies must not.
   bodies.reset();
   world.reset();
 }
 
+namespace {
+
+// The run the next game screen plays instead of the player's touches.
+std::optional<replay::Run>& pendingWatch() {
+  static std::optional<replay::Run> run;
+  return run;
+}
+
+}  // namespace
+
+void GameCR::requestWatch(replay::Run run) {
+  pendingWatch() = std::move(run);
+}
+
+std::string GameCR::shareLink() const {
+  if (isToolUsed) return {};
+  replay::Run shared = run;
+  if (!watch) shared.score = score;
+  return replay::check(shared).empty() ? replay::linkFor(shared) : std::string();
+}
+
 void GameCR::startLevel() {
+  stepsRun = 0;
+  lastMoveStep = 0;
+  if (!watch && pendingWatch()) {
+    watch = std::make_unique<ReplayWatch>(*this, std::move(*pendingWatch()));
+    pendingWatch().reset();
+  }
+  if (watch) {
+    run = watch->run();
+  } else {
+    run = replay::Run{};
+    run.mission = State::nowMissionNum;
+    run.level = State::nowCrossNum;
+    for (int i = 0; i < 3; ++i) run.bottles[i] = State::at(State::selectedArray, i);
+  }
   targetCR->initTarget(world.get(), playField.get());
   bulletsCR->createBullets(world.get(), playField.get(), 3);
   isToolLevel = rules::isToolLevel(State::nowCrossNum);
   if (toolMenu) toolMenu->setVisible(true);
   readyThrow();
   sendMissionMusic(eventManager);
+  // A watcher's taps on the buttons only offer to stop watching.
+  if (watch) setHeadUpEnabled(false);
   isSetUp = true;
   scheduleUpdate();
   scheduleOnce(
@@ -273,6 +313,8 @@ void GameCR::resetGame() {
 }
 
 void GameCR::clear() {
+  // The watcher's record comes back before the next screen reads it.
+  watch.reset();
   unscheduleAllCallbacks();
   gameUpSprite->clear();
   hideGameCR->clear();

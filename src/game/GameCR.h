@@ -23,6 +23,7 @@
 #include "engine/Sprite.h"
 #include "pieces/PieceKind.h"
 #include "shell/LayerContainer.h"
+#include "shell/ReplayLink.h"
 
 class EventManager;
 class PageScrollLayer;
@@ -34,6 +35,7 @@ class TargetCR;
 class BulletsCR;
 class HideGameCR;
 class Bodies;
+class ReplayWatch;
 
 class GameCR : public LayerContainer {
  public:
@@ -172,6 +174,24 @@ class GameCR : public LayerContainer {
 
   engine::Menu* getStopMenu() const { return stopMenu.get(); }
 
+  // Physics steps run since the level started: the clock a run's touches keep.
+  int stepsRun = 0;
+  // This level's run as a link carries it: the touches recorded as they come,
+  // or the run being watched.
+  replay::Run run;
+  // The link of the run once it is won; empty when it could not be replayed
+  // (a spent tool is not part of a run).
+  std::string shareLink() const;
+  // A recorded touch, taken as a finger's would be.
+  void playTouch(const replay::TouchEvent& e);
+  bool isWatching() const { return watch != nullptr; }
+  // Set before the game screen is asked for: its level plays `run` rather
+  // than the player's touches. The level and bottles are the caller's to set.
+  static void requestWatch(replay::Run run);
+  // The player touched the screen while watching: the run holds and asks
+  // whether to stop.
+  void offerStopWatching();
+
  private:
   // Builds the level's pieces and bottles and starts play: the same for a new
   // screen and for a restart.
@@ -231,6 +251,24 @@ class GameCR : public LayerContainer {
   void forgetFingers(const std::vector<engine::Touch*>& touches);
   int fingersDown() const;
   float fingerGap() const;
+
+  // The touch handlers proper; the engine's calls reach them unless a run is
+  // being watched, a replay's always.
+  void takeBegan(const std::vector<engine::Touch*>& touches);
+  void takeMoved(const std::vector<engine::Touch*>& touches);
+  void takeEnded(const std::vector<engine::Touch*>& touches);
+  void takeCancelled(const std::vector<engine::Touch*>& touches);
+  // Where a touch is, on the grid a run keeps (so a replay uses the very
+  // numbers the player's touch did).
+  static engine::Vec2 touchAt(const engine::Touch& t);
+  // Adds a touch to `run`, by finger slot; one no slot holds had no effect.
+  void noteTouch(const engine::Touch& t, replay::Phase phase);
+  // A pull's moves only turn the arm until the release, which aims anew: a
+  // run keeps one in this many steps to show the pull.
+  static constexpr int kMoveSpacing = 12;
+  int lastMoveStep = 0;
+  std::unique_ptr<ReplayWatch> watch;
+  engine::Ref<engine::Node> stopOffer;
 
   engine::Ref<engine::Menu> stopMenu;
   engine::Ref<engine::Label> toolCount;

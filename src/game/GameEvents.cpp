@@ -7,6 +7,10 @@
 #include "actors/BulletsCR.h"
 #include "actors/Pao.h"
 #include "bonus/HideGameCR.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
 #include "game/GameCR.h"
 #include "game/GameUpSprite.h"
 #include "game/PageScrollLayer.h"
@@ -14,8 +18,10 @@
 #include "level/TargetCR.h"
 #include "pieces/LevelRules.h"
 #include "progress/State.h"
+#include "shell/EventManager.h"
 #include "shell/Events.h"
 #include "shell/Score.h"
+#include "shell/Screen.h"
 
 void GameCR::get(const std::string& text) {
   int code = -1;
@@ -88,6 +94,45 @@ void GameCR::addScore(engine::Vec2 point, int n) {
 void GameCR::pause() {
   if (!holdLevel()) return;
   gameUpSprite->showPause();
+}
+
+void GameCR::offerStopWatching() {
+  // A decided level's overlays keep their own buttons; a bonus board on the
+  // way belongs to the run.
+  if (stopOffer || isOver || isPaused) return;
+  // The whole game holds rather than the level: the level's own pause would
+  // start its settle checks afresh and step the run differently from the
+  // recording.
+  auto& director = engine::Director::getInstance();
+  director.pause();
+  const float w = static_cast<float>(State::sWidth), h = static_cast<float>(State::sHeight);
+  auto offer = engine::Node::create();
+  auto panel = engine::Sprite::create("tool_tip_bg.png");
+  panel->setPosition(w / 2, h / 2 + 60);
+  auto text = engine::Label::create("停止观看回放？", "Hei", 19);
+  text->setColor({87, 36, 9});
+  text->setPosition(134, 30);
+  panel->addChild(text);
+  offer->addChild(panel);
+  auto stop =
+      engine::MenuItem::create("btn_stop_menu.png", "btn_stop_menu.png", [this](engine::MenuItem*) {
+        engine::Director::getInstance().resume();
+        eventManager->send(event::SetSound, sound::Title, event::kToSprites);
+        eventManager->send(event::ChangeMain, screenPayload(Screen::LevelMenu), event::kToLayers);
+      });
+  stop->setPosition(w / 2 - 60, h / 2 - 30);
+  auto goOn = engine::MenuItem::create("btn_stop_close.png", "btn_stop_close.png",
+                                       [this](engine::MenuItem*) {
+                                         engine::Director::getInstance().resume();
+                                         stopOffer->removeFromParent(true);
+                                         stopOffer = nullptr;
+                                       });
+  goOn->setPosition(w / 2 + 60, h / 2 - 30);
+  auto menu = engine::Menu::create(stop, goOn);
+  menu->setPosition(0, 0);
+  offer->addChild(menu);
+  stopOffer = offer;
+  addChild(offer, 100);
 }
 
 bool GameCR::holdLevel() {

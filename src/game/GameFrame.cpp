@@ -23,6 +23,7 @@
 using namespace tuning;
 
 void GameCR::update(float /*dt*/) {
+  ++stepsRun;
   world->Step(kStep, 8, 1);
   // Whatever asked to leave inside the step goes now, before anything reads the world.
   bodies->sweep();

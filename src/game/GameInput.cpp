@@ -9,6 +9,7 @@
 #include "actors/MyContactListener.h"
 #include "game/GameCR.h"
 #include "game/PageScrollLayer.h"
+#include "game/ReplayWatch.h"
 #include "level/TargetCR.h"
 #include "pieces/PieceFactory.h"
 #include "pieces/Units.h"
@@ -116,7 +117,7 @@ int GameCR::noteFingers(const std::vector<engine::Touch*>& touches, bool down) {
           std::find_if(fingers.begin(), fingers.end(), [](const Finger& f) { return f.id < 0; });
     if (known == fingers.end()) continue;
     known->id = t->getID();
-    known->at = t->getLocation();
+    known->at = touchAt(*t);
   }
   return fingersDown();
 }
@@ -136,10 +137,76 @@ float GameCR::fingerGap() const {
   return (fingers[0].at / units::kPointsPerMetre).distance(fingers[1].at / units::kPointsPerMetre);
 }
 
+engine::Vec2 GameCR::touchAt(const engine::Touch& t) {
+  return replay::snap(t.getLocation());
+}
+
+void GameCR::noteTouch(const engine::Touch& t, replay::Phase phase) {
+  if (watch) return;
+  // A finger that goes down during a flight may steer the bottle.
+  const bool exact = phase == replay::Phase::Down && isFlying;
+  for (std::size_t slot = 0; slot < fingers.size(); ++slot) {
+    if (fingers[slot].id != t.getID()) continue;
+    if (run.events.size() < replay::kMaxEvents)
+      run.events.push_back(
+          {stepsRun, static_cast<int>(slot), phase, exact ? t.getLocation() : touchAt(t), exact});
+    return;
+  }
+}
+
+void GameCR::playTouch(const replay::TouchEvent& e) {
+  engine::Touch touch(e.finger, e.at);
+  const std::vector<engine::Touch*> touches{&touch};
+  switch (e.phase) {
+    case replay::Phase::Down:
+      takeBegan(touches);
+      break;
+    case replay::Phase::Move:
+      takeMoved(touches);
+      break;
+    case replay::Phase::Up:
+      takeEnded(touches);
+      break;
+    case replay::Phase::Cancel:
+      takeCancelled(touches);
+      break;
+  }
+}
+
 void GameCR::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
+  if (watch) {
+    if (isSetUp) offerStopWatching();
+    return;
+  }
+  takeBegan(touches);
+}
+
+void GameCR::ccTouchesMoved(const std::vector<engine::Touch*>& touches) {
+  if (!watch) takeMoved(touches);
+}
+
+void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {
+  if (!watch) takeEnded(touches);
+}
+
+void GameCR::ccTouchesCancelled(const std::vector<engine::Touch*>& touches) {
+  if (!watch) takeCancelled(touches);
+}
+
+void GameCR::takeBegan(const std::vector<engine::Touch*>& touches) {
   if (!isSetUp) return;
   const int before = fingersDown();
-  if (before < 2 && noteFingers(touches, true) == 2) {
+  const int now = before < 2 ? noteFingers(touches, true) : before;
+  // A pinch starts from where the other finger is now, which its moves that
+  // a run leaves out may have changed: the run gets that place first.
+  if (before == 1 && now == 2 && !watch)
+    for (std::size_t slot = 0; slot < fingers.size(); ++slot)
+      if (fingers[slot].id >= 0 && fingers[slot].id != touches[0]->getID() &&
+          run.events.size() < replay::kMaxEvents)
+        run.events.push_back(
+            {stepsRun, static_cast<int>(slot), replay::Phase::Move, fingers[slot].at, false});
+  for (const engine::Touch* t : touches) noteTouch(*t, replay::Phase::Down);
+  if (before < 2 && now == 2) {
     pinchStartDistance = fingerGap();
     // The finger already down gives up its pull or swipe: lifting it after
     // the pinch neither throws nor scrolls.
@@ -150,7 +217,7 @@ void GameCR::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
     return;
   }
   if (before == 2 || touches.size() != 1) return;
-  const engine::Vec2 l = touches[0]->getLocation();
+  const engine::Vec2 l = touchAt(*touches[0]);
   if (isFailing) {
     touchStartX = static_cast<int>(l.x);
     touchMode = 2;
@@ -183,13 +250,17 @@ void GameCR::ccTouchesBegan(const std::vector<engine::Touch*>& touches) {
   }
   if (canGoPoint) {
     canGoPoint = false;
-    bottleGoPoint(p);
+    // The steering tap is taken where the finger is, off the grid: a run
+    // keeps its place exactly.
+    bottleGoPoint(worldLayer->convertToNodeSpace(touches[0]->getLocation()));
   }
 }
 
-void GameCR::ccTouchesMoved(const std::vector<engine::Touch*>& touches) {
+void GameCR::takeMoved(const std::vector<engine::Touch*>& touches) {
   if (!isSetUp) return;
   if (noteFingers(touches, false) == 2) {
+    // Every step of a pinch counts: each one zooms.
+    for (const engine::Touch* t : touches) noteTouch(*t, replay::Phase::Move);
     pinchDistance = fingerGap();
     const float half = static_cast<float>(State::sWidth / 2);
     if (pinchStartDistance > pinchDistance) {
@@ -206,16 +277,25 @@ void GameCR::ccTouchesMoved(const std::vector<engine::Touch*>& touches) {
   }
   if (touches.size() != 1 || touchMode != 1 || !isAiming) return;
   if (!bulletsCR->currentBody) return;
-  const engine::Vec2 pull = convertToNodeSpace(touches[0]->getLocation()) - touchDownPoint;
+  const engine::Vec2 pull = convertToNodeSpace(touchAt(*touches[0])) - touchDownPoint;
   // Until the finger leaves a tap's slop the bottle stays in the resting hand.
   if (!isPulling && pull.length() <= kTapSlop) return;
+  // The first move of a pull starts the zoom-out and one that finds the view
+  // elsewhere moves it again; the others only turn the arm until the release
+  // aims anew, so a run keeps a few of them to show the pull.
+  if (!isPulling || targetScale != 0.5f || targetY != 0 ||
+      stepsRun - lastMoveStep >= kMoveSpacing) {
+    noteTouch(*touches[0], replay::Phase::Move);
+    lastMoveStep = stepsRun;
+  }
   isPulling = true;
   targetScale = 0.5f;
   targetY = 0;
   aimAt(aimForPull(pull / touchDownScale));
 }
 
-void GameCR::ccTouchesCancelled(const std::vector<engine::Touch*>& touches) {
+void GameCR::takeCancelled(const std::vector<engine::Touch*>& touches) {
+  for (const engine::Touch* t : touches) noteTouch(*t, replay::Phase::Cancel);
   forgetFingers(touches);
   if (!isSetUp) return;
   // The system took the finger (a gesture, a notification): the player did
@@ -225,8 +305,9 @@ void GameCR::ccTouchesCancelled(const std::vector<engine::Touch*>& touches) {
   touchMode = 0;
 }
 
-void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {
+void GameCR::takeEnded(const std::vector<engine::Touch*>& touches) {
   const bool pinching = fingersDown() == 2;
+  for (const engine::Touch* t : touches) noteTouch(*t, replay::Phase::Up);
   forgetFingers(touches);
   if (!isSetUp) return;
   if (pinching) {
@@ -234,7 +315,7 @@ void GameCR::ccTouchesEnded(const std::vector<engine::Touch*>& touches) {
     return;
   }
   if (touches.size() != 1) return;
-  const engine::Vec2 l = touches[0]->getLocation();
+  const engine::Vec2 l = touchAt(*touches[0]);
   if (touchMode == 2) {
     const int swipe = static_cast<int>(l.x) - touchStartX;
     if (swipe < -20) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "game/GameCR.h"
 #include "game/PauseCR.h"
 #include "results/FailCR.h"
 #include "results/WinCross.h"
@@ -12,7 +13,8 @@
 
 GameUpSprite::GameUpSprite() = default;
 
-void GameUpSprite::initUp(GameCR* /*game*/) {
+void GameUpSprite::initUp(GameCR* gameScreen) {
+  game = gameScreen;
   eventManager = EventManager::instance();
   eventManager->addReg(event::HelpClose, this);
 }
@@ -45,6 +47,7 @@ void GameUpSprite::showWinCross(int score) {
   clearSprite();
   auto win = engine::make<WinCross>();
   win->initScore(score);
+  if (game) win->setShareLink(game->shareLink());
   addChild(win);
 }
 

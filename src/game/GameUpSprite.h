@@ -26,4 +26,6 @@ class GameUpSprite : public SpriteContainer {
 
  private:
   EventManager* eventManager = nullptr;
+  // The screen this overlay layer belongs to (its parent), for the run's link.
+  GameCR* game = nullptr;
 };

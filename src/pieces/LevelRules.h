@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace rules {
 
@@ -24,6 +25,30 @@ constexpr bool isBonusLevel(int level) {
 constexpr int bonusSlot(int level) {
   const auto* at = std::find(kBonusLevels.begin(), kBonusLevels.end(), level);
   return at == kBonusLevels.end() ? 0 : static_cast<int>(at - kBonusLevels.begin()) + 1;
+}
+
+// Whether the selection screen lets a player fill the three slots so: kinds
+// the mission offers (the plain bottle and the mission's own special; mission 4
+// all of them), the limited kinds once each.
+constexpr bool bottlesAllowed(int mission, std::span<const int> bottles) {
+  if (bottles.size() != 3) return false;
+  int count[5] = {0, 0, 0, 0, 0};
+  for (int kind : bottles) {
+    if (kind < 1 || kind > 4) return false;
+    ++count[kind];
+  }
+  if (mission >= 1 && mission <= 3) {
+    const int special = mission + 1;
+    for (int kind = 2; kind <= 4; ++kind)
+      if (count[kind] > (kind == special ? 1 : 0)) return false;
+    return true;
+  }
+  if (mission == 4) {
+    for (int kind = 1; kind <= 4; ++kind)
+      if (count[kind] > 1) return false;
+    return true;
+  }
+  return false;
 }
 
 // A bottle is a disc of 8.5 points; the tool bottle is lighter.

@@ -111,7 +111,10 @@ std::string defaultCrossScore() {
   return out;
 }
 
+int watchers = 0;
+
 void save(std::string_view key, const std::string& value) {
+  if (watchers > 0) return;
   auto& store = engine::SettingsStore::shared();
   store.setString(key, value);
   store.flush();
@@ -318,4 +321,38 @@ void State::resetForRun() {
   hideScoreArray.clear();
   toolArray.clear();
   selectedArray.clear();
+}
+
+State::Watching::Watching()
+    : crossArray_(crossArray),
+      crossScoreArray_(crossScoreArray),
+      missionScoreArray_(missionScoreArray),
+      hideScoreArray_(hideScoreArray),
+      toolArray_(toolArray),
+      selectedArray_(selectedArray),
+      nowMissionNum_(nowMissionNum),
+      nowCrossNum_(nowCrossNum),
+      passCrossNum_(passCrossNum),
+      passMissionNum_(passMissionNum),
+      allScore_(allScore) {
+  ++watchers;
+}
+
+State::Watching::~Watching() {
+  --watchers;
+  crossArray = crossArray_;
+  crossScoreArray = crossScoreArray_;
+  missionScoreArray = missionScoreArray_;
+  hideScoreArray = hideScoreArray_;
+  toolArray = toolArray_;
+  selectedArray = selectedArray_;
+  nowMissionNum = nowMissionNum_;
+  nowCrossNum = nowCrossNum_;
+  passCrossNum = passCrossNum_;
+  passMissionNum = passMissionNum_;
+  allScore = allScore_;
+}
+
+bool State::isWatching() {
+  return watchers > 0;
 }

@@ -62,6 +62,23 @@ class State {
   // Back to the values of a fresh run (tests, and the headless driver).
   static void resetForRun();
 
+  // While one lives, someone else's run is being watched: nothing reaches the
+  // store, and when it ends the record in memory is put back as it was, so
+  // the player's progress, scores and tools are untouched.
+  class Watching {
+   public:
+    Watching();
+    ~Watching();
+    Watching(const Watching&) = delete;
+    Watching& operator=(const Watching&) = delete;
+
+   private:
+    std::vector<int> crossArray_, crossScoreArray_, missionScoreArray_, hideScoreArray_, toolArray_,
+        selectedArray_;
+    int nowMissionNum_, nowCrossNum_, passCrossNum_, passMissionNum_, allScore_;
+  };
+  static bool isWatching();
+
   // The saves made while it lives are one commit: a won level's score,
   // passed count and mission total reach the file together or not at all.
   class SaveGroup {

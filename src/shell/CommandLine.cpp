@@ -10,6 +10,7 @@
 
 #include "InstallLayout.h"
 #include "engine/Random.h"
+#include "shell/ReplayLink.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ std::string usageText() {
   return "usage: dunvel [--window WxH] [--fullscreen] [--data-dir DIR] [--assets DIR]\n"
          "              [--notice-url URL] [--no-notice] [--seed N] [--headless]\n"
          "              [--script FILE] [--play M-L] [--bottles a,b,c] [--autoplay]\n"
-         "              [--print-settings] [--stats] [--bench M-L] [--help] [--version]\n"
+         "              [--print-settings] [--stats] [--bench M-L] [--replay LINK]\n"
+         "              [--help] [--version]\n"
          "  --window WxH      window size in pixels (default 800x480)\n"
          "  --fullscreen      fill the screen\n"
          "  --data-dir DIR    where settings.db is kept\n"
@@ -82,10 +84,13 @@ std::string usageText() {
          "  --play M-L        open mission M (1-4) level L (1-13) directly\n"
          "  --bottles a,b,c   the three bottles for --play, each 1-4 (default 1,1,1)\n"
          "  --autoplay        play the recorded solutions level after level (from --play's level)\n"
+         "                    and print the replay link of each level won\n"
          "  --print-settings  print the stored settings as key=value and exit\n"
          "  --stats           on exit, print frame time p50/p95/max and CPU use\n"
          "  --bench M-L       time the game frame of level M-L from its recorded first\n"
          "                    throw on, print the figures and exit (implies --headless)\n"
+         "  --replay LINK     watch the run of a shared replay link; headless, print\n"
+         "                    its level, score and verdict and exit (the record is not touched)\n"
          "  --help            print this text and exit\n"
          "  --version         print the version and exit\n"
          "Esc goes back (it quits on the home screen), F11 toggles fullscreen.\n"
@@ -107,7 +112,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     const std::string& flag = args[i];
     auto takesValue = flag == "--window" || flag == "--data-dir" || flag == "--assets" ||
                       flag == "--notice-url" || flag == "--seed" || flag == "--script" ||
-                      flag == "--play" || flag == "--bottles" || flag == "--bench";
+                      flag == "--play" || flag == "--bottles" || flag == "--bench" ||
+                      flag == "--replay";
     std::string value;
     if (takesValue) {
       if (i + 1 >= args.size()) return fail(flag + " needs a value");
@@ -173,6 +179,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         return fail("--bench: expected M-L with mission 1-4 and level 1-13, got '" + value + "'");
       }
       o.headless = true;
+    } else if (flag == "--replay") {
+      replay::Run run;
+      std::string why;
+      if (!replay::decode(value, run, why)) return fail("--replay: " + why);
+      o.replayLink = value;
     } else {
       return fail("unknown option '" + flag + "'");
     }
@@ -182,6 +193,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     return fail("--no-notice and --notice-url exclude each other");
   if (o.benchMission && (o.autoplay || !o.script.empty()))
     return fail("--bench plays alone: not with --autoplay or --script");
+  if (!o.replayLink.empty() && (o.autoplay || !o.script.empty() || o.benchMission || o.playMission))
+    return fail("--replay plays alone: not with --autoplay, --script, --bench or --play");
   return result;
 }
 

@@ -6,10 +6,12 @@ namespace {
 
 constexpr const char* kNoticeUrl = "http://notice.dunvel.example/pushinfo.asp";
 constexpr long kNoticeTimeoutMs = 20000;
+constexpr const char* kReplayBaseUrl = "https://play.dunvel.example/";
 
 struct Values {
   std::string noticeUrl = kNoticeUrl;
   long noticeTimeoutMs = kNoticeTimeoutMs;
+  std::string replayBaseUrl = kReplayBaseUrl;
 };
 
 Values& values() {
@@ -30,6 +32,13 @@ long Config::noticeTimeoutMs() {
 }
 void Config::setNoticeTimeoutMs(long ms) {
   values().noticeTimeoutMs = ms > 0 ? ms : 1;
+}
+
+const std::string& Config::replayBaseUrl() {
+  return values().replayBaseUrl;
+}
+void Config::setReplayBaseUrl(std::string url) {
+  values().replayBaseUrl = std::move(url);
 }
 
 const std::string& Config::productPage() {

@@ -26,6 +26,10 @@ class Config {
   // Host of the share pictures; the caller adds "/images/weiboc.jpg" and the like.
   static const std::string& sharePictureHost();
 
+  // The page a shared replay link opens; the link adds "#replay=" and the run.
+  static const std::string& replayBaseUrl();
+  static void setReplayBaseUrl(std::string url);
+
   // Back to the built-in values.
   static void reset();
 };

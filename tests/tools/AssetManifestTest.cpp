@@ -127,6 +127,7 @@ std::vector<std::string> expectedNames() {
                                 "btn_stop_sound2.png",
                                 "btn_tool_exchange1.png",
                                 "btn_tool_exchange2.png",
+                                "btn_replay_link.png",
                                 "win_cross_weibo.png",
                                 "win_mission_weibo.png",
                                 "hide_cross_guai1_1.png",

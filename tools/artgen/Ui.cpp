@@ -249,6 +249,8 @@ void makeButtons(const std::string& out) {
   // Result screens: replay/close 63 px apart on the mission screen.
   save(out, "btn_fail_replay.png", {58, 62, kOrange, Glyph::Replay});
   save(out, "btn_fail_close.png", {58, 62, kRed, Glyph::Close});
+  // Level cleared: the replay link, left of replay and close (w - 215, 70).
+  save(out, "btn_replay_link.png", {58, 62, kBlue, Glyph::Share});
   save(out, "win_cross_weibo.png", {100, 48, kRed, Glyph::Share, "分享"});
   save(out, "win_mission_weibo.png", {100, 48, kPink, Glyph::Follow, "关注"});
   save(out, "btn_pic.png", {110, 50, kBlue, Glyph::Camera, "保存"});

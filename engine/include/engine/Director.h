@@ -67,6 +67,13 @@ class Director {
   // stage. Thread-safe.
   void postToMainThread(std::function<void()> fn);
 
+  // Called at the start of every frame that runs the scheduler, before it:
+  // where a recorded run feeds its touches, so they land exactly where a
+  // finger's would (between frames, ahead of the updates and timers). One
+  // feed at a time; an empty function removes it, but never from inside the
+  // feed itself.
+  void setInputFeed(std::function<void()> feed) { inputFeed_ = std::move(feed); }
+
   // Touch input, in the scene's points (origin bottom-left). The backend feeds
   // SDL's events here; the headless driver and tests inject directly. Each
   // call is dispatched at once (menus first, then touch-enabled layers).
@@ -119,6 +126,7 @@ class Director {
   bool sceneChanged_ = true;
   std::uint32_t viewLayout_ = 1;
   std::unique_ptr<State> state_;
+  std::function<void()> inputFeed_;
 };
 
 }  // namespace engine

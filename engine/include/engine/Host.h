@@ -18,6 +18,13 @@ class HostShell {
   bool openURL(std::string_view url);
   const std::string& lastOpenedURL() const { return lastURL_; }
 
+  // Hands a web address to the user: the system's share sheet where the
+  // host has one (a browser's navigator.share), else the clipboard. A run
+  // without a display keeps it in lastSharedLink() only, as if copied.
+  enum class Shared { Sheet, Clipboard, Failed };
+  Shared shareLink(std::string_view url);
+  const std::string& lastSharedLink() const { return lastShared_; }
+
   bool canSaveScreen() const { return true; }
   // Writes a PNG of the last drawn frame into the user's pictures folder
   // (picturesFolder()); a run without a display writes into the data folder
@@ -56,6 +63,7 @@ class HostShell {
   std::string dataDir_;
   std::string pictureName_ = "screen";
   std::string lastURL_;
+  std::string lastShared_;
   std::string lastSaved_;
   std::string lastMessage_;
   std::string lastTitle_;

@@ -17,6 +17,9 @@ EM_JS(int, journalSize, (),
 EM_JS(void, journalCopy, (char* out, int size),
       { stringToUTF8(Module.dunvelJournalText ? Module.dunvelJournalText() : "", out, size); });
 
+EM_JS(int, shareToPage, (const char* url),
+      { return Module.dunvelShareLink ? Module.dunvelShareLink(UTF8ToString(url)) : 0; });
+
 }  // namespace
 
 namespace engine::web {
@@ -32,6 +35,10 @@ std::string takeJournal() {
   journalCopy(text.data(), size + 1);
   text.resize(static_cast<std::size_t>(size));
   return text;
+}
+
+int shareLink(const std::string& url) {
+  return shareToPage(url.c_str());
 }
 
 void persistData() {

@@ -32,4 +32,8 @@ bool offerDownload(const std::string& path);
 // again: the player gave the screen back.
 void leaveFullscreen();
 
+// Hands a link to the user: 1 to the share sheet (navigator.share), 2 to the
+// clipboard, 0 when the browser took it nowhere.
+int shareLink(const std::string& url);
+
 }  // namespace engine::web

@@ -318,3 +318,31 @@ Module['dunvelOffer'] = function (path) {
     return 0;
   }
 };
+
+// A replay link leaves the page: the system's share sheet where there is one,
+// else the clipboard. 1 shared, 2 copied, 0 neither.
+Module['dunvelShareLink'] = function (url) {
+  try {
+    if (navigator.share) {
+      navigator.share({ url: url }).catch(function () {});
+      return 1;
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(url).catch(function (e) {
+        console.warn('link not copied:', e);
+      });
+      return 2;
+    }
+    // Pages served without a secure origin have no clipboard object.
+    var box = document.createElement('textarea');
+    box.value = url;
+    document.body.appendChild(box);
+    box.select();
+    var copied = document.execCommand('copy');
+    box.remove();
+    return copied ? 2 : 0;
+  } catch (e) {
+    console.warn('link not handed over:', e);
+    return 0;
+  }
+};

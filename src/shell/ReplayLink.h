@@ -1,0 +1,76 @@
+#pragma once
+// A won run as a link: the level, the bottles, the score it reached and every
+// touch the game screen took, stamped with the physics step it came before.
+//
+//   BASE#replay=1.<base64url>
+//
+// The number before the dot is the format, read before anything else, so a
+// later game can refuse or convert an old link. The bytes after it: the level
+// (one byte), the bottles (two bits each), the score, the touches (frame,
+// finger and phase in one number, then the position as a difference from the
+// touch before, in eighths of a point, or as two floats for a steering tap),
+// and a CRC-32 of all that. Every number
+// is bounded, so a damaged or hostile link is refused with a reason and never
+// plays a different game.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace replay {
+
+inline constexpr int kFormat = 1;
+
+// Touch positions are kept in eighths of a design point: finer than any
+// finger, and exact in a float, so what the game used is what the link holds.
+inline constexpr float kGrid = 8;
+engine::Vec2 snap(engine::Vec2 p);
+
+enum class Phase : std::uint8_t { Down, Move, Up, Cancel };
+
+struct TouchEvent {
+  // Physics steps run since the level started when the touch came.
+  int frame = 0;
+  // The game screen's finger slot (0 or 1).
+  int finger = 0;
+  Phase phase = Phase::Down;
+  engine::Vec2 at;  // design points, on the grid unless exact
+  // Kept to the bit: a tap that steers a flying bottle acts where the finger
+  // is, off the grid.
+  bool exact = false;
+};
+
+struct Run {
+  int mission = 0;
+  int level = 0;
+  std::array<int, 3> bottles{1, 1, 1};
+  int score = 0;
+  std::vector<TouchEvent> events;
+};
+
+// Bounds a link is held to.
+inline constexpr std::size_t kMaxLinkChars = 4096;
+inline constexpr std::size_t kMaxEvents = 1024;
+// Ten minutes of steps: longer than any level lasts.
+inline constexpr int kMaxFrame = 36000;
+inline constexpr int kMaxScore = 9999999;
+// The design area at its widest, with a margin a finger may stray into.
+inline constexpr float kMinX = -64, kMaxX = 1104, kMinY = -64, kMaxY = 544;
+
+// The text after "#replay=". The run must be valid (see check).
+std::string encode(const Run& run);
+// Reads a whole link or the text after "#replay="; on failure `error` says why
+// and `out` is left empty.
+bool decode(std::string_view link, Run& out, std::string& error);
+// Why `run` cannot be a link (empty when it can): the level, bottles, score,
+// frames, positions and the order of each finger's phases.
+std::string check(const Run& run);
+
+// The link to share: the base address (Config::replayBaseUrl) and the run.
+std::string linkFor(const Run& run);
+
+}  // namespace replay
