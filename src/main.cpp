@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -213,7 +214,7 @@ int runBench(const Options& options) {
   return kExitDone;
 }
 
-int runGame(const Options& options, ScriptDriver* script) {
+int runGame(const Options& options, ScriptDriver* script, const replay::Run* watched) {
   const std::string storePath = options.dataDir + "/settings.db";
   engine::StoreLock lock(storePath);
   if (!lock.held()) {
@@ -257,17 +258,9 @@ int runGame(const Options& options, ScriptDriver* script) {
   engine::Audio::getInstance().open();
   if (options.stats) app->enableStats();
 
-  replay::Run watched;
-  if (!options.replayLink.empty()) {
-    std::string why;
-    if (!replay::decode(options.replayLink, watched, why)) {
-      std::cerr << "dunvel: --replay: " << why << '\n';
-      return 2;
-    }
-  }
-  Main::launch(*app, options.autoplay              ? Main::RecordLoaded{}
-                     : !options.replayLink.empty() ? LevelPlayer::watchHook(watched)
-                                                   : playHook(options));
+  Main::launch(*app, options.autoplay ? Main::RecordLoaded{}
+                     : watched        ? LevelPlayer::watchHook(*watched)
+                                      : playHook(options));
   // A page hosting the game (the browser test) reads what `dump` and `state` write.
   engine::exposeToPage("scene", [] {
     engine::Director& director = engine::Director::getInstance();
@@ -282,8 +275,8 @@ int runGame(const Options& options, ScriptDriver* script) {
     Autoplay autoplay(*app, Autoplay::defaultSolutionDir(options.assetDir), !options.headless);
     code = autoplay.start(options.playMission ? options.playMission : 1,
                           options.playLevel ? options.playLevel : 1);
-  } else if (!options.replayLink.empty() && options.headless) {
-    code = reportReplay(*app, watched);
+  } else if (watched && options.headless) {
+    code = reportReplay(*app, *watched);
   } else if (!options.headless) {
     app->run();
   } else if (script) {
@@ -358,5 +351,20 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
   }
-  return runGame(options, script.get());
+  // A link is read before anything starts; a refused one starts nothing, but
+  // in a page, opened from the link, the game starts as usual and the page
+  // shows the reason.
+  std::optional<replay::Run> watched;
+  if (!options.replayLink.empty()) {
+    std::string why;
+    watched.emplace();
+    if (!replay::decode(options.replayLink, *watched, why)) {
+      std::cerr << "dunvel: --replay: " << why << '\n';
+      watched.reset();
+#ifndef __EMSCRIPTEN__
+      return 2;
+#endif
+    }
+  }
+  return runGame(options, script.get(), watched ? &*watched : nullptr);
 }

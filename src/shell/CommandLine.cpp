@@ -10,7 +10,6 @@
 
 #include "InstallLayout.h"
 #include "engine/Random.h"
-#include "shell/ReplayLink.h"
 
 namespace {
 
@@ -180,9 +179,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       }
       o.headless = true;
     } else if (flag == "--replay") {
-      replay::Run run;
-      std::string why;
-      if (!replay::decode(value, run, why)) return fail("--replay: " + why);
+      // Read by the game itself, which says why a link is refused.
+      if (value.empty()) return fail("--replay: empty link");
       o.replayLink = value;
     } else {
       return fail("unknown option '" + flag + "'");

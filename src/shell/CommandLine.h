@@ -31,7 +31,7 @@ struct Options {
   // instead of playing; 0: no --bench.
   int benchMission = 0;
   int benchLevel = 0;
-  // A shared run to watch (checked as it is read); empty: none.
+  // A shared run to watch; empty: none.
   std::string replayLink;
 };
 

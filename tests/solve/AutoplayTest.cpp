@@ -111,7 +111,7 @@ TEST(Autoplay, SaysWhyItStopped) {
   // A throw backwards, away from the structure, frees no cow.
   {
     std::ofstream out(solutions + "/1-03.txt");
-    out << "level 1-03\nbottles 1 1 1\nthrow 2.6 40 0\nscore 0\n";
+    out << "format 1\nlevel 1-03\nbottles 1 1 1\nthrow 2.6 40 0\nscore 0\n";
   }
   struct Case {
     int level, count;
