@@ -57,7 +57,9 @@ void GameUpSprite::showWin2() {
 
 void GameUpSprite::showWinMission() {
   clearSprite();
-  addChild(engine::make<WinMission>());
+  auto win = engine::make<WinMission>();
+  if (game) win->setShareLink(game->shareLink());
+  addChild(win);
 }
 
 void GameUpSprite::showFail(int n) {

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/Host.h"
-#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "progress/State.h"
+#include "results/ShareLinkButton.h"
 #include "shell/EventManager.h"
 #include "shell/Events.h"
 #include "shell/Screen.h"
@@ -64,45 +63,11 @@ void WinCross::restart() {
 
 void WinCross::weibo() {}
 
-void WinCross::setShareLink(std::string shared) {
-  link = std::move(shared);
+void WinCross::setShareLink(std::string link) {
   if (link.empty()) return;
   // Left of the replay and close buttons, the same size, on the same row.
-  auto item = engine::MenuItem::create(kLinkButton, kLinkButton,
-                                       [this](engine::MenuItem*) { shareLink(); });
-  item->setPosition(static_cast<float>(State::sWidth) - 215, 70);
-  auto menu = engine::Menu::create(item);
-  menu->setPosition(0, 0);
-  addChild(menu);
-}
-
-void WinCross::shareLink() {
-  switch (engine::HostShell::getInstance().shareLink(link)) {
-    case engine::HostShell::Shared::Sheet:
-      break;
-    case engine::HostShell::Shared::Clipboard:
-      toast("回放链接已复制");
-      break;
-    case engine::HostShell::Shared::Failed:
-      toast("回放链接没能复制");
-      break;
-  }
-}
-
-void WinCross::toast(const char* text) {
-  if (toastPanel) toastPanel->removeFromParent(true);
-  toastPanel = engine::Sprite::create("tool_tip_bg.png");
-  toastPanel->setPosition(static_cast<float>(State::sWidth / 2), 40);
-  auto label = engine::Label::create(text, "Hei", 19);
-  label->setColor({87, 36, 9});
-  label->setPosition(134, 30);
-  toastPanel->addChild(label);
-  addChild(toastPanel);
-  scheduleOnce(
-      "toast",
-      [this] {
-        if (toastPanel) toastPanel->removeFromParent(true);
-        toastPanel = nullptr;
-      },
-      kToastSeconds);
+  linkButton = engine::make<ShareLinkButton>(
+      std::move(link), engine::Vec2(static_cast<float>(State::sWidth) - 215, 70),
+      engine::Vec2(static_cast<float>(State::sWidth / 2), 40));
+  addChild(linkButton);
 }

@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 
 class EventManager;
+class ShareLinkButton;
 
 class WinCross : public engine::Sprite {
  public:
@@ -21,18 +22,9 @@ class WinCross : public engine::Sprite {
   // The link that replays the won run; with one, a small button left of the
   // two others shares it (empty: no button).
   void setShareLink(std::string link);
-  void shareLink();
-
-  static constexpr const char* kLinkButton = "btn_replay_link.png";
-  static constexpr float kToastSeconds = 2.0f;
-  // The line shown after the button, while it shows.
-  const engine::Sprite* getToast() const { return toastPanel.get(); }
+  const ShareLinkButton* getLinkButton() const { return linkButton.get(); }
 
  private:
-  // A short line over the bottom of the overlay that goes by itself.
-  void toast(const char* text);
-
   EventManager* eventManager = nullptr;
-  std::string link;
-  engine::Ref<engine::Sprite> toastPanel;
+  engine::Ref<ShareLinkButton> linkButton;
 };

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "progress/State.h"
+#include "results/ShareLinkButton.h"
 #include "shell/ButtonTable.h"
 #include "shell/Config.h"
 #include "shell/EventManager.h"
@@ -147,6 +148,16 @@ void WinMission::initBtn() {
   };
   auto menu = makeButtonMenu(this, kButtons);
   addChild(menu);
+}
+
+void WinMission::setShareLink(std::string link) {
+  if (link.empty()) return;
+  // On the row of the replay and close buttons, left of them, clear of the
+  // two share cards above.
+  linkButton =
+      engine::make<ShareLinkButton>(std::move(link), engine::Vec2(636, 47),
+                                    engine::Vec2(static_cast<float>(State::sWidth / 2), 40));
+  addChild(linkButton);
 }
 
 void WinMission::initScore() {

@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 
 class EventManager;
+class ShareLinkButton;
 
 class WinMission : public engine::Sprite {
  public:
@@ -32,6 +33,10 @@ class WinMission : public engine::Sprite {
   static std::string shareText();
 
   engine::Label* getShareLabel() const { return shareLabel.get(); }
+  // The link that replays the won run: a small button left of the replay
+  // button shares it (empty: no button).
+  void setShareLink(std::string link);
+  const ShareLinkButton* getLinkButton() const { return linkButton.get(); }
 
   // The share text's size, box and place (its centre) on the panel.
   static constexpr float kShareFontSize = 12;
@@ -42,4 +47,5 @@ class WinMission : public engine::Sprite {
   EventManager* eventManager = nullptr;
   engine::Ref<engine::Label> shareLabel;
   engine::Ref<engine::Sprite> saveTip;
+  engine::Ref<ShareLinkButton> linkButton;
 };

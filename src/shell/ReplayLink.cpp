@@ -1,7 +1,7 @@
 #include "shell/ReplayLink.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "pieces/LevelRules.h"
 #include "shell/Config.h"
@@ -40,7 +40,9 @@ int unzigzag(std::uint32_t v) {
 }
 
 void putFloat(std::vector<std::uint8_t>& out, float v) {
-  const auto bits = std::bit_cast<std::uint32_t>(v);
+  // memcpy rather than bit_cast: the browser build's library lacks it.
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
   for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
 }
 
@@ -129,7 +131,7 @@ class Reader {
       if (!byte(b)) return false;
       bits |= static_cast<std::uint32_t>(b) << (8 * k);
     }
-    out = std::bit_cast<float>(bits);
+    std::memcpy(&out, &bits, sizeof out);
     return true;
   }
 

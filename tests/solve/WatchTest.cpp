@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestKit.h"
 #include "actors/BulletsCR.h"
@@ -23,7 +24,9 @@
 #include "game/GameUpSprite.h"
 #include "pieces/PieceFactory.h"
 #include "progress/State.h"
+#include "results/ShareLinkButton.h"
 #include "results/WinCross.h"
+#include "results/WinMission.h"
 #include "screens/MenuCR.h"
 #include "shell/ReplayLink.h"
 
@@ -284,33 +287,54 @@ TEST_F(Watch, ATapOffersToStopAndGoingOnLeavesTheRunAsItWas) {
   }
 }
 
+// On the level-cleared overlay and on the mission-cleared one that a
+// mission's last level brings.
 TEST_F(Watch, TheLinkButtonHandsTheLinkOverAndSaysSo) {
-  freshRecord(1, 2);
-  const std::string link = win(load(1, 2));
-  ASSERT_FALSE(link.empty());
-  ASSERT_TRUE(player.frames(2));
-  GameCR* g = LevelPlayer::game();
-  auto* overlay = dynamic_cast<WinCross*>(g->gameUpSprite->getChildren().front().get());
-  ASSERT_NE(overlay, nullptr);
-  EXPECT_EQ(overlay->getToast(), nullptr);
-  ASSERT_TRUE(player.tapButton(*overlay, WinCross::kLinkButton));
-  EXPECT_EQ(engine::HostShell::getInstance().lastSharedLink(), link);
-  ASSERT_NE(overlay->getToast(), nullptr);
-  EXPECT_TRUE(overlay->getToast()->isVisible());
-  player.frames(LevelPlayer::framesFor(WinCross::kToastSeconds + 0.1));
-  EXPECT_EQ(overlay->getToast(), nullptr);
-  // The overlay's own buttons are still there and none is covered.
-  const engine::MenuItem* share = LevelPlayer::findButton(*overlay, WinCross::kLinkButton);
-  for (const char* name : {"btn_fail_replay.png", "btn_fail_close.png"}) {
-    const engine::MenuItem* other = LevelPlayer::findButton(*overlay, name);
-    ASSERT_NE(other, nullptr) << name;
-    EXPECT_FALSE(share->getBoundingBox().intersectsRect(other->getBoundingBox())) << name;
+  for (auto [level, buttons] :
+       {std::pair<int, std::vector<const char*>>{2, {"btn_fail_replay.png", "btn_fail_close.png"}},
+        std::pair<int, std::vector<const char*>>{
+            13,
+            {"btn_fail_replay.png", "btn_fail_close.png", "win_cross_weibo.png",
+             "win_mission_weibo.png", "btn_pic.png"}}}) {
+    SCOPED_TRACE(level);
+    freshRecord(1, level);
+    const std::string link = win(load(1, level));
+    ASSERT_FALSE(link.empty());
+    ASSERT_TRUE(player.frames(2));
+    GameCR* g = LevelPlayer::game();
+    engine::Node* overlay = g->gameUpSprite->getChildren().front().get();
+    const ShareLinkButton* button = nullptr;
+    if (auto* cross = dynamic_cast<WinCross*>(overlay)) button = cross->getLinkButton();
+    if (auto* mission = dynamic_cast<WinMission*>(overlay)) button = mission->getLinkButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(dynamic_cast<WinMission*>(overlay) != nullptr, level == 13);
+    EXPECT_EQ(button->getToast(), nullptr);
+    ASSERT_TRUE(player.tapButton(*overlay, ShareLinkButton::kPicture));
+    EXPECT_EQ(engine::HostShell::getInstance().lastSharedLink(), link);
+    ASSERT_NE(button->getToast(), nullptr);
+    EXPECT_TRUE(button->getToast()->isVisible());
+    player.frames(LevelPlayer::framesFor(ShareLinkButton::kToastSeconds + 0.1));
+    EXPECT_EQ(button->getToast(), nullptr);
+    // The overlay's own buttons are all there and none is covered.
+    // In screen points: the buttons sit in menus of their own.
+    auto onScreen = [](const engine::MenuItem& item) {
+      const engine::Rect b = item.getBoundingBox();
+      const engine::Vec2 at = item.getParent()->convertToWorldSpace(b.origin);
+      return engine::Rect(at.x, at.y, b.size.width, b.size.height);
+    };
+    const engine::Rect mine =
+        onScreen(*LevelPlayer::findButton(*overlay, ShareLinkButton::kPicture));
+    for (const char* name : buttons) {
+      const engine::MenuItem* other = LevelPlayer::findButton(*overlay, name);
+      ASSERT_NE(other, nullptr) << name;
+      EXPECT_FALSE(mine.intersectsRect(onScreen(*other))) << name;
+    }
   }
-
   // A run without a link (a spent tool) shows no button.
   auto bare = engine::make<WinCross>();
   bare->setShareLink("");
-  EXPECT_EQ(LevelPlayer::findButton(*bare, WinCross::kLinkButton), nullptr);
+  EXPECT_EQ(bare->getLinkButton(), nullptr);
+  EXPECT_EQ(LevelPlayer::findButton(*bare, ShareLinkButton::kPicture), nullptr);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 // the first frame under throttled networks is reported; the menus work on
 // the start pack alone while a level's pack arrives behind a bar; on hosts
 // with an ETag only, a Last-Modified only or neither, a full first visit
-// fetches each file once and then plays every mission offline. Any console
+// fetches each file once and then plays every mission offline. The
+// level-cleared overlay's link button copies the run's link, which a fresh
+// profile then watches to the same overlay, saving nothing. Any console
 // error or uncaught exception fails.
 // Usage: node tests/web/browser.mjs DIST_DIR SOURCE_DIR [SHOTS_DIR]
 // (DUNVEL_WEB_NODE names the folder where puppeteer-core was installed,
@@ -865,6 +867,82 @@ async function fullFirstVisit(validators) {
   host.close();
 }
 
+// The score the level-cleared overlay shows in its "wp" digit pictures.
+const shownScore = (tree) => Number([...nodes(tree)].filter((n) => /^wp\d\.png$/.test(n.image || ''))
+  .sort((a, b) => a.world[0] - b.world[0]).map((n) => n.image[2]).join(''));
+
+// Where the scene dump puts a button showing `picture` (design points), or null.
+const buttonAt = (tree, picture) => {
+  const n = [...nodes(tree)].find((x) => x.image === picture && x.visible !== false);
+  return n ? n.world : null;
+};
+
+// The level-cleared overlay's link button. The page here has no share sheet,
+// so the link goes to the clipboard and the game says so. Returns the link.
+async function shareLinkOfCleared() {
+  await page.evaluate(() => {
+    window.sharedLinks = [];
+    Object.defineProperty(navigator, 'share', { value: undefined, configurable: true });
+    navigator.clipboard.writeText = (text) => {
+      window.sharedLinks.push(text);
+      return Promise.resolve();
+    };
+  });
+  const at = buttonAt(await scene(), 'btn_replay_link.png');
+  check(at, 'no link button on the level-cleared overlay');
+  await tap(at);
+  await waitFor('the copied toast', (t) => [...nodes(t)].some((n) => n.text === '回放链接已复制'), 5);
+  const links = await page.evaluate(() => window.sharedLinks);
+  check(links.length === 1 && /#replay=1\.[A-Za-z0-9_-]+$/.test(links[0]), `no replay link copied: ${links}`);
+  const score = shownScore(await scene());
+  log('link copied:', links[0], `(${links[0].length} characters), score ${score}`);
+  return { link: links[0], score };
+}
+
+// The link shared above, opened in a browser profile that never played: the
+// level plays the run through the game at real speed and the usual overlay
+// follows, with nothing saved; a tap while watching offers to stop; a damaged
+// link says why and the game starts as usual.
+async function watchSharedLink({ link, score }) {
+  const context = await browser.createBrowserContext();
+  await openPage({ width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true, isMobile: true }, context);
+  const hash = link.slice(link.indexOf('#'));
+  await page.goto(`${pageUrl}&sw=0${hash}`);
+  await waitForScreen('GameCR', 30);
+  const started = Date.now();
+  let tree = await waitForScreen('WinCross', 60);
+  log('the shared run won again in', ((Date.now() - started) / 1000).toFixed(1), 's');
+  check(shownScore(tree) === score, `the watched run shows ${shownScore(tree)}, the player's ${score}`);
+  await sleep(1000);
+  await page.screenshot({ path: path.join(shots, 'replay-cleared-800x480.png') });
+  await tap(buttonAt(tree, 'btn_fail_close.png'));
+  tree = await waitForScreen('MenuCR');
+  check(enabledOf(tree, 'btn_menu_cross_item2.png') === false, 'watching the run opened level 2');
+  const state = await page.evaluate(() => Module.ask('state'));
+  log('record after watching:', state.replace(/\s+/g, ' ').slice(0, 160));
+
+  await page.goto(`${pageUrl}&sw=0&again=1${hash}`);
+  await waitForScreen('GameCR', 30);
+  await sleep(1500);
+  await tap([400, 300]);
+  tree = await waitFor('the offer to stop', (t) => buttonAt(t, 'btn_stop_menu.png'), 5);
+  await page.screenshot({ path: path.join(shots, 'replay-stop-800x480.png') });
+  await tap(buttonAt(tree, 'btn_stop_menu.png'));
+  await waitForScreen('MenuCR');
+  log('a tap while watching offered to stop; stopped');
+
+  await page.goto(`${pageUrl}&sw=0&bad=1#replay=1.AAAAAAAAAAAA`);
+  await waitForScreen('HomeCR', 30);
+  const said = await page.evaluate(() => {
+    const n = document.getElementById('replay-refused');
+    return n ? n.textContent : '';
+  });
+  check(/回放链接打不开：.*damaged/.test(said), `a damaged link said "${said}"`);
+  log('a damaged link:', said);
+  await page.close();
+  await context.close();
+}
+
 const enabledOf = (tree, picture) => {
   const n = [...nodes(tree)].find((x) => x.image === picture);
   return n ? n.enabled : undefined;
@@ -936,6 +1014,7 @@ try {
   await sleep(1000);
   await page.screenshot({ path: path.join(shots, 'cleared-800x480.png') });
   log('level cleared');
+  const shared = await shareLinkOfCleared();
   check(await page.evaluate(() => window.mouseCopies) === 0, 'touches came with mouse copies');
   const stats = await page.evaluate(() => Module.ask('stats'));
   log('frames so far:', stats);
@@ -997,6 +1076,7 @@ try {
   for (const validators of [['etag'], ['last-modified'], []]) await fullFirstVisit(validators);
   await closedTabKeepsTheWin();
   await oneGameAtATime();
+  await watchSharedLink(shared);
 } catch (e) {
   failures.push(e.message);
 }
