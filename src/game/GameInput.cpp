@@ -252,7 +252,7 @@ void GameCR::takeBegan(const std::vector<engine::Touch*>& touches) {
     canGoPoint = false;
     // The steering tap is taken where the finger is, off the grid: a run
     // keeps its place exactly.
-    bottleGoPoint(worldLayer->convertToNodeSpace(touches[0]->getLocation()));
+    bottleGoPoint(worldLayer->convertToNodeSpace(replay::keepInBounds(touches[0]->getLocation())));
   }
 }
 

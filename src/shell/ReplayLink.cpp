@@ -1,5 +1,6 @@
 #include "shell/ReplayLink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -147,8 +148,14 @@ bool inBounds(engine::Vec2 p) {
 
 }  // namespace
 
+engine::Vec2 keepInBounds(engine::Vec2 p) {
+  // NaN, which no touch should be, goes to a corner rather than through.
+  return {p.x >= kMinX ? std::min(p.x, kMaxX) : kMinX, p.y >= kMinY ? std::min(p.y, kMaxY) : kMinY};
+}
+
 engine::Vec2 snap(engine::Vec2 p) {
-  return {std::round(p.x * kGrid) / kGrid, std::round(p.y * kGrid) / kGrid};
+  const engine::Vec2 in = keepInBounds(p);
+  return {std::round(in.x * kGrid) / kGrid, std::round(in.y * kGrid) / kGrid};
 }
 
 std::string check(const Run& run) {
@@ -193,8 +200,9 @@ std::string encode(const Run& run) {
       putFloat(bytes, e.at.x);
       putFloat(bytes, e.at.y);
       // The next difference starts from the grid point nearest.
-      x = gridOf(e.at.x);
-      y = gridOf(e.at.y);
+      const engine::Vec2 near = keepInBounds(e.at);
+      x = gridOf(near.x);
+      y = gridOf(near.y);
       continue;
     }
     const int ex = gridOf(e.at.x), ey = gridOf(e.at.y);

@@ -28,6 +28,11 @@ inline constexpr int kFormat = 1;
 // Touch positions are kept in eighths of a design point: finer than any
 // finger, and exact in a float, so what the game used is what the link holds.
 inline constexpr float kGrid = 8;
+// The design area at its widest with the bars a window may add beside it; a
+// touch farther out (a desktop window of any shape) is taken at its edge.
+inline constexpr float kMinX = -512, kMaxX = 1312, kMinY = -256, kMaxY = 736;
+engine::Vec2 keepInBounds(engine::Vec2 p);
+// keepInBounds, then onto the grid.
 engine::Vec2 snap(engine::Vec2 p);
 
 enum class Phase : std::uint8_t { Down, Move, Up, Cancel };
@@ -58,8 +63,6 @@ inline constexpr std::size_t kMaxEvents = 1024;
 // Ten minutes of steps: longer than any level lasts.
 inline constexpr int kMaxFrame = 36000;
 inline constexpr int kMaxScore = 9999999;
-// The design area at its widest, with a margin a finger may stray into.
-inline constexpr float kMinX = -64, kMaxX = 1104, kMinY = -64, kMaxY = 544;
 
 // The text after "#replay=". The run must be valid (see check).
 std::string encode(const Run& run);

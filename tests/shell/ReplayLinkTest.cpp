@@ -92,6 +92,9 @@ TEST(ReplayLink, PositionsSnapToEighthsOfAPoint) {
       {{-0.06f, 0.0626f}, {0.0f, 0.125f}},
       {{1039.99f, 479.94f}, {1040.0f, 480.0f}},
       {{-12.5625f, 7.1875f}, {-12.625f, 7.25f}},  // halves round away from zero
+      // Far out in a window's bars: at the edge a run can hold.
+      {{-3000.3f, 9000}, {replay::kMinX, replay::kMaxY}},
+      {{1e30f, -1e30f}, {replay::kMaxX, replay::kMinY}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(replay::snap(c.in), c.out) << c.in.x << "," << c.in.y;
@@ -123,12 +126,23 @@ TEST(ReplayLink, OutOfRangeRunsAreRefusedWithTheirReason) {
       {"score past the limit", [](LinkRun& r) { r.score = replay::kMaxScore + 1; }, "score"},
       {"touch far off screen",
        [](LinkRun& r) {
-         r.events[2].at = {5000, 240};
+         r.events[2].at = {1400, 240};
        },
        "off the screen"},
       {"touch below the screen",
        [](LinkRun& r) {
-         r.events[2].at = {100, -65};
+         r.events[2].at = {100, -257};
+       },
+       "off the screen"},
+      // A steering tap is kept to the bit, and checked all the same.
+      {"a steering tap at no number",
+       [](LinkRun& r) {
+         r.events[5].at = {NAN, 300};
+       },
+       "off the screen"},
+      {"a steering tap past the edge",
+       [](LinkRun& r) {
+         r.events[5].at = {1312.01f, 300};
        },
        "off the screen"},
       {"frame past ten minutes", [](LinkRun& r) { r.events.back().frame = replay::kMaxFrame + 1; },
