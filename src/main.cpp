@@ -118,10 +118,10 @@ int reportReplay(engine::Application& app, const replay::Run& run) {
                                       : "not decided");
   if (won && score == run.score) {
     std::printf(", as recorded\n");
-    return 0;
+    return kExitDone;
   }
   std::printf("; the link says it won with %d\n", run.score);
-  return 1;
+  return kExitRunFailed;
 }
 
 // Opens the chosen level once the progress record is complete.
@@ -362,7 +362,7 @@ int main(int argc, char** argv) {
       std::cerr << "dunvel: --replay: " << why << '\n';
       watched.reset();
 #ifndef __EMSCRIPTEN__
-      return 2;
+      return kExitUsage;
 #endif
     }
   }
