@@ -1,6 +1,7 @@
-# Every picture, sheet and sound is drawn at build time by dunvel_artgen, in
-# groups, so that a change to one source redraws only its group. A stamp per
-# group records that the group is complete.
+# Every picture, sheet and sound is drawn at build time, in groups, each by
+# its own program (tools/artgen), so that a change to one group's source
+# redraws only that group. A stamp per group records that the group is
+# complete.
 if(NOT DUNVEL_ASSETS_DIR)
   set(_stamps "${CMAKE_BINARY_DIR}/asset-stamps")
   file(MAKE_DIRECTORY "${_stamps}" "${DUNVEL_ASSETS_OUT}")
@@ -42,9 +43,9 @@ if(NOT DUNVEL_ASSETS_DIR)
   foreach(group backgrounds ui characters sounds fonts)
     add_custom_command(
       OUTPUT "${_stamps}/${group}.stamp"
-      COMMAND ${_run} $<TARGET_FILE:dunvel_artgen> ${group} "${DUNVEL_ASSETS_OUT}" ${_extra_${group}}
+      COMMAND ${_run} $<TARGET_FILE:dunvel_artgen_${group}> "${DUNVEL_ASSETS_OUT}" ${_extra_${group}}
       COMMAND ${CMAKE_COMMAND} -E touch "${_stamps}/${group}.stamp"
-      DEPENDS dunvel_artgen ${_sources_${group}}
+      DEPENDS dunvel_artgen_${group} ${_sources_${group}}
       WORKING_DIRECTORY "${_art}"
       COMMENT "Drawing the ${group}"
       VERBATIM)
@@ -65,8 +66,8 @@ if(NOT DUNVEL_ASSETS_DIR)
     add_custom_command(
       OUTPUT "${DUNVEL_ASSETS_OUT}/${_base}.png" "${DUNVEL_ASSETS_OUT}/${_base}.plist"
              "${DUNVEL_ASSETS_OUT}/${_base}@2x.png"
-      COMMAND ${_run} $<TARGET_FILE:dunvel_artgen> level "${level}" "${_outlines}" "${DUNVEL_ASSETS_OUT}"
-      DEPENDS dunvel_artgen "${level}" "${_outlines}"
+      COMMAND ${_run} $<TARGET_FILE:dunvel_artgen_level> "${level}" "${_outlines}" "${DUNVEL_ASSETS_OUT}"
+      DEPENDS dunvel_artgen_level "${level}" "${_outlines}"
       COMMENT "Drawing the sheet ${_base}"
       VERBATIM)
     list(APPEND _all "${DUNVEL_ASSETS_OUT}/${_base}.png")
