@@ -40,6 +40,7 @@
 #include "shell/SceneDump.h"
 #include "shell/Screen.h"
 #include "shell/ScriptDriver.h"
+#include "shop/SelectBottleCR.h"
 
 namespace {
 
@@ -258,6 +259,15 @@ int runGame(const Options& options, ScriptDriver* script, const replay::Run* wat
   engine::Audio::getInstance().open();
   if (options.stats) app->enableStats();
 
+  // A level lost twice: the bottle screen points at what its recorded win threw.
+  SelectBottleCR::setHintSource(
+      [dir = Autoplay::defaultSolutionDir(options.assetDir)](int mission, int level) {
+        Solution solution;
+        std::string error;
+        if (Solution::load(dir, mission, level, solution, error)) return solution.keyBottle();
+        engine::logf("no bottle hint: %s", error.c_str());
+        return 0;
+      });
   Main::launch(*app, options.autoplay ? Main::RecordLoaded{}
                      : watched        ? LevelPlayer::watchHook(*watched)
                                       : playHook(options));

@@ -50,21 +50,9 @@ std::string Autoplay::defaultSolutionDir(const std::string& assetDir) {
 }
 
 bool Autoplay::loadSolution(int mission, int level, Solution& out) {
-  const std::string path = solutionDir + "/" + Solution::fileName(mission, level);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::logf("autoplay: no solution %s", path.c_str());
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string error;
-  if (!Solution::parse(text.str(), out, error)) {
-    engine::logf("autoplay: %s: %s", path.c_str(), error.c_str());
-    return false;
-  }
-  if (out.mission == mission && out.level == level) return true;
-  engine::logf("autoplay: %s holds the solution of %d-%02d", path.c_str(), out.mission, out.level);
+  if (Solution::load(solutionDir, mission, level, out, error)) return true;
+  engine::logf("autoplay: %s", error.c_str());
   return false;
 }
 

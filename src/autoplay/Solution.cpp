@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "engine/Numbers.h"
@@ -51,10 +52,37 @@ constexpr double kMaxSeconds = 600;
 
 }  // namespace
 
+int Solution::keyBottle() const {
+  for (std::size_t i = 0; i < throws.size() && i < bottles.size(); ++i)
+    if (throws[i].tap && bottles[i] != 1) return bottles[i];
+  return 1;
+}
+
 std::string Solution::fileName(int mission, int level) {
   char name[16];
   std::snprintf(name, sizeof name, "%d-%02d.txt", mission, level);
   return name;
+}
+
+bool Solution::load(const std::string& dir, int mission, int level, Solution& out,
+                    std::string& error) {
+  const std::string path = dir + "/" + fileName(mission, level);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "no solution " + path;
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!parse(text.str(), out, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  if (out.mission == mission && out.level == level) return true;
+  char other[16];
+  std::snprintf(other, sizeof other, "%d-%02d", out.mission, out.level);
+  error = path + " holds the solution of " + other;
+  return false;
 }
 
 bool Solution::parse(std::string_view text, Solution& out, std::string& error,

@@ -58,8 +58,17 @@ struct Solution {
   static bool convert(std::string_view text, std::string& out, std::string& error);
   std::string format() const;
 
+  // The bottle kind a player is pointed at: the first thrown bottle whose
+  // power is used (a tap in its flight), else the plain bottle, since a
+  // special bottle thrown untouched flies as a plain one.
+  int keyBottle() const;
+
   // "1-01.txt" for mission 1, level 1.
   static std::string fileName(int mission, int level);
+  // Reads and parses the level's file in `dir`; false with why when it is
+  // missing, malformed or holds another level.
+  static bool load(const std::string& dir, int mission, int level, Solution& out,
+                   std::string& error);
 };
 
 // The aim box the arm's aim point is clamped to, in play-field points.

@@ -279,5 +279,6 @@ void GameCR::checkResult() {
 void GameCR::goFail() {
   setInput(false);
   unscheduleAllCallbacks();
+  State::addFail();
   gameUpSprite->showFail(score - kStartScore);
 }

@@ -142,6 +142,7 @@ std::vector<int> State::missionScoreArray;
 std::vector<int> State::hideScoreArray;
 std::vector<int> State::toolArray;
 std::vector<int> State::selectedArray;
+std::vector<int> State::failArray(kMissions* kLevels, 0);
 
 int State::at(const std::vector<int>& list, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return 0;
@@ -279,6 +280,15 @@ int State::getTool(int kind) {
   return at(toolArray, kind);
 }
 
+void State::addFail() {
+  const int index = (nowMissionNum - 1) * kLevels + nowCrossNum - 1;
+  put(failArray, index, at(failArray, index) + 1);
+}
+
+int State::getFails() {
+  return at(failArray, (nowMissionNum - 1) * kLevels + nowCrossNum - 1);
+}
+
 bool State::hasSavedRecord() {
   auto& store = engine::SettingsStore::shared();
   std::optional<std::string> flag = store.find("cross");
@@ -321,6 +331,7 @@ void State::resetForRun() {
   hideScoreArray.clear();
   toolArray.clear();
   selectedArray.clear();
+  failArray.assign(kMissions * kLevels, 0);
 }
 
 State::Watching::Watching()

@@ -33,6 +33,9 @@ class State {
   static std::vector<int> hideScoreArray;
   static std::vector<int> toolArray;
   static std::vector<int> selectedArray;
+  // Levels lost this run, indexed as crossScoreArray. No saved key holds
+  // them, so a restart forgets them.
+  static std::vector<int> failArray;
 
   static void initCross(const std::string& crossNumText, const std::string& crossScoreText,
                         const std::string& missionScoreText, const std::string& toolNumText);
@@ -49,6 +52,9 @@ class State {
   static bool countPassCross();
   static void setToolNum(int kind, int delta);
   static int getTool(int kind);
+  // The current level was lost / how often it was lost this run.
+  static void addFail();
+  static int getFails();
 
   // True when the store holds a record to load rather than a first run. A
   // damaged first-run flag beside saved progress is mended, never taken for

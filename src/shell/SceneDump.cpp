@@ -235,6 +235,8 @@ std::string dumpState() {
   appendList(out, "toolArray", State::toolArray);
   out += ",\n";
   appendList(out, "selectedArray", State::selectedArray);
+  out += ",\n";
+  appendList(out, "failArray", State::failArray);
   out += "\n}\n";
   return out;
 }

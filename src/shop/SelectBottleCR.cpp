@@ -24,6 +24,11 @@ struct KindButton {
 };
 // One row, so the four cards stand level on the panel inside the screen
 // (once at 72, 84, 57 and 87, the lowest running off the bottom edge).
+SelectBottleCR::HintSource& hintSource() {
+  static SelectBottleCR::HintSource source;
+  return source;
+}
+
 constexpr KindButton kKindButtons[4] = {{257, 74}, {392, 74}, {529, 74}, {666, 74}};
 
 }  // namespace
@@ -31,6 +36,10 @@ constexpr KindButton kKindButtons[4] = {{257, 74}, {392, 74}, {529, 74}, {666, 7
 SelectBottleCR::KindRule SelectBottleCR::ruleFor(int mission, int kind) {
   if (mission < 1 || mission > 4 || kind < 1 || kind > 4) return Rule::Locked;
   return kRules[mission - 1][kind - 1];
+}
+
+void SelectBottleCR::setHintSource(HintSource source) {
+  hintSource() = std::move(source);
 }
 
 SelectBottleCR::SelectBottleCR() {
@@ -62,6 +71,10 @@ SelectBottleCR::SelectBottleCR() {
 
   slotX = {273, 389, 507};
   State::selectedArray.assign(3, 0);
+
+  // Under the cards, so the glow rims the card it points at.
+  if (State::getFails() >= kFailsBeforeHint && hintSource())
+    showHint(hintSource()(State::nowMissionNum, State::nowCrossNum));
 
   bottleMenu = engine::Menu::create(closeItem, goItem, clearItem);
   for (auto& item : kinds) bottleMenu->addChild(item);
@@ -98,6 +111,14 @@ void SelectBottleCR::addHuiSprite(int kind, engine::Vec2 point) {
   auto grey = engine::Sprite::create(name);
   grey->setPosition(point);
   addChild(grey);
+}
+
+void SelectBottleCR::showHint(int kind) {
+  if (ruleFor(State::nowMissionNum, kind) == Rule::Locked) return;
+  hintKind = kind;
+  auto glow = engine::Sprite::create("select_bottle_hint.png");
+  glow->setPosition(kKindButtons[kind - 1].x, kKindButtons[kind - 1].y);
+  addChild(glow);
 }
 
 void SelectBottleCR::selectBottle(engine::MenuItem* item) {

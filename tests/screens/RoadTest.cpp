@@ -198,4 +198,23 @@ TEST(Road, DoorPieceOpensTheBonusBoardAndClosingResumes) {
   EXPECT_EQ(result.find("\"image\":\"tool_big2.png\"") != std::string::npos, tool);
 }
 
+TEST(Road, ALevelLostTwicePointsAtItsRecordedBottle) {
+  const ScriptRun run = runScript("bottle_hint.script", {"--seed", "7", "--play", "1-2"},
+                                  [](const fs::path& dir) { writeSave(dir, "1,0,0,0"); });
+  ASSERT_EQ(run.status, 0) << (run.dir / "log.txt");
+  EXPECT_TRUE(hasClass(run.file("failed-once.json"), "FailCR"));
+  EXPECT_TRUE(hasClass(run.file("failed-twice.json"), "FailCR"));
+  const std::string once = run.file("bottles-once.json");
+  ASSERT_TRUE(hasClass(once, "SelectBottleCR"));
+  EXPECT_EQ(once.find("select_bottle_hint.png"), std::string::npos) << "one loss shows nothing";
+  // 1-2's recorded win steers its first bottle: the glow rims the steer card.
+  const std::string twice = run.file("bottles-twice.json");
+  ASSERT_TRUE(hasClass(twice, "SelectBottleCR"));
+  const auto glow = twice.find("\"image\":\"select_bottle_hint.png\"");
+  ASSERT_NE(glow, std::string::npos);
+  const auto world = twice.find("\"world\":[", glow);
+  EXPECT_EQ(twice.substr(world + 9, twice.find(']', world) - world - 9), "392,74");
+  EXPECT_EQ(listOf(run.file("state.json"), "failArray").substr(0, 6), "[0,2,0");
+}
+
 }  // namespace

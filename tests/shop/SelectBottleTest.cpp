@@ -125,3 +125,57 @@ TEST(BottleSelection, CloseGoesBackToTheLevelMenu) {
 }
 
 }  // namespace
+
+struct HintCase {
+  int mission, fails, source;  // source: what the recorded win says, 0 none
+  int shown;                   // the kind the glow rims, 0 for no glow
+};
+
+class BottleHint : public testing::TestWithParam<HintCase> {
+ protected:
+  void TearDown() override { SelectBottleCR::setHintSource({}); }
+};
+
+TEST_P(BottleHint, PointsAtTheRecordedBottleOnceTheLevelWasLostTwice) {
+  const HintCase& c = GetParam();
+  Stage stage(Record(), c.mission, 3);
+  int asked = 0;
+  SelectBottleCR::setHintSource([&](int mission, int level) {
+    ++asked;
+    EXPECT_EQ(mission, c.mission);
+    EXPECT_EQ(level, 3);
+    return c.source;
+  });
+  for (int i = 0; i < c.fails; ++i) State::addFail();
+  auto& screen = stage.show(engine::make<SelectBottleCR>());
+  EXPECT_EQ(screen.getHintKind(), c.shown);
+  EXPECT_EQ(asked, c.fails >= SelectBottleCR::kFailsBeforeHint ? 1 : 0);
+  const auto glow = spritesNamed(screen, "select_bottle_hint.png");
+  ASSERT_EQ(glow.size(), c.shown ? 1u : 0u);
+  if (c.shown) expectNear(glow[0]->getPosition(), kKinds[c.shown], "glow round its card");
+  // The choice stays the player's: any offered kind still fills a slot.
+  press("1");
+  EXPECT_EQ(State::selectedArray[0], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fails, BottleHint,
+                         testing::Values(HintCase{1, 0, 2, 0}, HintCase{1, 1, 2, 0},
+                                         HintCase{1, 2, 2, 2}, HintCase{1, 5, 1, 1},
+                                         HintCase{3, 2, 4, 4}, HintCase{4, 3, 3, 3},
+                                         // A kind the mission locks, or no recorded win: no glow.
+                                         HintCase{2, 2, 2, 0}, HintCase{2, 2, 0, 0}));
+
+TEST(BottleHint, FailsAreCountedPerLevel) {
+  Stage stage(Record(), 2, 4);
+  State::addFail();
+  State::addFail();
+  State::nowCrossNum = 5;
+  EXPECT_EQ(State::getFails(), 0) << "the next level keeps its own count";
+  State::addFail();
+  EXPECT_EQ(State::getFails(), 1);
+  State::nowCrossNum = 4;
+  EXPECT_EQ(State::getFails(), 2);
+  EXPECT_EQ(State::failArray[13 + 3], 2);
+  State::resetForRun();
+  EXPECT_EQ(State::getFails(), 0) << "a run keeps them, no save does";
+}

@@ -29,6 +29,34 @@ TEST(Solution, BottlesFollowTheSelectionScreen) {
         << "mission " << c.mission << ": " << c.bottles[0] << c.bottles[1];
 }
 
+TEST(Solution, KeyBottleIsTheFirstWhosePowerIsUsed) {
+  struct Case {
+    const char* text;
+    int key;
+  };
+  const Case cases[] = {
+      {"format 1\nlevel 1-02\nbottles 2 1 1\nthrow 2 -100 -20 tap 0.5 780 240\nscore 1\n", 2},
+      // Thrown but never tapped: it flew as a plain bottle would.
+      {"format 1\nlevel 1-02\nbottles 2 1 1\nthrow 2 -100 -20\nscore 1\n", 1},
+      {"format 1\nlevel 4-01\nbottles 1 2 3\nthrow 2 -100 -20\nscore 1\n", 1},
+      {"format 1\nlevel 4-05\nbottles 1 4 3\nthrow 2 -100 -20\nthrow 2 -90 -20 tap 0.6 400 240\n"
+       "throw 2 -90 -20 tap 0.6 400 240\nscore 1\n",
+       4},
+      // A plain bottle tapped has no power to use.
+      {"format 1\nlevel 3-02\nbottles 1 4 1\nthrow 2 -100 -20 tap 0.5 400 240\nthrow 2 -100 -20 "
+       "tap 0.5 "
+       "400 240\nscore 1\n",
+       4},
+      {"format 1\nlevel 2-03\nbottles 1 1 3\nthrow 2 -100 -20\nthrow 2 -100 -20\nscore 1\n", 1},
+  };
+  for (const Case& c : cases) {
+    Solution s;
+    std::string error;
+    ASSERT_TRUE(Solution::parse(c.text, s, error)) << error;
+    EXPECT_EQ(s.keyBottle(), c.key) << c.text;
+  }
+}
+
 TEST(Solution, WritesAndReadsBackTheExactThrows) {
   Solution s;
   s.mission = 3;

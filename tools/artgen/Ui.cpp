@@ -380,6 +380,37 @@ void makeSelectBottles(const std::string& out) {
   }
 }
 
+// Behind the card of the bottle a lost level's recorded win uses: a warm
+// halo 14 points round the 84x110 card, a gold rim and a sparkle, so the card
+// reads as suggested without covering it.
+void makeSelectBottleHint(const std::string& out) {
+  Canvas c(112, 138);
+  cairo_t* cr = c.cr();
+  for (int i = 0; i < 7; ++i) {
+    const double grow = 13 - 2 * i;
+    roundRectPath(cr, 14 - grow, 14 - grow, 84 + 2 * grow, 110 + 2 * grow, 18 + grow);
+    cairo_set_source_rgba(cr, 1.0, 0.84, 0.25, 0.16);
+    cairo_fill(cr);
+  }
+  roundRectPath(cr, 10, 10, 92, 118, 22);
+  cairo_set_line_width(cr, 7);
+  setColor(cr, kOutline);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, 4);
+  setColor(cr, hex(0xffd84a));
+  cairo_stroke(cr);
+  // A four-pointed sparkle on the top-right corner.
+  std::vector<Pt> star;
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * 3.14159265358979 / 4 - 3.14159265358979 / 2;
+    const double r = i % 2 ? 5.5 : 15;
+    star.push_back({94 + r * std::cos(a), 18 + r * std::sin(a)});
+  }
+  polygonPath(cr, star);
+  fillShape(cr, 3, 33, hex(0xfff6b0), hex(0xffc21a), 3);
+  c.savePng(out + "/select_bottle_hint.png");
+}
+
 void makeBoxes(const std::string& out) {
   {
     // Notice box at (474,412); its label box 565x150 centred at (307,30),
@@ -606,6 +637,7 @@ void makeUi(const std::string& out) {
     makeLevelButtons(out);
     makeMissionButtons(out);
     makeSelectBottles(out);
+    makeSelectBottleHint(out);
     makeBoxes(out);
     makePackBar(out);
     makeToolScreens(out);
