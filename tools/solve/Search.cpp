@@ -320,7 +320,7 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
     for (float x : axis(kAimMinX, kAimMaxX, 17, shift))
       for (float y : axis(kAimMinY, kAimMaxY, 25, shift))
         coarse.push_back({wait, pullFor({x, y}), std::nullopt});
-    const auto taps = tapsFor(kind);
+    const auto taps = config.noPowers ? tapsFor(1) : tapsFor(kind);
     for (std::size_t i = 1; i < taps.size(); ++i)
       for (float x : axis(kAimMinX, kAimMaxX, 5, shift))
         for (float y : axis(kAimMinY, kAimMaxY, 7, shift))
@@ -482,8 +482,8 @@ std::optional<Solution> solveLevel(const Config& config, int mission, int level)
 }
 
 std::optional<Solution> solveWithBottles(const Config& config, int mission, int level,
-                                         const std::vector<int>& bottles) {
-  return solveWith(config, mission, level, bottles, Solution::kMaxThrows);
+                                         const std::vector<int>& bottles, int limit) {
+  return solveWith(config, mission, level, bottles, limit);
 }
 
 bool replay(const Config& config, const Solution& solution, int& score, std::string& why) {

@@ -31,6 +31,7 @@ struct Config {
   std::uint64_t seed = 0;
   bool verbose = false;
   std::vector<int> bottles;  // when set, the only bottle set a solve tries
+  bool noPowers = false;     // throws only, never a tap in the flight
 };
 
 // Creates the headless application in this process and opens the level.
@@ -53,9 +54,10 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
 // Solves one level in a child process: tries bottle sets in turn.
 std::optional<Solution> solveLevel(const Config& config, int mission, int level);
 
-// Searches one bottle set only, with up to three throws.
+// Searches one bottle set only, with up to `limit` throws.
 std::optional<Solution> solveWithBottles(const Config& config, int mission, int level,
-                                         const std::vector<int>& bottles);
+                                         const std::vector<int>& bottles,
+                                         int limit = Solution::kMaxThrows);
 
 // Replays a solution in a child process; fills `won`, `score`, `why`.
 bool replay(const Config& config, const Solution& solution, int& score, std::string& why);

@@ -126,7 +126,7 @@ struct ReportRow {
   double share = 0;  // % of aims freeing a cow
   int throws = 0;    // of the recorded solution; 0 when there is none
   int gridWins = 0;  // single plain throws of the grid that win outright
-  int plain = -1;    // 1: three plain bottles win, 0: they cannot, -1: not asked
+  int plain = -1;    // 1: won without a bottle's power, 0: not, -1: not asked
 
   // A level falls to one throw when any single throw tried wins it, whether
   // the grid found it or the recorded solution is one.
@@ -135,13 +135,24 @@ struct ReportRow {
   int fewest() const { return gridWins > 0 ? 1 : throws; }
 };
 
-// Whether three plain bottles can win: a recorded plain solution says so at
-// once, otherwise the search decides.
-bool plainBottles(const solve::Config& config, const std::string& dir, LevelId id) {
+// Whether the level is won without a bottle's power: three throws, never a
+// tap, with bottles a player may choose. In missions 1 to 3 those are three
+// plain bottles; mission 4 offers each kind once, so there it is 1,2,3
+// thrown untouched (the other kinds fly as the plain one until tapped). A
+// winning grid throw (one plain bottle) or a recorded win without a tap says
+// so at once, otherwise the search decides.
+bool plainBottles(const solve::Config& config, const std::string& dir, LevelId id, int gridWins) {
+  if (gridWins > 0) return true;
   Solution s;
   std::string error;
-  if (loadSolution(dir, id, s, error) && s.bottles == std::vector<int>{1, 1, 1}) return true;
-  return solve::solveWithBottles(config, id.mission, id.level, {1, 1, 1}).has_value();
+  if (loadSolution(dir, id, s, error) &&
+      std::none_of(s.throws.begin(), s.throws.end(), [](const SolutionThrow& t) { return t.tap; }))
+    return true;
+  solve::Config throwsOnly = config;
+  throwsOnly.noPowers = true;
+  const std::vector<int> bottles =
+      id.mission == 4 ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 1, 1};
+  return solve::solveWithBottles(throwsOnly, id.mission, id.level, bottles).has_value();
 }
 
 // Ranks with ties sharing their mean rank, as Spearman's coefficient wants.
@@ -176,7 +187,7 @@ double spearman(const std::vector<double>& a, const std::vector<double>& b) {
 // The curve figures over the levels reported: per mission how hardness
 // (100 % less the share, then the fewest throws known to win) follows the level number,
 // each mission's opening against the previous mission's close, one-throw
-// wins and the levels three plain bottles cannot win.
+// wins and the levels that need a bottle's power.
 void printCurve(const std::vector<ReportRow>& rows) {
   std::printf("\n");
   std::map<int, std::vector<const ReportRow*>> byMission;
@@ -218,6 +229,7 @@ void printCurve(const std::vector<ReportRow>& rows) {
   }
   int one = 0;
   std::string oneList, lateOne, lowShare, plainLost;
+  std::map<int, int> levelsIn, powerNeeded;
   for (const ReportRow& r : rows) {
     char name[16];
     std::snprintf(name, sizeof name, " %d-%02d", r.id.mission, r.id.level);
@@ -227,7 +239,11 @@ void printCurve(const std::vector<ReportRow>& rows) {
       if (r.id.level >= 11) lateOne += name;
     }
     if (r.share < 0.5) lowShare += name;
-    if (r.plain == 0) plainLost += name;
+    ++levelsIn[r.id.mission];
+    if (r.plain == 0) {
+      plainLost += name;
+      ++powerNeeded[r.id.mission];
+    }
   }
   std::printf("won in one throw (a grid win or a one-throw solution): %d of %zu:%s\n", one,
               rows.size(), oneList.empty() ? " none" : oneList.c_str());
@@ -235,9 +251,17 @@ void printCurve(const std::vector<ReportRow>& rows) {
   std::printf("below 0.5%% of aims:%s\n", lowShare.empty() ? " none" : lowShare.c_str());
   const bool asked =
       std::any_of(rows.begin(), rows.end(), [](const ReportRow& r) { return r.plain >= 0; });
-  std::printf("not won with bottles 1,1,1:%s\n", !asked              ? " not searched (--no-plain)"
-                                                 : plainLost.empty() ? " none"
-                                                                     : plainLost.c_str());
+  if (!asked) {
+    std::printf("need a bottle's power: not searched (--no-plain)\n");
+    return;
+  }
+  std::printf(
+      "need a bottle's power (not won by three untapped throws of bottles a player may "
+      "choose: 1,1,1, in mission 4 1,2,3):%s\n",
+      plainLost.empty() ? " none" : plainLost.c_str());
+  for (const auto& [mission, count] : levelsIn)
+    std::printf("mission %d: %d of %d levels need a bottle's power\n", mission,
+                powerNeeded[mission], count);
 }
 
 }  // namespace
@@ -337,12 +361,12 @@ int main(int argc, char** argv) {
   int failures = 0;
   if (report) {
     std::printf(
-        "level  cows  aims  free>=1  share   one-throw wins  throws needed  plain bottles\n");
+        "level  cows  aims  free>=1  share   one-throw wins  throws needed  without powers\n");
     std::vector<ReportRow> rows;
     for (LevelId id : levels) {
       const solve::GridShare g = solve::gridShare(config, id.mission, id.level, columns, rows_);
       ReportRow row{id, g.aims ? 100.0 * g.freeing / g.aims : 0, 0, g.winning,
-                    plain ? plainBottles(config, outDir, id) : -1};
+                    plain ? plainBottles(config, outDir, id, g.winning) : -1};
       Solution s;
       std::string error;
       if (loadSolution(outDir, id, s, error)) row.throws = static_cast<int>(s.throws.size());
