@@ -15,6 +15,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -261,8 +262,13 @@ void deliver(const std::shared_ptr<Transfer>& t) {
   std::lock_guard lock(t->hub->mutex);
   if (!t->hub->alive) {
     // The program is ending: nobody to tell, and no main thread to release
-    // the handler on, so it is left to the end of the process.
-    std::make_unique<HttpClient::Handler>(std::move(t->handler)).release();
+    // the handler on, so it is parked until the process ends. Parked where it
+    // stays reachable, so a leak checker does not fail a run that simply quit
+    // while a request was still out.
+    static std::mutex parking;
+    static auto* const parked = new std::vector<HttpClient::Handler>();
+    std::lock_guard hold(parking);
+    parked->push_back(std::move(t->handler));
     return;
   }
   Director::getInstance().postToMainThread([t] {
