@@ -215,24 +215,24 @@ int runBench(const Options& options) {
   return kExitDone;
 }
 
-int runGame(const Options& options, ScriptDriver* script, const replay::Run* watched) {
-  const std::string storePath = options.dataDir + "/settings.db";
-  engine::StoreLock lock(storePath);
+// Opens the settings store under the one-game lock; 0 when the game may go
+// on, else the exit status.
+int openStore(const Options& options, engine::StoreLock& lock) {
   if (!lock.held()) {
     engine::HostShell::tellFailure("dunvel", "Dunvel is already running: " + lock.error(),
                                    options.headless);
     return kExitAlreadyRunning;
   }
+  const std::string storePath = options.dataDir + "/settings.db";
   engine::SettingsStore::setShared(std::make_unique<engine::SettingsStore>(storePath));
-  // However the run ends, the store is closed (its log folded into the file)
-  // while this game still holds the folder.
-  struct CloseStore {
-    ~CloseStore() { engine::SettingsStore::setShared(nullptr); }
-  } closeStore;
   if (engine::SettingsStore::shared().temporary()) {
     std::cerr << "dunvel: progress of this run will not be saved: "
               << engine::SettingsStore::shared().problem() << '\n';
   }
+  return 0;
+}
+
+std::unique_ptr<engine::Application> startGame(const Options& options) {
   if (!options.noticeUrl.empty()) Config::setNoticeUrl(options.noticeUrl);
   // No address: the home screen's request fails at once, nothing is sent.
   if (options.noNotice) Config::setNoticeUrl("");
@@ -255,10 +255,15 @@ int runGame(const Options& options, ScriptDriver* script, const replay::Run* wat
   config.drawEveryFrame = !options.headless;
   config.assetDir = options.assetDir;
   std::unique_ptr<engine::Application> app = startApplication(config);
-  if (!app) return kExitCannotStart;
+  if (!app) return nullptr;
   engine::Audio::getInstance().open();
   if (options.stats) app->enableStats();
+  return app;
+}
 
+// Builds the first screen and runs the game until it ends.
+int playGame(const Options& options, ScriptDriver* script, const replay::Run* watched,
+             engine::Application& app) {
   // A level lost twice: the bottle screen points at what its recorded win threw.
   SelectBottleCR::setHintSource(
       [dir = Autoplay::defaultSolutionDir(options.assetDir)](int mission, int level) {
@@ -268,9 +273,9 @@ int runGame(const Options& options, ScriptDriver* script, const replay::Run* wat
         engine::logf("no bottle hint: %s", error.c_str());
         return 0;
       });
-  Main::launch(*app, options.autoplay ? Main::RecordLoaded{}
-                     : watched        ? LevelPlayer::watchHook(*watched)
-                                      : playHook(options));
+  Main::launch(app, options.autoplay ? Main::RecordLoaded{}
+                    : watched        ? LevelPlayer::watchHook(*watched)
+                                     : playHook(options));
   // A page hosting the game (the browser test) reads what `dump` and `state` write.
   engine::exposeToPage("scene", [] {
     engine::Director& director = engine::Director::getInstance();
@@ -282,26 +287,70 @@ int runGame(const Options& options, ScriptDriver* script, const replay::Run* wat
 
   int code = 0;
   if (options.autoplay) {
-    Autoplay autoplay(*app, Autoplay::defaultSolutionDir(options.assetDir), !options.headless);
+    Autoplay autoplay(app, Autoplay::defaultSolutionDir(options.assetDir), !options.headless);
     code = autoplay.start(options.playMission ? options.playMission : 1,
                           options.playLevel ? options.playLevel : 1);
   } else if (watched && options.headless) {
-    code = reportReplay(*app, *watched);
+    code = reportReplay(app, *watched);
   } else if (!options.headless) {
-    app->run();
+    app.run();
   } else if (script) {
-    code = script->run(*app, std::cerr);
+    code = script->run(app, std::cerr);
   } else {
-    code = ScriptDriver::runUntilEnd(*app);
+    code = ScriptDriver::runUntilEnd(app);
   }
 
-  if (const engine::FrameStats* stats = app->stats())
+  if (const engine::FrameStats* stats = app.stats())
     std::cerr << "dunvel: " << stats->report() << '\n';
+  return code;
+}
+
+#ifdef __EMSCRIPTEN__
+// In the page each step of the start is a task of its own: opening the
+// saves, then the renderer and its shaders, then the first screen. One task
+// for all of it held the page for a third of a second (more on a phone).
+// The page never ends the game, so what it holds is never let go; main's
+// own locals are gone once it returns to the page, so each step keeps copies.
+[[noreturn]] void runGameInSteps(const Options& options, ScriptDriver* script,
+                                 const replay::Run* watched) {
+  static engine::StoreLock* lock = nullptr;
+  static std::unique_ptr<engine::Application> app;
+  static std::optional<replay::Run> run;
+  if (watched) run = *watched;
+  // Main runs in the task that loaded the saved files or the start pack.
+  engine::continueAfterPageTurn([options, script] {
+    lock = new engine::StoreLock(options.dataDir + "/settings.db");
+    if (const int code = openStore(options, *lock)) std::exit(code);
+    engine::continueAfterPageTurn([options, script] {
+      app = startGame(options);
+      if (!app) std::exit(kExitCannotStart);
+      engine::continueAfterPageTurn(
+          [options, script] { std::exit(playGame(options, script, run ? &*run : nullptr, *app)); });
+    });
+  });
+}
+#endif
+
+int runGame(const Options& options, ScriptDriver* script, const replay::Run* watched) {
+#ifdef __EMSCRIPTEN__
+  runGameInSteps(options, script, watched);
+#else
+  engine::StoreLock lock(options.dataDir + "/settings.db");
+  if (const int code = openStore(options, lock)) return code;
+  // However the run ends, the store is closed (its log folded into the file)
+  // while this game still holds the folder.
+  struct CloseStore {
+    ~CloseStore() { engine::SettingsStore::setShared(nullptr); }
+  } closeStore;
+  std::unique_ptr<engine::Application> app = startGame(options);
+  if (!app) return kExitCannotStart;
+  const int code = playGame(options, script, watched, *app);
   // The tree and the bus's references go while the renderer still exists.
   engine::Director::getInstance().runWithScene(nullptr);
   EventManager::instance()->initArray();
   app.reset();
   return code;
+#endif
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/PageHooks.h"
 #include "web/Web.h"
 
 namespace engine::web {
@@ -57,13 +58,39 @@ void tick() {
   }
 }
 
+std::function<void()>& nextStep() {
+  static std::function<void()> step;
+  return step;
+}
+
+void runNextStep(void*) {
+  // Taken out first: the step may ask for the one after it.
+  std::function<void()> step = std::move(nextStep());
+  nextStep() = nullptr;
+  step();
+}
+
 }  // namespace
 
 void runMainLoop(std::function<bool()> frame) {
   loop().frame = std::move(frame);
+  EM_ASM({
+    if (Module.dunvelLoopRuns) Module.dunvelLoopRuns();
+  });
   // The display's own rate (0): steps come from the accumulator above.
   emscripten_set_main_loop(tick, 0, 1);
   std::abort();  // not reached: the call above unwinds into the browser
 }
 
 }  // namespace engine::web
+
+namespace engine {
+
+void continueAfterPageTurn(std::function<void()> next) {
+  web::nextStep() = std::move(next);
+  EM_ASM({ Module.dunvelStartsInSteps = true; });
+  emscripten_async_call(web::runNextStep, nullptr, 0);
+  emscripten_exit_with_live_runtime();
+}
+
+}  // namespace engine

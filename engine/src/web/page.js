@@ -346,3 +346,26 @@ Module['dunvelShareLink'] = function (url) {
     return 0;
   }
 };
+
+// The game may start in steps, each a task of its own
+// (engine::continueAfterPageTurn), so main returns before the game runs:
+// what the page does once it runs (layout, the sound's gesture, the offline
+// cache) waits for the game's loop.
+(function () {
+  var after = [].concat(Module['postRun'] || []);
+  var mainEnded = false;
+  var loopRuns = false;
+  function go() {
+    after.splice(0).forEach(function (f) {
+      f(Module);
+    });
+  }
+  Module['postRun'] = [function () {
+    mainEnded = true;
+    if (loopRuns || !Module['dunvelStartsInSteps']) go();
+  }];
+  Module['dunvelLoopRuns'] = function () {
+    loopRuns = true;
+    if (mainEnded) go();
+  };
+})();
