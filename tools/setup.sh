@@ -5,13 +5,13 @@
 DUNVEL_PACKAGES=(
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libbox2d-dev libsqlite3-dev libcurl4-openssl-dev libfontconfig-dev libtinyxml2-dev
+  libsqlite3-dev libcurl4-openssl-dev libfontconfig-dev libtinyxml2-dev
   libcairo2-dev libpango1.0-dev librsvg2-dev libmp3lame-dev libjpeg-dev libpng-dev
   fluidsynth fluid-soundfont-gm
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   clang libclang-rt-14-dev
   fonts-wqy-microhei fonts-comfortaa fonts-dejavu-core
-  dpkg-dev appstream desktop-file-utils strace lintian
+  dpkg-dev patch appstream desktop-file-utils strace lintian
   xvfb xdotool x11-utils x11-xserver-utils mesa-utils
 )
 

@@ -8,6 +8,7 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/PortableMath.h"
 
 namespace engine {
 
@@ -205,9 +206,10 @@ Affine Node::nodeToParentTransform() const {
     return toParent_;
   // T(position) * R(-rotation) * S(scale) * T(-anchor * size); a clockwise
   // angle is a negative one in the y-up plane.
-  double r = static_cast<double>(rotation_) * std::numbers::pi / 180.0;
-  float cs = static_cast<float>(std::cos(r));
-  float sn = static_cast<float>(std::sin(r));
+  // The arm's turn places the bottle, so this feeds the physics too.
+  const float r = rotation_ * std::numbers::pi_v<float> / 180;
+  const float cs = pmath::cos(r);
+  const float sn = pmath::sin(r);
   Affine m;
   m.a = cs * scaleX_;
   m.b = -sn * scaleX_;

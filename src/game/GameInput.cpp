@@ -7,6 +7,7 @@
 #include "actors/Baby.h"
 #include "actors/BulletsCR.h"
 #include "actors/MyContactListener.h"
+#include "engine/PortableMath.h"
 #include "game/GameCR.h"
 #include "game/PageScrollLayer.h"
 #include "game/ReplayWatch.h"
@@ -39,7 +40,8 @@ engine::Vec2 GameCR::aimForPull(engine::Vec2 pull) const {
 }
 
 GameCR::ArmPose GameCR::armPoseFor(engine::Vec2 aim) {
-  const float degrees = 90 - std::atan2(kAimCentre.y - aim.y, kAimCentre.x - aim.x) * 180 / b2_pi;
+  const float degrees =
+      90 - engine::pmath::atan2(kAimCentre.y - aim.y, kAimCentre.x - aim.x) * 180 / b2_pi;
   return {
       degrees,
       (kAimCentre / units::kPointsPerMetre).distance(aim / units::kPointsPerMetre) / 2.6f + 0.6f};
@@ -51,7 +53,8 @@ engine::Vec2 GameCR::tipForAim(engine::Vec2 aim) const {
   const float a = pose.degrees * b2_pi / 180;
   // The arm hangs down from the shoulder and turns clockwise.
   return baby->getShoulder(worldLayer.get()) -
-         engine::Vec2(std::sin(a), std::cos(a)) * (Baby::kArmLength * pose.stretch);
+         engine::Vec2(engine::pmath::sin(a), engine::pmath::cos(a)) *
+             (Baby::kArmLength * pose.stretch);
 }
 
 engine::Vec2 GameCR::pullForAim(engine::Vec2 aim) const {

@@ -7,6 +7,7 @@
 #include "actors/BulletsCR.h"
 #include "actors/Pao.h"
 #include "engine/Label.h"
+#include "engine/PortableMath.h"
 #include "game/GameCR.h"
 #include "game/GameUpSprite.h"
 #include "level/TargetCR.h"
@@ -39,8 +40,8 @@ void giveBox(b2Body& body, const engine::Sprite& sprite) {
 // headings 10 degrees apart, plus a point of air.
 b2Vec2 splitSideStep(engine::Size size, float heading) {
   const float a = heading * b2_pi / 180;
-  const b2Vec2 across(-std::sin(a), std::cos(a));
-  const float spread = std::sin(10 * b2_pi / 180);  // each half's own drift, metres
+  const b2Vec2 across(-engine::pmath::sin(a), engine::pmath::cos(a));
+  const float spread = engine::pmath::sin(10 * b2_pi / 180);  // each half's own drift, metres
   const float w = size.width / units::kPointsPerMetre, h = size.height / units::kPointsPerMetre;
   const float sx = std::abs(across.x), sy = std::abs(across.y);
   const float need = std::min(sx > 1e-4f ? w / (2 * sx) : 1e9f, sy > 1e-4f ? h / (2 * sy) : 1e9f);
@@ -92,12 +93,12 @@ void GameCR::bottleSeparate() {
   if (!bottle) return;
   const b2Vec2 v = bottle->GetLinearVelocity();
   const float speed = v.Length();
-  const float heading = std::atan2(v.y, v.x) * 180 / b2_pi;
+  const float heading = engine::pmath::atan2(v.y, v.x) * 180 / b2_pi;
   const int kinds[2] = {piece::SplitHalfOne, piece::SplitHalfTwo};
   const float turns[2] = {-10, 10};
   for (int i = 0; i < 2; ++i) {
     const float a = (heading + turns[i]) * b2_pi / 180;
-    const b2Vec2 vi(speed * std::cos(a), speed * std::sin(a));
+    const b2Vec2 vi(speed * engine::pmath::cos(a), speed * engine::pmath::sin(a));
     auto sprite = engine::Sprite::create("bottle4.png");
     sprite->setTag(kinds[i]);
     b2BodyDef def;

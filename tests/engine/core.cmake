@@ -3,6 +3,7 @@ dunvel_add_engine_test(engine_core_tests
   ${CMAKE_CURRENT_LIST_DIR}/core/ActionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/DirectorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/MenuTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/PortableMathTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/SchedulerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/TouchTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/TransformTest.cpp

@@ -35,6 +35,9 @@ dunvel_web_build() {
   cmake --build "$native" --parallel "$(nproc)" --target assets || return 1
   tools/web/deps.sh "$dir/deps" || return 1
   tools/web/stage.sh "$native/assets" "$dir/stage" || return 1
+  # Box2D is compiled with the game from the source deps.sh fetched.
+  local box2d
+  box2d=$(find "$dir/deps/src" -maxdepth 1 -mindepth 1 -type d -name 'box2d-[0-9]*' | sort | tail -1)
   # A tree configured before warnings stopped the browser build is
   # configured again.
   if ! grep -qx 'DUNVEL_WERROR:BOOL=ON' "$dir/game/CMakeCache.txt" 2>/dev/null; then
@@ -45,7 +48,7 @@ dunvel_web_build() {
       -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
       -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" \
       -DDUNVEL_WEB_PREFIX="$dir/deps/prefix" -DDUNVEL_ASSETS_DIR="$native/assets" \
-      -DDUNVEL_BUILD_TESTS=OFF -DDUNVEL_WERROR=ON \
+      -DDUNVEL_BOX2D_SOURCE="$box2d" -DDUNVEL_BUILD_TESTS=OFF -DDUNVEL_WERROR=ON \
       -DDUNVEL_BUILD_BENCHMARKS=OFF >/dev/null || return 1
   fi
   cmake --build "$dir/game" --parallel "$(nproc)" || return 1

@@ -10,7 +10,6 @@ endif()
 list(PREPEND CMAKE_FIND_ROOT_PATH "${DUNVEL_WEB_PREFIX}")
 list(PREPEND CMAKE_PREFIX_PATH "${DUNVEL_WEB_PREFIX}")
 find_package(SDL2 REQUIRED CONFIG)
-find_package(box2d REQUIRED CONFIG)
 # SDL's configure found iconv in emscripten's libc and names it as a library
 # of its own, which does not exist there.
 get_target_property(_sdl_libs SDL2::SDL2-static INTERFACE_LINK_LIBRARIES)
