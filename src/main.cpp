@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "autoplay/Autoplay.h"
+#include "autoplay/Digest.h"
 #include "autoplay/FrameBench.h"
 #include "autoplay/LevelPlayer.h"
 #include "autoplay/Solution.h"
@@ -150,69 +151,138 @@ std::unique_ptr<engine::Application> startApplication(const engine::AppConfig& c
   }
 }
 
-// --bench: the game frame timed on a scratch store, so the player's progress
-// is neither read nor touched.
-int runBench(const Options& options) {
-  const std::string path = Autoplay::defaultSolutionDir(options.assetDir) + "/" +
-                           Solution::fileName(options.benchMission, options.benchLevel);
+// A recorded solution of the assets; false with a message on stderr.
+bool readSolution(const Options& options, int mission, int level, const char* flag,
+                  Solution& solution) {
+  const std::string path =
+      Autoplay::defaultSolutionDir(options.assetDir) + "/" + Solution::fileName(mission, level);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::cerr << "dunvel: --bench: no recorded solution '" << path << "'\n";
-    return kExitRunFailed;
+    std::cerr << "dunvel: " << flag << ": no recorded solution '" << path << "'\n";
+    return false;
   }
   std::stringstream text;
   text << in.rdbuf();
-  Solution solution;
   std::string error;
   if (!Solution::parse(text.str(), solution, error)) {
-    std::cerr << "dunvel: --bench: " << path << ": " << error << '\n';
-    return kExitRunFailed;
+    std::cerr << "dunvel: " << flag << ": " << path << ": " << error << '\n';
+    return false;
   }
-  std::string scratch = (std::filesystem::temp_directory_path() / "dunvel-bench-XXXXXX").string();
-  if (!mkdtemp(scratch.data())) {
-    std::cerr << "dunvel: --bench: no scratch folder in " << scratch << '\n';
-    return kExitRunFailed;
-  }
-  struct RemoveScratch {
-    std::string dir;
-    ~RemoveScratch() {
-      engine::SettingsStore::setShared(nullptr);
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    }
-  } removeScratch{scratch};
-  engine::SettingsStore::setShared(
-      std::make_unique<engine::SettingsStore>(scratch + "/settings.db"));
-  engine::HostShell::getInstance().setDataDir(scratch);
-  // The home screen passes by on the way to the level: its notice, asked at no
-  // address, fails at once without a request leaving the machine.
-  Config::setNoticeUrl("");
+  return true;
+}
 
-  engine::AppConfig config = gameIdentity();
-  config.width = 800;
-  config.height = 480;
-  config.designWidth = 800;
-  config.designHeight = 480;
-  config.headless = true;
-  config.drawEveryFrame = false;
-  config.assetDir = options.assetDir;
-  std::unique_ptr<engine::Application> app = startApplication(config);
-  if (!app) return kExitCannotStart;
-  FrameBench bench;
-  const bool ran = bench.run(*app, solution, options.seed ? *options.seed : 0, error);
-  engine::Director::getInstance().runWithScene(nullptr);
-  EventManager::instance()->initArray();
-  app.reset();
-  if (!ran) {
-    std::cerr << "dunvel: --bench " << options.benchMission << '-' << options.benchLevel << ": "
-              << error << '\n';
-    return kExitRunFailed;
+// A headless engine on a scratch store for --bench and --digest, so the
+// player's progress is neither read nor touched; the store and its folder go
+// with it.
+class ScratchRun {
+ public:
+  explicit ScratchRun(const char* flag) : flag_(flag) {}
+  ScratchRun(const ScratchRun&) = delete;
+  ScratchRun& operator=(const ScratchRun&) = delete;
+  ~ScratchRun() {
+    if (app_) {
+      engine::Director::getInstance().runWithScene(nullptr);
+      EventManager::instance()->initArray();
+      app_.reset();
+    }
+    engine::SettingsStore::setShared(nullptr);
+    if (!dir_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(dir_, ec);
+    }
   }
-  const std::string report = bench.report();
+
+  // Null, with the reason on stderr, when the engine could not start.
+  engine::Application* start(const Options& options) {
+    std::string scratch =
+        (std::filesystem::temp_directory_path() / "dunvel-scratch-XXXXXX").string();
+    if (!mkdtemp(scratch.data())) {
+      std::cerr << "dunvel: " << flag_ << ": no scratch folder in " << scratch << '\n';
+      return nullptr;
+    }
+    dir_ = scratch;
+    engine::SettingsStore::setShared(
+        std::make_unique<engine::SettingsStore>(scratch + "/settings.db"));
+    engine::HostShell::getInstance().setDataDir(scratch);
+    // The home screen passes by on the way to the level: its notice, asked at
+    // no address, fails at once without a request leaving the machine.
+    Config::setNoticeUrl("");
+
+    engine::AppConfig config = gameIdentity();
+    config.width = 800;
+    config.height = 480;
+    config.designWidth = 800;
+    config.designHeight = 480;
+    config.headless = true;
+    config.drawEveryFrame = false;
+    config.assetDir = options.assetDir;
+    app_ = startApplication(config);
+    return app_.get();
+  }
+
+ private:
+  const char* flag_;
+  std::string dir_;
+  std::unique_ptr<engine::Application> app_;
+};
+
+// --bench: the game frame timed on a scratch store.
+int runBench(const Options& options) {
+  Solution solution;
+  if (!readSolution(options, options.benchMission, options.benchLevel, "--bench", solution))
+    return kExitRunFailed;
+  std::string report;
+  {
+    ScratchRun run("--bench");
+    engine::Application* app = run.start(options);
+    if (!app) return kExitCannotStart;
+    FrameBench bench;
+    std::string error;
+    if (!bench.run(*app, solution, options.seed ? *options.seed : 0, error)) {
+      std::cerr << "dunvel: --bench " << options.benchMission << '-' << options.benchLevel << ": "
+                << error << '\n';
+      return kExitRunFailed;
+    }
+    report = bench.report();
+  }
   std::cout << report << std::endl;
   // A page hosting the game reads the figures too.
   engine::exposeToPage("bench", [report] { return report; });
   return kExitDone;
+}
+
+// --digest: every recorded solution replayed on one scratch store, a line a
+// level. A level that cannot be read or does not win still prints what it
+// reached, and the run fails.
+int runDigest(const Options& options) {
+  std::vector<Solution> solutions;
+  int code = kExitDone;
+  for (int m = 1; m <= 4; ++m)
+    for (int l = 1; l <= 13; ++l) {
+      Solution s;
+      if (readSolution(options, m, l, "--digest", s))
+        solutions.push_back(std::move(s));
+      else
+        code = kExitRunFailed;
+    }
+  std::string lines;
+  {
+    ScratchRun run("--digest");
+    engine::Application* app = run.start(options);
+    if (!app) return kExitCannotStart;
+    for (const Solution& s : solutions) {
+      const Digest::Level d = Digest::play(*app, s, options.seed ? *options.seed : 0);
+      std::cout << d.line() << std::endl;
+      lines += d.line() + "\n";
+      if (!d.problem.empty()) {
+        std::cerr << "dunvel: --digest " << s.mission << '-' << s.level << ": " << d.problem
+                  << '\n';
+        code = kExitRunFailed;
+      }
+    }
+  }
+  engine::exposeToPage("digest", [lines] { return lines; });
+  return code;
 }
 
 // Opens the settings store under the one-game lock; 0 when the game may go
@@ -382,6 +452,7 @@ int main(int argc, char** argv) {
   }
 #endif
   if (options.benchMission) return runBench(options);
+  if (options.digest) return runDigest(options);
 
   std::unique_ptr<ScriptDriver> script;
   if (!options.script.empty()) {

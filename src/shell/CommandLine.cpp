@@ -68,7 +68,7 @@ std::string usageText() {
          "              [--notice-url URL] [--no-notice] [--seed N] [--headless]\n"
          "              [--script FILE] [--play M-L] [--bottles a,b,c] [--autoplay]\n"
          "              [--print-settings] [--stats] [--bench M-L] [--replay LINK]\n"
-         "              [--help] [--version]\n"
+         "              [--digest] [--help] [--version]\n"
          "  --window WxH      window size in pixels (default 800x480)\n"
          "  --fullscreen      fill the screen\n"
          "  --data-dir DIR    where settings.db is kept\n"
@@ -90,6 +90,8 @@ std::string usageText() {
          "                    throw on, print the figures and exit (implies --headless)\n"
          "  --replay LINK     watch the run of a shared replay link; headless, print\n"
          "                    its level, score and verdict and exit (the record is not touched)\n"
+         "  --digest          replay every recorded solution, print 'M-LL SCORE HEX' a level\n"
+         "                    (HEX digests the bodies at the end of each throw) and exit\n"
          "  --help            print this text and exit\n"
          "  --version         print the version and exit\n"
          "Esc goes back (it quits on the home screen), F11 toggles fullscreen.\n"
@@ -182,6 +184,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       // Read by the game itself, which says why a link is refused.
       if (value.empty()) return fail("--replay: empty link");
       o.replayLink = value;
+    } else if (flag == "--digest") {
+      o.digest = true;
+      o.headless = true;
     } else {
       return fail("unknown option '" + flag + "'");
     }
@@ -193,6 +198,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     return fail("--bench plays alone: not with --autoplay or --script");
   if (!o.replayLink.empty() && (o.autoplay || !o.script.empty() || o.benchMission || o.playMission))
     return fail("--replay plays alone: not with --autoplay, --script, --bench or --play");
+  if (o.digest && (o.benchMission || o.autoplay || !o.script.empty() || !o.replayLink.empty()))
+    return fail("--digest plays alone: not with --bench, --autoplay, --script or --replay");
   return result;
 }
 

@@ -33,6 +33,9 @@ struct Options {
   int benchLevel = 0;
   // A shared run to watch; empty: none.
   std::string replayLink;
+  // Replays every recorded solution (headless) and prints a digest line of
+  // each level's physics instead of playing.
+  bool digest = false;
 };
 
 struct ParsedCommandLine {

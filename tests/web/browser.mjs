@@ -14,11 +14,15 @@
 // with an ETag only, a Last-Modified only or neither, a full first visit
 // fetches each file once and then plays every mission offline. The
 // level-cleared overlay's link button copies the run's link, which a fresh
-// profile then watches to the same overlay, saving nothing. Any console
-// error or uncaught exception fails.
+// profile then watches to the same overlay, saving nothing. Last, every
+// recorded solution replayed by the page (?digest) must give the desktop
+// binary's digest lines (--digest), all 52 equal. Any console error or
+// uncaught exception fails.
 // Usage: node tests/web/browser.mjs DIST_DIR SOURCE_DIR [SHOTS_DIR]
 // (DUNVEL_WEB_NODE names the folder where puppeteer-core was installed,
-// build-web/node by default).
+// build-web/node by default; DUNVEL_NATIVE the desktop binary,
+// SOURCE_DIR/build/dunvel by default).
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -1077,6 +1081,33 @@ try {
   await closedTabKeepsTheWin();
   await oneGameAtATime();
   await watchSharedLink(shared);
+} catch (e) {
+  failures.push(e.message);
+}
+
+// Every recorded solution replayed by the page (?digest) steps the same bits
+// as the desktop binary (--digest): the lines must be equal, level by level.
+async function digestMatchesDesktop() {
+  const binary = process.env.DUNVEL_NATIVE || path.join(sourceDir, 'build', 'dunvel');
+  const run = spawnSync(binary, ['--digest'], { encoding: 'utf8', timeout: 300000 });
+  const native = (run.stdout || '').split('\n').filter((l) => /^\d-\d\d /.test(l));
+  check(native.length === 52, `${binary} --digest printed ${native.length} of 52 levels`);
+  await openPage({ width: 800, height: 480, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  const begun = Date.now();
+  await page.goto(`${origin}/?sw=0&digest`);
+  await page.waitForFunction(() => window.digest, { timeout: 300000 });
+  const web = await page.evaluate(() => window.digest);
+  log(`digest of 52 levels in the page: ${((Date.now() - begun) / 1000).toFixed(1)} s`);
+  await page.close();
+  for (let i = 0; i < native.length; ++i) {
+    check(web[i] === native[i],
+      `level ${native[i].split(' ')[0]} differs: desktop '${native[i]}', page '${web[i]}'`);
+  }
+  check(web.length === native.length, `the page printed ${web.length} of 52 levels`);
+  log('digest: all 52 levels equal on the desktop and in the page');
+}
+try {
+  await digestMatchesDesktop();
 } catch (e) {
   failures.push(e.message);
 }
