@@ -35,13 +35,6 @@ void touch(void (engine::Director::*phase)(const std::vector<std::pair<int, engi
   (engine::Director::getInstance().*phase)({{kFinger, window}});
 }
 
-template <class T>
-T* childOfType(engine::Node& parent) {
-  for (const auto& child : parent.getChildren())
-    if (auto* found = dynamic_cast<T*>(child.get())) return found;
-  return nullptr;
-}
-
 }  // namespace
 
 const char* outcomeName(LevelPlayer::Outcome o) {
@@ -235,7 +228,7 @@ LevelPlayer::Outcome LevelPlayer::play(const SolutionThrow& t, bool* tapped) {
 
 bool LevelPlayer::playBonus(GameCR& g) {
   engine::Node& host = *g.hideGameCR;
-  HideGame* board = childOfType<HideGame>(host);
+  HideGame* board = host.getChildOfType<HideGame>();
   if (!board || board->getEgges().empty()) return false;
   // Any monster will do; the first keeps the run the same every time.
   const engine::MenuItem& egg = *board->getEgges().front();
@@ -243,10 +236,10 @@ bool LevelPlayer::playBonus(GameCR& g) {
   touch(&engine::Director::touchesBegan, window);
   if (!frames(1)) return false;
   touch(&engine::Director::touchesEnded, window);
-  if (!runUntil([&host] { return childOfType<HideGameResult>(host) != nullptr; }, 3.0))
+  if (!runUntil([&host] { return host.getChildOfType<HideGameResult>() != nullptr; }, 3.0))
     return false;
   if (!frames(framesFor(0.5))) return false;
-  HideGameResult* result = childOfType<HideGameResult>(host);
+  HideGameResult* result = host.getChildOfType<HideGameResult>();
   return result && tapButton(*result, "btn_fail_close.png") &&
          runUntil([&g] { return !g.isPaused; }, 2.0);
 }

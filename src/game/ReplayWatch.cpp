@@ -9,17 +9,6 @@
 #include "engine/Menu.h"
 #include "game/GameCR.h"
 
-namespace {
-
-template <class T>
-T* childOfType(engine::Node& parent) {
-  for (const auto& child : parent.getChildren())
-    if (auto* found = dynamic_cast<T*>(child.get())) return found;
-  return nullptr;
-}
-
-}  // namespace
-
 ReplayWatch::ReplayWatch(GameCR& game, replay::Run run) : game_(game), run_(std::move(run)) {
   engine::Director::getInstance().setInputFeed([this] { feed(); });
 }
@@ -43,10 +32,10 @@ void ReplayWatch::feed() {
 // so any monster plays the run on; the first keeps it the same every time.
 void ReplayWatch::playBonus() {
   if (!game_.hideGameCR || ++bonusFrames_ < kBonusPause) return;
-  if (HideGame* board = childOfType<HideGame>(*game_.hideGameCR)) {
+  if (HideGame* board = game_.hideGameCR->getChildOfType<HideGame>()) {
     if (!board->isPrizeTaken() && !board->getEgges().empty()) board->getEgges().front()->activate();
     bonusFrames_ = 0;
-  } else if (HideGameResult* result = childOfType<HideGameResult>(*game_.hideGameCR)) {
+  } else if (HideGameResult* result = game_.hideGameCR->getChildOfType<HideGameResult>()) {
     result->close();
     bonusFrames_ = 0;
   }

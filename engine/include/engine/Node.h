@@ -55,6 +55,13 @@ class Node : public RefCounted {
   const std::vector<Ref<Node>>& getChildren() const { return children_; }
   std::size_t getChildrenCount() const { return children_.size(); }
   Node* getChildByTag(int tag) const;
+  // The first child that is a T, or null.
+  template <class T>
+  T* getChildOfType() const {
+    for (const auto& child : children_)
+      if (auto* found = dynamic_cast<T*>(child.get())) return found;
+    return nullptr;
+  }
   int getLocalZOrder() const { return localZ_; }
 
   // ---- properties ----
