@@ -15,18 +15,8 @@
 
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Outcome = testkit::CommandOutcome;
+using testkit::readFile;
 
 // The built game binary, run with the test's environment (dummy drivers).
 class BinaryTest : public ::testing::Test {
@@ -41,14 +31,7 @@ class BinaryTest : public ::testing::Test {
     if (!script.empty()) {
       std::ofstream(dir + "/run.txt") << script;
     }
-    const std::string cmd = "cd '" + dir + "' && '" + binary + "' " + args + " >'" + dir +
-                            "/out.txt' 2>'" + dir + "/err.txt'";
-    int status = std::system(cmd.c_str());
-    Outcome r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readFile(dir + "/out.txt");
-    r.err = readFile(dir + "/err.txt");
-    return r;
+    return testkit::runIn(dir, "'" + binary + "' " + args);
   }
   // Folders and a notice address nobody answers, so runs stay offline.
   std::string common() const {

@@ -18,18 +18,8 @@
 
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Outcome = testkit::CommandOutcome;
+using testkit::readFile;
 
 class ReplayBinaryTest : public ::testing::Test {
  protected:
@@ -41,15 +31,8 @@ class ReplayBinaryTest : public ::testing::Test {
   }
   // `args` are passed as separate words; none may hold a quote.
   Outcome run(const std::string& data, const std::string& args) {
-    const std::string cmd = "cd '" + dir + "' && '" + binary + "' --data-dir '" + dir + "/" + data +
-                            "' --notice-url http://127.0.0.1:9/pushinfo.asp " + args + " >'" + dir +
-                            "/out.txt' 2>'" + dir + "/err.txt'";
-    const int status = std::system(cmd.c_str());
-    Outcome r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readFile(dir + "/out.txt");
-    r.err = readFile(dir + "/err.txt");
-    return r;
+    return testkit::runIn(dir, "'" + binary + "' --data-dir '" + dir + "/" + data +
+                                   "' --notice-url http://127.0.0.1:9/pushinfo.asp " + args);
   }
   std::string settings(const std::string& data) { return run(data, "--print-settings").out; }
 

@@ -1,12 +1,15 @@
 #include "TestKit.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 // Sanitizer settings for the test binaries themselves (read before main);
@@ -92,6 +95,24 @@ std::string freshDir(const std::string& hint) {
   const std::lock_guard<std::mutex> hold(made.lock);
   made.dirs.push_back(dir);
   return dir.string();
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+CommandOutcome runIn(const std::string& dir, const std::string& command) {
+  const std::string cmd =
+      "cd '" + dir + "' && " + command + " >'" + dir + "/out.txt' 2>'" + dir + "/err.txt'";
+  const int status = std::system(cmd.c_str());
+  CommandOutcome r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = readFile(dir + "/out.txt");
+  r.err = readFile(dir + "/err.txt");
+  return r;
 }
 
 HeadlessApp::HeadlessApp(int width, int height, bool drawEveryFrame, int widest) {

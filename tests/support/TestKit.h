@@ -14,6 +14,20 @@ std::string assetDir();
 // A new empty folder under the system temp dir, unique per call.
 std::string freshDir(const std::string& hint);
 
+// A file's whole bytes; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
+// How a shell command ended and what it printed.
+struct CommandOutcome {
+  int code = -1;  // -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs `command` through the shell from `dir`, its output caught in files
+// there.
+CommandOutcome runIn(const std::string& dir, const std::string& command);
+
 // A headless application: SDL with the offscreen renderer and the dummy audio
 // driver, assets from assetDir(). One per test; frames advance 1/60 s each.
 class HeadlessApp {
