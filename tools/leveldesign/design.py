@@ -400,6 +400,8 @@ FIXED_COUNTS = {(1, 1): 35, (2, 1): 34, (4, 13): 36}
 # (found with tools/levelcheck); they keep their plain recipe.
 PLAIN = set()
 TOTAL = 1666
+MISSION_TOTAL = {1: 422, 2: 373, 3: 443, 4: 428}
+assert sum(MISSION_TOTAL.values()) == TOTAL
 
 
 def write_if_changed(path, text):
@@ -436,26 +438,29 @@ def main():
         if want is not None:
             assert lv.count() == want if lv.exact else lv.count() <= want, (lv.m, lv.l, lv.count())
             lv.fill(want - lv.count())
-    rest = [lv for lv in levels if (lv.m, lv.l) not in FIXED_COUNTS and not lv.exact]
-    have = sum(lv.count() for lv in levels)
-    extra = TOTAL - have
-    if extra < 0:
-        raise SystemExit("too many entries: %d over" % -extra)
-    # later levels of a mission take more of the extra crates
-    add = {id(lv): 0 for lv in rest}
-    caps = {id(lv): lv.capacity() for lv in rest}
-    while extra > 0:
-        moved = False
-        for lv in sorted(rest, key=lambda v: (add[id(v)] / v.l, v.m, v.l)):
-            if extra and add[id(lv)] < caps[id(lv)]:
-                add[id(lv)] += 1
-                extra -= 1
-                moved = True
-                break
-        if not moved:
-            raise SystemExit("no room for %d more entries" % extra)
-    for lv in rest:
-        lv.fill(add[id(lv)])
+    # Each mission keeps its own share of the entries, so reworking one
+    # mission's levels never moves crates in another's.
+    for m, budget in MISSION_TOTAL.items():
+        mine = [lv for lv in levels if lv.m == m]
+        rest = [lv for lv in mine if (lv.m, lv.l) not in FIXED_COUNTS and not lv.exact]
+        extra = budget - sum(lv.count() for lv in mine)
+        if extra < 0:
+            raise SystemExit("mission %d: too many entries: %d over" % (m, -extra))
+        # later levels of a mission take more of the extra crates
+        add = {id(lv): 0 for lv in rest}
+        caps = {id(lv): lv.capacity() for lv in rest}
+        while extra > 0:
+            moved = False
+            for lv in sorted(rest, key=lambda v: (add[id(v)] / v.l, v.l)):
+                if extra and add[id(lv)] < caps[id(lv)]:
+                    add[id(lv)] += 1
+                    extra -= 1
+                    moved = True
+                    break
+            if not moved:
+                raise SystemExit("mission %d: no room for %d more entries" % (m, extra))
+        for lv in rest:
+            lv.fill(add[id(lv)])
     assert sum(lv.count() for lv in levels) == TOTAL
     clash = False
     for lv in levels:
