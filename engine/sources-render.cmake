@@ -3,6 +3,7 @@
 target_sources(dunvel_engine PRIVATE
   src/Application.cpp
   src/Desktop.cpp
+  src/FramePacer.cpp
   src/FrameStats.cpp
   src/RenderContext.cpp
   src/Renderer.cpp
@@ -12,4 +13,5 @@ target_sources(dunvel_engine PRIVATE
   src/SpriteFrameCache.cpp
   src/Texture.cpp
   src/TextureCache.cpp
+  src/TouchInput.cpp
 )

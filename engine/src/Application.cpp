@@ -4,19 +4,17 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
-#include <vector>
 
+#include "AppPlatform.h"
+#include "FramePacer.h"
 #include "Renderer.h"
+#include "SdlPtr.h"
+#include "TouchInput.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Desktop.h"
@@ -27,32 +25,10 @@
 #include "engine/PageHooks.h"
 #include "engine/Settings.h"
 #include "engine/Texture.h"
-#ifdef __EMSCRIPTEN__
-#include "web/Web.h"
-#endif
 
 namespace engine {
 
 namespace {
-
-// Synthetic pinch fingers (mouse wheel, ctrl + drag): far from SDL's finger
-// slots and the mouse finger 0.
-constexpr int kPinchA = 1001;
-constexpr int kPinchB = 1002;
-constexpr float kPinchHalfGap = 30;       // fingers begin 60 px apart
-constexpr float kPinchNotchStep = 5;      // each finger moves 5 px: 10 px per notch
-constexpr int kPinchMaxNotches = 5;       // keeps the fingers from crossing
-constexpr float kPinchDoublingDrag = 60;  // ctrl + drag: pixels that double the gap
-constexpr int kFingerSlots = 10;
-constexpr int kFramesPerSecond = 60;
-
-using TouchList = std::vector<std::pair<int, Vec2>>;
-
-// The event of Application::cancelFinger, numbered by SDL once.
-Uint32 fingerCancelEvent() {
-  static const Uint32 type = SDL_RegisterEvents(1);
-  return type;
-}
 
 // A window bigger than the usable screen (a 1600 x 960 window on a laptop)
 // would open with its bottom under the task bar: shrink it, keeping its shape.
@@ -68,41 +44,31 @@ void fitToScreen(int& width, int& height) {
   height = std::max(1, static_cast<int>(height * room));
 }
 
-// The GL renderer string of the current context ("" when there is none).
-std::string glRendererName() {
-  using GetString = const unsigned char* (*)(unsigned);
-  constexpr unsigned kGlRenderer = 0x1F01;
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-  return name ? reinterpret_cast<const char*>(name) : "";
-}
-
-// Whether an accelerated SDL renderer is OpenGL drawn by Mesa on the
-// processor. A renderer the user chose (SDL_RENDER_DRIVER) is kept.
-bool drawsOnTheProcessor(SDL_Renderer* sdl) {
-#ifdef __EMSCRIPTEN__
-  (void)sdl;
-  return false;
-#else
-  if (const char* chosen = SDL_getenv("SDL_RENDER_DRIVER"); chosen && *chosen) return false;
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(sdl, &info) != 0 || !info.name) return false;
-  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-  const std::string name = glRendererName();
-  for (const char* soft : {"llvmpipe", "softpipe", "swrast"}) {
-    if (name.find(soft) != std::string::npos) return true;
+void dispatchTouches(TouchPhase phase, const TouchInput::Touches& touches) {
+  Director& director = Director::getInstance();
+  switch (phase) {
+    case TouchPhase::Began:
+      director.touchesBegan(touches);
+      break;
+    case TouchPhase::Moved:
+      director.touchesMoved(touches);
+      break;
+    case TouchPhase::Ended:
+      director.touchesEnded(touches);
+      break;
+    case TouchPhase::Cancelled:
+      director.touchesCancelled(touches);
+      break;
   }
-  return false;
-#endif
 }
 
 }  // namespace
 
 struct Application::Impl {
   AppConfig config;
-  SDL_Window* window = nullptr;
-  SDL_Renderer* sdl = nullptr;
-  SDL_Surface* surface = nullptr;  // the headless frame
+  SdlWindow window;
+  SdlRenderer sdl;
+  SdlSurface surface;  // the headless frame
   std::unique_ptr<Renderer> renderer;
   bool sdlStarted = false;
   bool imageStarted = false;
@@ -118,17 +84,9 @@ struct Application::Impl {
   bool coveringDisplay = false;
   SDL_Rect windowed{};
 
-  bool mouseDown = false;
-  bool pinchDrag = false;
-  Vec2 pressPoint;
-  Vec2 pinchA, pinchB;
-  std::array<SDL_FingerID, kFingerSlots> fingerIds{};
-  std::array<bool, kFingerSlots> fingerUsed{};
-  TouchList touches;  // reused for every dispatch
-
-  Uint64 clockFrequency = 1;
-  Uint64 clockStart = 0;
-  Uint64 framesSinceStart = 0;
+  TouchInput touchInput{[this](float x, float y) { return fromWindow(x, y); },
+                        [this](float x, float y) { return fromFinger(x, y); }, dispatchTouches};
+  FramePacer pacer;
   std::unique_ptr<FrameStats> stats;
 
   ~Impl();
@@ -142,10 +100,6 @@ struct Application::Impl {
   void back();
   Vec2 fromWindow(float x, float y) const;
   Vec2 fromFinger(float x, float y) const;
-  void dispatch(TouchPhase phase);
-  void setPinch(Vec2 centre, float halfGap);
-  void wheelPinch(int notches, Vec2 centre);
-  int fingerSlot(SDL_FingerID id, bool allocate);
 };
 
 void Application::Impl::start() {
@@ -162,35 +116,14 @@ void Application::Impl::start() {
   // Sprites are scaled with the design area; smooth them.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   // Touch events come as fingers; the mouse copies SDL would add are dropped
-  // in handle(), and mouse clicks must not come back as extra fingers.
+  // by the touch input, and mouse clicks must not come back as extra fingers.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-#ifdef __EMSCRIPTEN__
-  // Nor do fingers come back as a mouse: the page sends touches only.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-#endif
-#ifndef __EMSCRIPTEN__
-  if (!config.windowClass.empty()) {
-    // SDL reads these when it opens the video driver.
-    setenv("SDL_VIDEO_X11_WMCLASS", config.windowClass.c_str(), 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.windowClass.c_str(), 0);
-  }
-#endif
+  platform::beforeVideo(config);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
   }
   sdlStarted = true;
-#ifndef __EMSCRIPTEN__
-  // SDL's software renderer draws into a window surface. On X11, SDL would
-  // back that surface with a texture of a GL renderer of its own, so every
-  // present uploaded the whole window, drew it and swapped it through Mesa:
-  // 3 ms a frame at 800 x 480, 13 at 1600 x 960 under Xvfb. The X server's
-  // own image, shared memory where the server offers it, takes a tenth of
-  // that. Only the window surface reads this hint; SDL_FRAMEBUFFER_ACCELERATION
-  // in the environment still decides.
-  if (!config.headless && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-#endif
+  platform::afterVideo(config);
   const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
   if ((IMG_Init(wanted) & wanted) != wanted) {
     throw std::runtime_error(std::string("IMG_Init: ") + IMG_GetError());
@@ -201,16 +134,12 @@ void Application::Impl::start() {
   HostShell::getInstance().setHeadless(config.headless);
 
   if (config.headless) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32,
-                                             SDL_PIXELFORMAT_ARGB8888);
+    surface.reset(SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32,
+                                                 SDL_PIXELFORMAT_ARGB8888));
     if (!surface) throw std::runtime_error(std::string("offscreen surface: ") + SDL_GetError());
-    sdl = SDL_CreateSoftwareRenderer(surface);
+    sdl.reset(SDL_CreateSoftwareRenderer(surface.get()));
   } else {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-#ifdef __EMSCRIPTEN__
-    // The page sizes the canvas on screen; its pixels stay as created.
-    flags &= ~SDL_WINDOW_RESIZABLE;
-#endif
+    Uint32 flags = platform::windowFlags(SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     const bool byHand = config.fullscreen && !windowManagerRuns();
     if (config.fullscreen && !byHand) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (config.followDesktopScale) {
@@ -219,64 +148,61 @@ void Application::Impl::start() {
       config.height = static_cast<int>(std::lround(config.height * scale));
     }
     fitToScreen(config.width, config.height);
-    window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              config.width, config.height, flags);
+    window.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, config.width, config.height, flags));
     if (!window) throw std::runtime_error(std::string("SDL_CreateWindow: ") + SDL_GetError());
     const Uint32 attempts[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
                                SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE};
     for (Uint32 rflags : attempts) {
-      if ((sdl = SDL_CreateRenderer(window, -1, rflags))) break;
+      sdl.reset(SDL_CreateRenderer(window.get(), -1, rflags));
+      if (sdl) break;
     }
-    if (sdl && drawsOnTheProcessor(sdl)) {
-      // Mesa's GL on the processor draws a frame several times slower than
-      // SDL's own software renderer and costs far more memory.
-      logf("renderer: OpenGL is drawn on the processor (%s); using the software renderer",
-           glRendererName().c_str());
-      SDL_DestroyRenderer(sdl);
-      sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl) {
+      if (const std::string gl = platform::glOnTheProcessor(sdl.get()); !gl.empty()) {
+        // Mesa's GL on the processor draws a frame several times slower than
+        // SDL's own software renderer and costs far more memory.
+        logf("renderer: OpenGL is drawn on the processor (%s); using the software renderer",
+             gl.c_str());
+        sdl.reset();
+        sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+      }
     }
   }
   if (!sdl) throw std::runtime_error(std::string("renderer: ") + SDL_GetError());
 
   int w = config.width, h = config.height;
-  SDL_GetRendererOutputSize(sdl, &w, &h);
-  renderer = std::make_unique<Renderer>(sdl, w, h);
-  renderer->setSoftwareTarget(surface);
+  SDL_GetRendererOutputSize(sdl.get(), &w, &h);
+  renderer = std::make_unique<Renderer>(sdl.get(), w, h);
+  renderer->setSoftwareTarget(surface.get());
   renderer->setDesignSize(
       Size{static_cast<float>(config.designWidth), static_cast<float>(config.designHeight)},
       static_cast<float>(config.widestWidth));
   renderer->setFramePersistent(config.headless && config.drawEveryFrame);
-#ifdef __EMSCRIPTEN__
-  // The page has no threads to decode on: a picture is decoded when first drawn.
-  renderer->setDecoding(Renderer::Decoding::WhenDrawn);
-#else
-  renderer->setDecoding(config.headless ? Renderer::Decoding::WhenDrawn
-                                        : Renderer::Decoding::InBackground);
-#endif
+  renderer->setDecoding(platform::decoding(config.headless));
   if (!config.barPicture.empty()) renderer->setBarPicture(renderer->loadTexture(config.barPicture));
   Director::getInstance().setDrawEveryFrame(config.drawEveryFrame);
   Director::getInstance().setRenderer(renderer.get());
 
   // --fullscreen where no window manager runs: covered by hand.
-  if (window && config.fullscreen && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+  if (window && config.fullscreen &&
+      !(SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP))
     coverDisplay(true);
 
-  touches.reserve(4);
-  clockFrequency = SDL_GetPerformanceFrequency();
-  clockStart = SDL_GetPerformanceCounter();
+  pacer.start();
 }
 
 Application::Impl::~Impl() {
   Director& director = Director::getInstance();
   if (renderer && director.getRenderer() == renderer.get()) director.setRenderer(nullptr);
   // The caches go first; whatever nodes still hold is emptied by the
-  // renderer, so no SDL texture outlives the SDL renderer.
+  // renderer, so no SDL texture outlives the SDL renderer. The SDL objects
+  // go in this order, before SDL itself.
   TextureCache::getInstance().removeAllTextures();
   SpriteFrameCache::getInstance().removeSpriteFrames();
   renderer.reset();
-  if (sdl) SDL_DestroyRenderer(sdl);
-  if (surface) SDL_FreeSurface(surface);
-  if (window) SDL_DestroyWindow(window);
+  sdl.reset();
+  surface.reset();
+  window.reset();
   if (sdlStarted) {
     // SDL_Quit takes the audio device away from under the mixer.
     Audio::getInstance().close();
@@ -299,25 +225,26 @@ void Application::Impl::enterForeground() {
 
 void Application::Impl::coverDisplay(bool cover) {
   if (cover == coveringDisplay) return;
+  SDL_Window* w = window.get();
   if (cover) {
-    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
-    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    SDL_GetWindowPosition(w, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(w, &windowed.w, &windowed.h);
     SDL_Rect bounds;
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(w));
     if (SDL_GetDisplayBounds(display, &bounds) != 0) {
       logf("fullscreen: %s", SDL_GetError());
       return;
     }
-    SDL_SetWindowBordered(window, SDL_FALSE);
-    SDL_SetWindowPosition(window, bounds.x, bounds.y);
-    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, bounds.x, bounds.y);
+    SDL_SetWindowSize(w, bounds.w, bounds.h);
   } else {
-    SDL_SetWindowSize(window, windowed.w, windowed.h);
-    SDL_SetWindowPosition(window, windowed.x, windowed.y);
-    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(w, windowed.w, windowed.h);
+    SDL_SetWindowPosition(w, windowed.x, windowed.y);
+    SDL_SetWindowBordered(w, SDL_TRUE);
   }
   coveringDisplay = cover;
-  SDL_RaiseWindow(window);
+  SDL_RaiseWindow(w);
   refreshOutputSize();
 }
 
@@ -330,8 +257,8 @@ void Application::Impl::toggleFullscreen() {
     coverDisplay(!coveringDisplay);
     return;
   }
-  const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+  const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     logf("fullscreen: %s", SDL_GetError());
   }
   // Some window systems send no size change for it.
@@ -340,15 +267,12 @@ void Application::Impl::toggleFullscreen() {
 
 void Application::Impl::back() {
   if (backHandler && backHandler()) return;
-#ifndef __EMSCRIPTEN__
-  // A page has nothing to quit to: the tab stays open on the game.
-  Director::getInstance().end();
-#endif
+  if (platform::backEndsApplication()) Director::getInstance().end();
 }
 
 void Application::Impl::refreshOutputSize() {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(sdl, &w, &h) == 0 && w > 0 && h > 0) {
+  if (SDL_GetRendererOutputSize(sdl.get(), &w, &h) == 0 && w > 0 && h > 0) {
     renderer->setOutputSize(Size{static_cast<float>(w), static_cast<float>(h)});
   }
   Director::getInstance().markSceneChanged();
@@ -359,7 +283,7 @@ void Application::Impl::refreshOutputSize() {
 Vec2 Application::Impl::fromWindow(float x, float y) const {
   Size out = renderer->outputSize();
   int ww = config.width, wh = config.height;
-  if (window) SDL_GetWindowSize(window, &ww, &wh);
+  if (window) SDL_GetWindowSize(window.get(), &ww, &wh);
   float sx = ww > 0 ? out.width / static_cast<float>(ww) : 1.0f;
   float sy = wh > 0 ? out.height / static_cast<float>(wh) : 1.0f;
   return renderer->toDesign({x * sx, out.height - y * sy});
@@ -369,61 +293,6 @@ Vec2 Application::Impl::fromWindow(float x, float y) const {
 Vec2 Application::Impl::fromFinger(float x, float y) const {
   Size out = renderer->outputSize();
   return renderer->toDesign({x * out.width, (1.0f - y) * out.height});
-}
-
-void Application::Impl::dispatch(TouchPhase phase) {
-  Director& director = Director::getInstance();
-  switch (phase) {
-    case TouchPhase::Began:
-      director.touchesBegan(touches);
-      break;
-    case TouchPhase::Moved:
-      director.touchesMoved(touches);
-      break;
-    case TouchPhase::Ended:
-      director.touchesEnded(touches);
-      break;
-    case TouchPhase::Cancelled:
-      director.touchesCancelled(touches);
-      break;
-  }
-}
-
-void Application::Impl::setPinch(Vec2 centre, float halfGap) {
-  pinchA = centre + Vec2(halfGap, 0);
-  pinchB = centre - Vec2(halfGap, 0);
-  touches.clear();
-  touches.emplace_back(kPinchA, pinchA);
-  touches.emplace_back(kPinchB, pinchB);
-}
-
-// One wheel event: both fingers go down around the cursor, move one step per
-// notch (apart for wheel up, together for wheel down) and lift.
-void Application::Impl::wheelPinch(int notches, Vec2 centre) {
-  const int steps = std::min(std::abs(notches), kPinchMaxNotches);
-  const float direction = notches > 0 ? 1.0f : -1.0f;
-  setPinch(centre, kPinchHalfGap);
-  dispatch(TouchPhase::Began);
-  for (int i = 1; i <= steps; ++i) {
-    setPinch(centre, kPinchHalfGap + direction * kPinchNotchStep * static_cast<float>(i));
-    dispatch(TouchPhase::Moved);
-  }
-  dispatch(TouchPhase::Ended);
-}
-
-int Application::Impl::fingerSlot(SDL_FingerID id, bool allocate) {
-  for (int i = 0; i < kFingerSlots; ++i) {
-    if (fingerUsed[i] && fingerIds[i] == id) return i;
-  }
-  if (!allocate) return -1;
-  for (int i = 0; i < kFingerSlots; ++i) {
-    if (!fingerUsed[i]) {
-      fingerUsed[i] = true;
-      fingerIds[i] = id;
-      return i;
-    }
-  }
-  return -1;
 }
 
 void Application::Impl::handle(const SDL_Event& e) {
@@ -468,105 +337,14 @@ void Application::Impl::handle(const SDL_Event& e) {
       }
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
       break;
-    case SDL_MOUSEBUTTONDOWN: {
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      if (mouseDown || pinchDrag) break;
-      Vec2 p = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-      if (SDL_GetModState() & KMOD_CTRL) {
-        pinchDrag = true;
-        pressPoint = p;
-        setPinch(p, kPinchHalfGap);
-        dispatch(TouchPhase::Began);
-      } else {
-        mouseDown = true;
-        touches.clear();
-        touches.emplace_back(0, p);
-        dispatch(TouchPhase::Began);
-      }
-      break;
-    }
-    case SDL_MOUSEMOTION: {
-      if (e.motion.which == SDL_TOUCH_MOUSEID || (!mouseDown && !pinchDrag)) break;
-      Vec2 p = fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-      if (pinchDrag) {
-        // The fingers stay mirrored about the press point. A gap that moved
-        // with the cursor would close after kPinchHalfGap pixels to the left
-        // and open again as the fingers crossed; one that halves or doubles
-        // every kPinchDoublingDrag pixels never closes, so the way of the
-        // drag alone says the way of the zoom.
-        setPinch(pressPoint, kPinchHalfGap * std::exp2((p.x - pressPoint.x) / kPinchDoublingDrag));
-      } else {
-        touches.clear();
-        touches.emplace_back(0, p);
-      }
-      dispatch(TouchPhase::Moved);
-      break;
-    }
-    case SDL_MOUSEBUTTONUP: {
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      touches.clear();
-      if (pinchDrag) {
-        pinchDrag = false;
-        touches.emplace_back(kPinchA, pinchA);
-        touches.emplace_back(kPinchB, pinchB);
-      } else if (mouseDown) {
-        mouseDown = false;
-        touches.emplace_back(
-            0, fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      } else {
-        break;
-      }
-      dispatch(TouchPhase::Ended);
-      break;
-    }
-    case SDL_MOUSEWHEEL: {
-      if (e.wheel.which == SDL_TOUCH_MOUSEID || pinchDrag) break;
-      int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-      if (notches == 0) break;
-      wheelPinch(notches, fromWindow(static_cast<float>(e.wheel.mouseX),
-                                     static_cast<float>(e.wheel.mouseY)));
-      break;
-    }
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      // A finger that is already down does not begin twice.
-      if (e.type == SDL_FINGERDOWN && fingerSlot(e.tfinger.fingerId, false) >= 0) break;
-      int slot = fingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-      if (slot < 0) break;
-      const Vec2 p = fromFinger(e.tfinger.x, e.tfinger.y);
-      touches.clear();
-      touches.emplace_back(slot + 1, p);
-      if (e.type == SDL_FINGERDOWN) {
-        dispatch(TouchPhase::Began);
-      } else if (e.type == SDL_FINGERMOTION) {
-        dispatch(TouchPhase::Moved);
-      } else {
-        fingerUsed[slot] = false;
-        dispatch(TouchPhase::Ended);
-      }
-      break;
-    }
     default:
-      if (e.type == fingerCancelEvent()) {
-        const int slot = fingerSlot(static_cast<SDL_FingerID>(e.user.code), false);
-        if (slot < 0) break;
-        fingerUsed[slot] = false;
-        touches.clear();
-        // A cancel keeps the finger's last place.
-        touches.emplace_back(slot + 1, Vec2{});
-        dispatch(TouchPhase::Cancelled);
-      }
+      touchInput.handle(e);
       break;
   }
 }
 
 void Application::cancelFinger(long long fingerId) {
-  // Queued behind the finger's own events, which are handled first.
-  SDL_Event e{};
-  e.type = fingerCancelEvent();
-  e.user.code = static_cast<Sint32>(fingerId);
-  SDL_PushEvent(&e);
+  TouchInput::cancelFinger(fingerId);
 }
 
 Application::Application(const AppConfig& config) : impl_(std::make_unique<Impl>()) {
@@ -587,22 +365,20 @@ bool Application::frame() {
   const Uint64 begin = impl_->stats ? SDL_GetPerformanceCounter() : 0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->handle(e);
-#ifndef __EMSCRIPTEN__  // a page cannot block; hidden, it gets no frames at all
   // A window in the background waits here for its return instead of running
   // frames that stand still: a caller counting frames (the autoplay demo
   // waits and taps by frame count) would otherwise see time pass that the
   // game never saw, and play differently from a headless run.
-  if (impl_->window) {
+  if (impl_->window && platform::waitsInBackground()) {
     while (impl_->inBackground && !impl_->quit && SDL_WaitEvent(&e)) impl_->handle(e);
   }
-#endif
   const std::uint64_t drawnBefore = impl_->renderer->framesRendered();
   bool running = Director::getInstance().frame();
   // Saves that met another program's lock are tried again between frames.
   SettingsStore::retryShared();
   if (impl_->stats) {
     impl_->stats->addFrame(static_cast<double>(SDL_GetPerformanceCounter() - begin) /
-                               static_cast<double>(impl_->clockFrequency),
+                               static_cast<double>(impl_->pacer.frequency()),
                            impl_->renderer->framesRendered() != drawnBefore,
                            impl_->renderer->lastPresentSeconds());
   }
@@ -611,35 +387,11 @@ bool Application::frame() {
 
 void Application::waitForNextFrame() {
   if (impl_->config.headless) return;
-  Impl& s = *impl_;
-  const Uint64 f = s.clockFrequency;
-  ++s.framesSinceStart;
-  // Deadlines come from the frame count, not from the last wake-up, so
-  // lateness in one frame does not push every later frame back.
-  const Uint64 n = s.framesSinceStart;
-  const Uint64 deadline =
-      s.clockStart + (n / kFramesPerSecond) * f + (n % kFramesPerSecond) * f / kFramesPerSecond;
-  Uint64 now = SDL_GetPerformanceCounter();
-  if (now > deadline + f / 4) {
-    // Far behind (a stall, a dragged window): start a fresh grid instead of
-    // racing through the missed frames.
-    s.clockStart = now;
-    s.framesSinceStart = 0;
-    return;
-  }
-  // One sleep to the deadline, to the nanosecond: spinning the last
-  // millisecond would cost an idle screen 6 % of a core.
-  if (now < deadline) {
-    const auto ns = static_cast<std::int64_t>((deadline - now) * 1'000'000'000ULL / f);
-    std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
-  }
+  impl_->pacer.waitForNextFrame();
 }
 
 void Application::run() {
-#ifdef __EMSCRIPTEN__
-  web::runMainLoop([this] { return frame(); });
-#endif
-  while (frame()) waitForNextFrame();
+  platform::runLoop([this] { return frame(); }, [this] { waitForNextFrame(); });
 }
 
 void Application::enableStats() {

@@ -7,7 +7,8 @@ set(render_tests
   render_app_test render/ApplicationTest.cpp
   render_screen_fit_test render/ScreenFitTest.cpp
   render_stats_test render/FrameStatsTest.cpp
-  render_desktop_test render/DesktopTest.cpp)
+  render_desktop_test render/DesktopTest.cpp
+  render_touch_input_test render/TouchInputTest.cpp)
 while(render_tests)
   list(POP_FRONT render_tests name src)
   dunvel_add_engine_test(${name} ${src})

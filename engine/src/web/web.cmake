@@ -2,6 +2,7 @@
 # options every program built on it needs. The data is not linked in: the
 # page fetches it in packs (tools/web/site.py) and writes it under /assets.
 target_sources(dunvel_engine PRIVATE
+  src/web/AppPlatform.cpp
   src/web/Fullscreen.cpp
   src/web/HttpFetch.cpp
   src/web/MainLoop.cpp

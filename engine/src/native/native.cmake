@@ -1,0 +1,5 @@
+# The engine on the desktop: the platform sources the browser build replaces
+# with those of src/web/.
+target_sources(dunvel_engine PRIVATE
+  src/native/AppPlatform.cpp
+)
