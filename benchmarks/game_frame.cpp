@@ -107,20 +107,20 @@ void DrawZoomedOut(benchmark::State& state) {
   Bench bench(true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   while (director.getTotalTime() - start < 2 * static_cast<double>(tuning::kOpeningGlide))
     bench.app->frame();
-  bench.game->targetScale = 0.5f;
-  for (int i = 0; i < 600 && std::abs(bench.game->viewScale - 0.5f) > 1e-3f; ++i)
+  bench.game->view.targetScale = 0.5f;
+  for (int i = 0; i < 600 && std::abs(bench.game->view.viewScale - 0.5f) > 1e-3f; ++i)
     bench.app->frame();
   for (auto _ : state) {
     director.markSceneChanged();
     bench.app->frame();
   }
-  if (std::abs(bench.game->viewScale - 0.5f) > 1e-3f || bench.game->targetScale != 0.5f) {
+  if (std::abs(bench.game->view.viewScale - 0.5f) > 1e-3f || bench.game->view.targetScale != 0.5f) {
     state.SkipWithError(
-        ("the view is at " + std::to_string(bench.game->viewScale) + ", not zoomed out to 0.5")
+        ("the view is at " + std::to_string(bench.game->view.viewScale) + ", not zoomed out to 0.5")
             .c_str());
   }
   label(state, bench);
-  state.counters["view scale"] = bench.game->viewScale;
+  state.counters["view scale"] = bench.game->view.viewScale;
 }
 
 // Argument: 1 = bodies may sleep (a level at rest), 0 = every body awake.

@@ -109,7 +109,7 @@ int reportReplay(engine::Application& app, const replay::Run& run) {
   player.runUntil(
       [] {
         const GameCR* g = LevelPlayer::game();
-        return g && (g->isOver || g->isFailing);
+        return g && (g->verdict.isOver || g->verdict.isFailing);
       },
       limit);
   const bool won = LevelPlayer::isWon();

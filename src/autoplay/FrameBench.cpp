@@ -54,14 +54,14 @@ bool FrameBench::runRound(engine::Application& app, std::uint64_t seed, std::str
   // timed frame stops the player wherever the throw is.
   LevelPlayer player([&] {
     const GameCR* g = LevelPlayer::game();
-    const bool timed = !times.empty() || (g && g->isFlying);
+    const bool timed = !times.empty() || (g && g->flight.isFlying);
     if (!timed) return app.frame();
     const Clock::time_point begin = Clock::now();
     const bool more = app.frame();
     last = Clock::now();
     if (times.empty()) first = begin;
     times.push_back(std::chrono::duration<double>(last - begin).count());
-    if (g && g->isFlying) ++round.flightFrames;
+    if (g && g->flight.isFlying) ++round.flightFrames;
     return more && static_cast<int>(times.size()) < frames_;
   });
   if (!player.openLevel(solution_.mission, solution_.level, solution_.bottles)) {

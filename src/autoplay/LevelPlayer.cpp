@@ -123,7 +123,15 @@ GameCR* LevelPlayer::game() {
 }
 
 bool LevelPlayer::frames(int n) {
-  for (int i = 0; i < n && running_; ++i) running_ = frame_();
+  for (int i = 0; i < n && running_; ++i) {
+    running_ = frame_();
+    // A run that reaches a state the game screen never may be in is no
+    // proof of anything: stop it there.
+    if (const GameCR* g = game(); running_ && g && g->flagClash()) {
+      std::fprintf(stderr, "dunvel: the game screen holds %s\n", g->flagClash());
+      running_ = false;
+    }
+  }
   return running_;
 }
 
@@ -179,13 +187,13 @@ LevelPlayer::Outcome LevelPlayer::play(const SolutionThrow& t, bool* tapped) {
   if (tapped) *tapped = false;
   for (int i = framesFor(t.wait); i > 0; --i) {
     GameCR* g = game();
-    if (g && g->isOver) return Outcome::Decided;
+    if (g && g->verdict.isOver) return Outcome::Decided;
     if (!frames(1)) return Outcome::Stopped;
   }
   GameCR* g = game();
   if (!g) return Outcome::Stopped;
-  if (g->isOver) return Outcome::Decided;
-  if (g->isFlying || !g->bulletsCR->currentBody) return Outcome::NotGrabbed;
+  if (g->verdict.isOver) return Outcome::Decided;
+  if (g->flight.isFlying || !g->bulletsCR->currentBody) return Outcome::NotGrabbed;
 
   // The finger goes down on the bottle where the player sees it and moves by
   // the recorded pull in a few steps, as a hand would.
@@ -199,20 +207,20 @@ LevelPlayer::Outcome LevelPlayer::play(const SolutionThrow& t, bool* tapped) {
     return Outcome::NotGrabbed;
   touch(&engine::Director::touchesBegan, down);
   if (!frames(1)) return Outcome::Stopped;
-  if (!g->isAiming) return Outcome::NotGrabbed;
+  if (!g->input.isAiming) return Outcome::NotGrabbed;
   for (int step = 1; step <= kPullSteps; ++step) {
     touch(&engine::Director::touchesMoved, down + pull * (static_cast<float>(step) / kPullSteps));
     if (!frames(1)) return Outcome::Stopped;
   }
   touch(&engine::Director::touchesEnded, down + pull);
-  if (!g->isFlying) return Outcome::NotThrown;
+  if (!g->flight.isFlying) return Outcome::NotThrown;
   if (!frames(1)) return Outcome::Stopped;
 
   const int tapFrame = t.tap ? std::max(1, framesFor(t.tap->after)) : -1;
   const int limit = framesFor(kFlightLimit);
   for (int f = 1; f < limit; ++f) {
-    if (!g->isFlying || g->isOver) return Outcome::Ended;
-    if (g->isPaused && !playBonus(*g)) return Outcome::Paused;
+    if (!g->flight.isFlying || g->verdict.isOver) return Outcome::Ended;
+    if (g->attempt.isPaused && !playBonus(*g)) return Outcome::Paused;
     if (f == tapFrame) {
       Main* main = root();
       const engine::Vec2 window = main->convertToWorldSpace(t.tap->at);
@@ -241,26 +249,26 @@ bool LevelPlayer::playBonus(GameCR& g) {
   if (!frames(framesFor(0.5))) return false;
   HideGameResult* result = host.getChildOfType<HideGameResult>();
   return result && tapButton(*result, "btn_fail_close.png") &&
-         runUntil([&g] { return !g.isPaused; }, 2.0);
+         runUntil([&g] { return !g.attempt.isPaused; }, 2.0);
 }
 
 bool LevelPlayer::settle(double seconds) {
   return runUntil(
       [] {
         GameCR* g = game();
-        return !g || g->isOver;
+        return !g || g->verdict.isOver;
       },
       seconds);
 }
 
 bool LevelPlayer::isWon() {
   GameCR* g = game();
-  return g && g->isOver && !g->isFailing;
+  return g && g->verdict.isOver && !g->verdict.isFailing;
 }
 
 bool LevelPlayer::isLost() {
   GameCR* g = game();
-  return g && g->isFailing;
+  return g && g->verdict.isFailing;
 }
 
 int LevelPlayer::cowsFreed() {

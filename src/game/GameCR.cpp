@@ -40,14 +40,14 @@ GameCR::GameCR() {
   setAccelerometerEnabled(true);
 
   score = kStartScore;
-  baseY = -200;
-  targetX = static_cast<float>(-(State::sWidth / 2));
-  targetY = baseY;
-  targetScale = 1.0f;
-  viewX = targetX;
-  viewY = targetY;
-  viewScale = targetScale;
-  lastBottlePoint = {0, 0};
+  view.baseY = -200;
+  view.targetX = static_cast<float>(-(State::sWidth / 2));
+  view.targetY = view.baseY;
+  view.targetScale = 1.0f;
+  view.viewX = view.targetX;
+  view.viewY = view.targetY;
+  view.viewScale = view.targetScale;
+  flight.lastBottlePoint = {0, 0};
 
   eventManager = EventManager::instance();
   initBg();
@@ -106,7 +106,7 @@ void GameCR::requestWatch(replay::Run run) {
 }
 
 std::string GameCR::shareLink() const {
-  if (isToolUsed) return {};
+  if (attempt.isToolUsed) return {};
   replay::Run shared = run;
   if (!watch) shared.score = score;
   return replay::check(shared).empty() ? replay::linkFor(shared) : std::string();
@@ -129,13 +129,13 @@ void GameCR::startLevel() {
   }
   targetCR->initTarget(world.get(), playField.get());
   bulletsCR->createBullets(world.get(), playField.get(), 3);
-  isToolLevel = rules::isToolLevel(State::nowCrossNum);
+  attempt.isToolLevel = rules::isToolLevel(State::nowCrossNum);
   if (toolMenu) toolMenu->setVisible(true);
   readyThrow();
   sendMissionMusic(eventManager);
   // A watcher's taps on the buttons only offer to stop watching.
   if (watch) setHeadUpEnabled(false);
-  isSetUp = true;
+  attempt.isSetUp = true;
   scheduleUpdate();
   scheduleOnce(
       "back", [this] { back(); }, kOpeningGlide);
@@ -184,11 +184,11 @@ void GameCR::keepViewOnPicture() {
   // view aims the same, so a throw, a tap and a recorded run land alike on
   // every screen; the picture reaches on past its box for the width beside.
   const float w = static_cast<float>(State::sWidth), h = static_cast<float>(State::sHeight);
-  const float s = viewScale;
+  const float s = view.viewScale;
   const float left = w / 2 - s * painted.getMinX(), right = 1.5f * w - s * painted.getMaxX();
   const float bottom = -s * painted.getMinY(), top = h - s * painted.getMaxY();
-  viewX = right <= left ? std::clamp(viewX, right, left) : (left + right) / 2;
-  viewY = top <= bottom ? std::clamp(viewY, top, bottom) : (top + bottom) / 2;
+  view.viewX = right <= left ? std::clamp(view.viewX, right, left) : (left + right) / 2;
+  view.viewY = top <= bottom ? std::clamp(view.viewY, top, bottom) : (top + bottom) / 2;
 }
 
 void GameCR::initPhysics() {
@@ -239,7 +239,7 @@ void GameCR::initOther() {
 
 float GameCR::structureSideX() const {
   const float w = static_cast<float>(State::sWidth);
-  return static_cast<float>(-(State::sWidth / 2)) + (2 * w - 2 * w * targetScale);
+  return static_cast<float>(-(State::sWidth / 2)) + (2 * w - 2 * w * view.targetScale);
 }
 
 engine::Sprite* GameCR::bottleSprite() const {
@@ -256,9 +256,9 @@ void GameCR::destroyPiece(b2Body* body) {
 }
 
 void GameCR::back() {
-  targetX = static_cast<float>(State::sWidth / 2);
-  targetScale = 1.0f;
-  targetY = baseY;
+  view.targetX = static_cast<float>(State::sWidth / 2);
+  view.targetScale = 1.0f;
+  view.targetY = view.baseY;
   unschedule("back");
 }
 
@@ -275,9 +275,9 @@ void GameCR::readyThrow() {
   baby->setBottle(bulletsCR->currentBody);
   baby->first();
   contactListener->isHitWood = true;
-  isBottleGone = false;
-  if (isToolFlying) {
-    isToolFlying = false;
+  flight.isBottleGone = false;
+  if (flight.isToolFlying) {
+    flight.isToolFlying = false;
     if (isPaoPresent()) targetCR->pao->continues();
     enablePiecesExcept(kKeptByTool, true);
   }
@@ -290,19 +290,21 @@ void GameCR::resetGame() {
   gameUpSprite->clearSprite();
   targetCR->nowDestoryNum = 0;
   targetCR->isPaoRemoved = false;
-  targetY = -200;
-  targetX = static_cast<float>(-(State::sWidth / 2));
+  view.targetY = -200;
+  view.targetX = static_cast<float>(-(State::sWidth / 2));
   bulletsCR->clearLine();
   bulletsCR->isSeparated = false;
   bulletsCR->usedNum = 0;
   bulletsCR->usedBottleNum = 0;
 
   score = kStartScore;
-  targetScale = 1.0f;
-  removePaoPending = isFailing = isBottleGone = isFlying = isOver = isPaused = false;
-  hasThrown = isToolFlying = isToolUsed = false;
-  isSeparateDone = isUpgradeDone = isSplitOneLanded = isSplitTwoLanded = false;
-  isHideGameShown = isPaoHit = isWinPending = false;
+  view.targetScale = 1.0f;
+  attempt.removePaoPending = verdict.isFailing = flight.isBottleGone = flight.isFlying =
+      verdict.isOver = attempt.isPaused = false;
+  flight.hasThrown = flight.isToolFlying = attempt.isToolUsed = false;
+  flight.isSeparateDone = flight.isUpgradeDone = flight.isSplitOneLanded = flight.isSplitTwoLanded =
+      false;
+  attempt.isHideGameShown = flight.isPaoHit = verdict.isWinPending = false;
 
   scoreShow->reset();
   hideGameCR->closeHideGame();
@@ -329,3 +331,12 @@ void GameCR::onExit() {
 }
 
 void GameCR::draw(engine::RenderContext&, const engine::Affine&) {}
+
+const char* GameCR::flagClash() const {
+  // The bottle leaves the hand as it flies; a failed level is decided; a win
+  // waits only while no fail was found. Every other pair may hold together.
+  if (input.isAiming && flight.isFlying) return "isAiming with isFlying";
+  if (verdict.isFailing && !verdict.isOver) return "isFailing without isOver";
+  if (verdict.isWinPending && verdict.isFailing) return "isWinPending with isFailing";
+  return nullptr;
+}

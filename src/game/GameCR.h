@@ -21,6 +21,7 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "game/Aiming.h"
 #include "pieces/PieceKind.h"
 #include "shell/LayerContainer.h"
 #include "shell/ReplayLink.h"
@@ -89,74 +90,100 @@ class GameCR : public LayerContainer {
   std::unique_ptr<Bodies> bodies;
   std::unique_ptr<MyContactListener> contactListener;
   engine::Ref<Baby> baby;
-  engine::Vec2 lastBottlePoint;
-  engine::Vec2 apexPoint;
   engine::Ref<GameUpSprite> gameUpSprite;
   engine::Ref<ScoreShow> scoreShow;
   engine::Ref<TargetCR> targetCR;
   engine::Ref<BulletsCR> bulletsCR;
   engine::Ref<HideGameCR> hideGameCR;
-  int touchStartX = 0;
-  int touchMode = 0;
   int score = 10000;
-  float targetScale = 1, viewScale = 1;
-  float targetX = 0, viewX = 0;
-  float targetY = 0, viewY = 0;
-  float baseY = -200;
-  float pinchStartDistance = 0, pinchDistance = 0;
-  // The fingers down on the game screen, by touch id (-1: free). A screen
-  // sends each finger's events on their own, so a pinch is two fingers down
-  // at once, not two touches in one call.
-  struct Finger {
-    int id = -1;
-    engine::Vec2 at;
-  };
-  std::array<Finger, 2> fingers{};
-  float lastCheckX = 0, lastCheckY = 0;
-  float zoomStep = 0.01f;
-  float liftStep = 4;
-  bool removePaoPending = false;
-  // The level is built; touches before that are ignored.
-  bool isSetUp = false;
-  bool isFailing = false;
-  bool isBottleGone = false;
-  bool isAiming = false;
-  bool isFlying = false;
-  bool hasApex = false;
-  bool isOver = false;
-  bool isPaused = false;
-  bool hasThrown = false;
-  bool isToolFlying = false;
-  bool isToolUsed = false;
-  bool isToolLevel = false;
-  bool isSeparateDone = false, isUpgradeDone = false;
-  bool isSplitOneLanded = false, isSplitTwoLanded = false;
-  bool canGoPoint = false;
-  bool isHideGameShown = false;
-  bool isPaoHit = false;
-  bool isWinPending = false;
-  // Where the finger holding the bottle went down and the view's scale then:
-  // the pull is measured from there, so the zoom-out under a still finger
-  // cannot move the aim.
-  engine::Vec2 touchDownPoint;
-  float touchDownScale = 1;
-  // The finger has moved beyond a tap's slop since it went down.
-  bool isPulling = false;
 
-  // The fixed aiming geometry, in play-field points.
-  static constexpr engine::Vec2 kAimCentre{186, 342};
-  static constexpr engine::Vec2 kReleaseCentre{180, 340};
-  static constexpr float kClampMinX = 130, kClampMaxX = 170;
-  static constexpr float kClampMinY = 300, kClampMaxY = 360;
+  // The screen's state in parts; the flags that may be true together are
+  // said once, in `flagClash`.
+  //
+  // The view: where it stands, where it glides to, and the glide's steps.
+  struct View {
+    float targetScale = 1, viewScale = 1;
+    float targetX = 0, viewX = 0;
+    float targetY = 0, viewY = 0;
+    float baseY = -200;
+    // Where the bottle was when the view last followed it.
+    float lastCheckX = 0, lastCheckY = 0;
+    float zoomStep = 0.01f;
+    float liftStep = 4;
+  } view;
+
+  // The fingers and what they do: touchMode 1 is a pull on the bottle, 2 a
+  // swipe of the view, 0 neither.
+  struct Input {
+    int touchStartX = 0;
+    int touchMode = 0;
+    float pinchStartDistance = 0, pinchDistance = 0;
+    // The fingers down on the game screen, by touch id (-1: free). A screen
+    // sends each finger's events on their own, so a pinch is two fingers
+    // down at once, not two touches in one call.
+    struct Finger {
+      int id = -1;
+      engine::Vec2 at;
+    };
+    std::array<Finger, 2> fingers{};
+    // The bottle is in the hand, taken by a finger.
+    bool isAiming = false;
+    // The finger has moved beyond a tap's slop since it went down.
+    bool isPulling = false;
+    // Where the finger holding the bottle went down and the view's scale
+    // then: the pull is measured from there, so the zoom-out under a still
+    // finger cannot move the aim.
+    engine::Vec2 touchDownPoint;
+    float touchDownScale = 1;
+  } input;
+
+  // The bottle thrown, from the release until the throw ends.
+  struct Flight {
+    bool hasThrown = false;
+    bool isFlying = false;
+    bool isBottleGone = false;
+    // The highest point of the flight so far, for the trail.
+    bool hasApex = false;
+    engine::Vec2 apexPoint;
+    engine::Vec2 lastBottlePoint;
+    // The powers of this throw: used, or still to use with a tap.
+    bool isSeparateDone = false, isUpgradeDone = false;
+    bool isSplitOneLanded = false, isSplitTwoLanded = false;
+    bool canGoPoint = false;
+    bool isToolFlying = false;
+    bool isPaoHit = false;
+  } flight;
+
+  // How the level ends.
+  struct Verdict {
+    bool isFailing = false;
+    bool isWinPending = false;
+    bool isOver = false;
+  } verdict;
+
+  // The attempt as a whole.
+  struct Attempt {
+    // The level is built; touches before that are ignored.
+    bool isSetUp = false;
+    bool isPaused = false;
+    bool isToolLevel = false;
+    bool isToolUsed = false;
+    bool isHideGameShown = false;
+    bool removePaoPending = false;
+  } attempt;
+
+  // The first pair of flags found true together that never may be, or
+  // nullptr: kept by the tests after every frame they play.
+  const char* flagClash() const;
+
+  // The fixed aiming geometry (see game/Aiming.h), in play-field points.
+  static constexpr engine::Vec2 kAimCentre = aiming::kAimCentre;
+  static constexpr engine::Vec2 kReleaseCentre = aiming::kReleaseCentre;
   static constexpr float kStep = 0.016f;
   static constexpr engine::Vec2 kRestPoint{176, 312};
   // A finger that moved no further than this since touch-down is a tap.
   static constexpr float kTapSlop = 3;
-  // Pulls of 20 to 150 points span the arm's reach: the bottle is held from
-  // 40 to 100 points beyond the release centre, opposite to the throw; longer
-  // pulls push the aim point to the edge of the box.
-  static constexpr float kPullStart = 20, kPullFull = 150;
-  static constexpr float kHoldNear = 40, kHoldFar = 100;
+  static constexpr float kPullStart = aiming::kPullStart, kPullFull = aiming::kPullFull;
 
   // The aim point, in the clamp box, for a pull of the finger in play-field
   // points: the bottle goes the way the finger went, farther for a longer
@@ -225,7 +252,8 @@ class GameCR : public LayerContainer {
   engine::Sprite* bottleSprite() const;
   // Where a press takes the bottle, in the world layer's points.
   engine::Rect grabArea(const engine::Sprite& bottle) const;
-  engine::Vec2 clampAim(engine::Vec2 p) const;
+  // The thrower's shoulder in play-field points; the aiming turns about it.
+  engine::Vec2 shoulder() const;
   // Stops the level where it stands (the pause without its screen); false
   // when it is decided or already held.
   bool holdLevel();
@@ -233,12 +261,6 @@ class GameCR : public LayerContainer {
   void setHeadUpEnabled(bool on);
   // Moves the shown view so that no screen edge goes past the painted world.
   void keepViewOnPicture();
-  // The arm's turn (degrees, clockwise) and stretch for an aim point: it
-  // points at the aim point from the aim centre and grows with the distance.
-  struct ArmPose {
-    float degrees, stretch;
-  };
-  static ArmPose armPoseFor(engine::Vec2 aim);
   // Turns and stretches the arm for aim point `p` and puts the bottle at its tip.
   void aimAt(engine::Vec2 p);
   // The badge of the tool button: tools of this mission owned.

@@ -45,22 +45,22 @@ void GameCR::get(const std::string& text) {
       if (engine::Sprite* bottle = bottleSprite()) addScore(bottle->getPosition(), 999);
       break;
     case event::number(payload::BottleDone):
-      isBottleGone = true;
+      flight.isBottleGone = true;
       break;
     case event::number(payload::SplitOneDone):
-      isSplitOneLanded = true;
+      flight.isSplitOneLanded = true;
       break;
     case event::number(payload::SplitTwoDone):
-      isSplitTwoLanded = true;
+      flight.isSplitTwoLanded = true;
       break;
     case event::number(payload::CannonHit):
-      if (!isPaoHit) {
-        isPaoHit = true;
+      if (!flight.isPaoHit) {
+        flight.isPaoHit = true;
         if (engine::Sprite* bottle = bottleSprite()) addScore(bottle->getPosition(), 9500);
       }
       break;
     case event::number(payload::StoneHit):
-      if (!isBottleGone) {
+      if (!flight.isBottleGone) {
         if (engine::Sprite* bottle = bottleSprite()) {
           const engine::Vec2 p = bottle->getPosition();
           auto burst = engine::make<Bao>();
@@ -68,11 +68,11 @@ void GameCR::get(const std::string& text) {
           playField->addChild(burst);
           addScore(p, -1000);
         }
-        isBottleGone = true;
+        flight.isBottleGone = true;
       }
       break;
     case event::number(payload::CannonDown):
-      removePaoPending = true;
+      attempt.removePaoPending = true;
       break;
     case event::number(payload::CannonShot):
       shot();
@@ -99,7 +99,7 @@ void GameCR::pause() {
 void GameCR::offerStopWatching() {
   // A decided level's overlays keep their own buttons; a bonus board on the
   // way belongs to the run.
-  if (stopOffer || isOver || isPaused) return;
+  if (stopOffer || verdict.isOver || attempt.isPaused) return;
   // The whole game holds rather than the level: the level's own pause would
   // start its settle checks afresh and step the run differently from the
   // recording.
@@ -136,10 +136,10 @@ void GameCR::offerStopWatching() {
 }
 
 bool GameCR::holdLevel() {
-  if (isOver || isPaused) return false;
-  isPaused = true;
+  if (verdict.isOver || attempt.isPaused) return false;
+  attempt.isPaused = true;
   unscheduleUpdate();
-  if (isFlying) stopSettleChecks();
+  if (flight.isFlying) stopSettleChecks();
   setInput(false);
   if (isPaoPresent()) targetCR->pao->pause();
   return true;
@@ -151,22 +151,22 @@ void GameCR::setHeadUpEnabled(bool on) {
 }
 
 void GameCR::continues() {
-  isPaused = false;
+  attempt.isPaused = false;
   showToolCount();
   gameUpSprite->clearSprite();
   scheduleUpdate();
-  if (isFlying) startSettleChecks();
+  if (flight.isFlying) startSettleChecks();
   setInput(true);
-  if (isFlying) bulletsCR->continueShowLine();
+  if (flight.isFlying) bulletsCR->continueShowLine();
   // The cannon fires again as play goes on, unless the tool bottle that
   // silenced it is still in the air.
-  if (isPaoPresent() && !isToolFlying) targetCR->pao->continues();
+  if (isPaoPresent() && !flight.isToolFlying) targetCR->pao->continues();
 }
 
 void GameCR::showHideGame() {
   // A decided level keeps its result screen in front.
-  if (isHideGameShown || isOver) return;
-  isHideGameShown = true;
+  if (attempt.isHideGameShown || verdict.isOver) return;
+  attempt.isHideGameShown = true;
   // The board stands over the held level by itself: no pause screen under it.
   if (!holdLevel()) return;
   hideGameCR->showHideGame();

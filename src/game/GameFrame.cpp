@@ -60,8 +60,8 @@ void GameCR::update(float /*dt*/) {
         if (p.x > kLevelRight || p.y < 0) destroyPiece(body);
         break;
       case piece::Cannon:
-        if (removePaoPending) {
-          removePaoPending = false;
+        if (attempt.removePaoPending) {
+          attempt.removePaoPending = false;
           targetCR->removePao();
           destroyPiece(body);
         }
@@ -71,10 +71,10 @@ void GameCR::update(float /*dt*/) {
     }
   }
 
-  if (!isFlying && hasThrown) takeStruck(false);
+  if (!flight.isFlying && flight.hasThrown) takeStruck(false);
 
   engine::Sprite* bottle = bottleSprite();
-  if (!isFailing && isToolFlying && bottle && !targetCR->baffleArray.empty()) {
+  if (!verdict.isFailing && flight.isToolFlying && bottle && !targetCR->baffleArray.empty()) {
     const engine::Rect bottleBox = bottle->getBoundingBox();
     for (b2Body* monster : targetCR->baffleArray) {
       engine::Sprite* monsterSprite = PieceFactory::spriteOf(monster);
@@ -87,59 +87,61 @@ void GameCR::update(float /*dt*/) {
     }
   }
 
-  if (isFlying && bottle) {
+  if (flight.isFlying && bottle) {
     const engine::Vec2 b = bottle->getPosition();
-    if (!hasApex && b.y > static_cast<float>(State::sWidth / 2) && b.y < lastBottlePoint.y) {
-      hasApex = true;
-      apexPoint = b;
-      zoomStep = 0.01f;
-      liftStep = 4;
+    if (!flight.hasApex && b.y > static_cast<float>(State::sWidth / 2) &&
+        b.y < flight.lastBottlePoint.y) {
+      flight.hasApex = true;
+      flight.apexPoint = b;
+      view.zoomStep = 0.01f;
+      view.liftStep = 4;
     }
-    if (hasApex && apexPoint.x > 200) {
-      targetScale = targetScale >= 1 ? 1 : targetScale + zoomStep;
-      targetY = targetY <= -200 ? -200 : targetY - liftStep;
+    if (flight.hasApex && flight.apexPoint.x > 200) {
+      view.targetScale = view.targetScale >= 1 ? 1 : view.targetScale + view.zoomStep;
+      view.targetY = view.targetY <= -200 ? -200 : view.targetY - view.liftStep;
       // Past the structure side the bottle is kept in the middle of the
       // screen at the zoom the view is heading for.
-      if (b.x > apexPoint.x) {
-        targetX = std::min(static_cast<float>(State::sWidth) - targetScale * b.x,
-                           (1600 - 1600 * targetScale) - static_cast<float>(State::sWidth / 2));
+      if (b.x > flight.apexPoint.x) {
+        view.targetX =
+            std::min(static_cast<float>(State::sWidth) - view.targetScale * b.x,
+                     (1600 - 1600 * view.targetScale) - static_cast<float>(State::sWidth / 2));
       }
     }
-    lastBottlePoint = b;
+    flight.lastBottlePoint = b;
   }
 
   // Between throws no settle check runs: halves that land after their throw
   // ended (a stone took the bottle) go here.
-  if (!isFlying) takeLandedHalves();
+  if (!flight.isFlying) takeLandedHalves();
 
-  viewX += (targetX - viewX) / 10;
-  viewY += (targetY - viewY) / 10;
-  viewScale += (targetScale - viewScale) / 10;
+  view.viewX += (view.targetX - view.viewX) / 10;
+  view.viewY += (view.targetY - view.viewY) / 10;
+  view.viewScale += (view.targetScale - view.viewScale) / 10;
   // A lob climbing past the top of the view lifts it, so its apex is seen.
-  if (isFlying && bottle) {
+  if (flight.isFlying && bottle) {
     const float highest = static_cast<float>(State::sHeight) - kTopMargin;
-    viewY = std::min(viewY, highest - viewScale * bottle->getPosition().y);
+    view.viewY = std::min(view.viewY, highest - view.viewScale * bottle->getPosition().y);
   }
   keepViewOnPicture();
-  scrollLayer->setPosition(viewX, viewY);
-  worldLayer->setScale(viewScale);
+  scrollLayer->setPosition(view.viewX, view.viewY);
+  worldLayer->setScale(view.viewScale);
 
   scoreShow->addScore();
 }
 
 void GameCR::checkMove() {
-  if (!isFlying) return;
+  if (!flight.isFlying) return;
   b2Body* bottle = bulletsCR->currentBody;
   if (!bottle) return;
   const b2Vec2 q = bottle->GetPosition();
 
   takeStruck(true);
 
-  const bool settled = std::abs(static_cast<double>(q.x) - lastCheckX) <= kSettleDistance &&
-                       std::abs(static_cast<double>(q.y) - lastCheckY) <= kSettleDistance;
-  const bool ended = isBottleGone || q.x > 60 || q.y < 0 || settled;
+  const bool settled = std::abs(static_cast<double>(q.x) - view.lastCheckX) <= kSettleDistance &&
+                       std::abs(static_cast<double>(q.y) - view.lastCheckY) <= kSettleDistance;
+  const bool ended = flight.isBottleGone || q.x > 60 || q.y < 0 || settled;
   if (ended) {
-    isFlying = false;
+    flight.isFlying = false;
     scrollLayer->restX = static_cast<int>(scrollLayer->getPositionX());
     if (PieceFactory::kindOf(bottle) != piece::ToolBottle) bulletsCR->usedBottleNum += 1;
     destroyPiece(bottle);
@@ -147,8 +149,8 @@ void GameCR::checkMove() {
     bulletsCR->usedNum += 1;
     // A win found by the first check is final; checking again would save and
     // show it a second time.
-    if (bulletsCR->usedNum >= bulletsCR->maxNum && !isOver) checkResult();
-    if (!isOver && bulletsCR->currentBullet < bulletsCR->maxNum) {
+    if (bulletsCR->usedNum >= bulletsCR->maxNum && !verdict.isOver) checkResult();
+    if (!verdict.isOver && bulletsCR->currentBullet < bulletsCR->maxNum) {
       readyThrow();
       scheduleOnce(
           "back", [this] { back(); }, kReturnAfterThrow);
@@ -158,14 +160,14 @@ void GameCR::checkMove() {
   takeLandedHalves();
 
   if (!ended && bulletsCR->currentBody) {
-    lastCheckX = bulletsCR->currentBody->GetPosition().x;
-    lastCheckY = bulletsCR->currentBody->GetPosition().y;
+    view.lastCheckX = bulletsCR->currentBody->GetPosition().x;
+    view.lastCheckY = bulletsCR->currentBody->GetPosition().y;
   }
 }
 
 void GameCR::takeLandedHalves() {
-  if (!isSplitOneLanded && !isSplitTwoLanded) return;
-  isSplitOneLanded = isSplitTwoLanded = false;
+  if (!flight.isSplitOneLanded && !flight.isSplitTwoLanded) return;
+  flight.isSplitOneLanded = flight.isSplitTwoLanded = false;
   landed.assign(contactListener->landedHalves.begin(), contactListener->landedHalves.end());
   contactListener->landedHalves.clear();
   for (b2Body* half : landed) destroyPiece(half);
@@ -211,9 +213,9 @@ void GameCR::stopSettleChecks() {
 }
 
 void GameCR::win(int bonus) {
-  isOver = true;
+  verdict.isOver = true;
   setHeadUpEnabled(false);
-  isWinPending = false;
+  verdict.isWinPending = false;
   score += bonus;
   unscheduleAllCallbacks();
   setInput(false);
@@ -236,7 +238,7 @@ void GameCR::win(int bonus) {
 void GameCR::checkResult() {
   bulletsCR->stopShowLine();
 
-  if (isWinPending) {
+  if (verdict.isWinPending) {
     win(levelBonus(bulletsCR->usedBottleNum));
     return;
   }
@@ -244,18 +246,18 @@ void GameCR::checkResult() {
   const bool allFreed = targetCR->nowDestoryNum >= targetCR->maxDestoryNum;
   if (bulletsCR->usedNum >= bulletsCR->maxNum) {
     if (allFreed) {
-      if (isToolUsed && isToolLevel) {
+      if (attempt.isToolUsed && attempt.isToolLevel) {
         // No bottle is left to bring another verdict check, so show it now.
-        isWinPending = true;
+        verdict.isWinPending = true;
         checkResult();
       } else {
         win(0);
       }
     } else {
-      if (isToolUsed) enablePiecesExcept(kKeptByTool, true);
-      if (!isFailing) {
-        isOver = true;
-        isFailing = true;
+      if (attempt.isToolUsed) enablePiecesExcept(kKeptByTool, true);
+      if (!verdict.isFailing) {
+        verdict.isOver = true;
+        verdict.isFailing = true;
         setHeadUpEnabled(false);
         scheduleOnce(
             "goFail", [this] { goFail(); }, kFailDelay);
@@ -264,8 +266,8 @@ void GameCR::checkResult() {
       stopPao();
     }
   } else if (allFreed) {
-    if (isToolUsed && isToolLevel) {
-      isWinPending = true;
+    if (attempt.isToolUsed && attempt.isToolLevel) {
+      verdict.isWinPending = true;
     } else {
       win(levelBonus(bulletsCR->usedBottleNum));
     }
@@ -273,7 +275,7 @@ void GameCR::checkResult() {
 
   // A verdict that leaves the level open must not end a flight's settle
   // checks, or nothing would ever end that flight.
-  if (!isFlying || isOver) stopSettleChecks();
+  if (!flight.isFlying || verdict.isOver) stopSettleChecks();
 }
 
 void GameCR::goFail() {

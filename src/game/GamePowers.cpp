@@ -75,11 +75,11 @@ void GameCR::showToolCount() {
 }
 
 void GameCR::addToolBullet(engine::MenuItem* /*button*/) {
-  if (bulletsCR->currentBullet == bulletsCR->maxNum && isToolLevel) return;
+  if (bulletsCR->currentBullet == bulletsCR->maxNum && attempt.isToolLevel) return;
   if (State::getTool(State::nowMissionNum - 1) > 0) {
     if (toolMenu) toolMenu->setVisible(false);
     bulletsCR->addToolBullet(world.get(), playField.get());
-    isToolUsed = true;
+    attempt.isToolUsed = true;
     State::setToolNum(State::nowMissionNum - 1, -1);
     showToolCount();
   } else {

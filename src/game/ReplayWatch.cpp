@@ -18,8 +18,8 @@ ReplayWatch::~ReplayWatch() {
 }
 
 void ReplayWatch::feed() {
-  if (!game_.isSetUp) return;
-  if (game_.isPaused) {
+  if (!game_.attempt.isSetUp) return;
+  if (game_.attempt.isPaused) {
     playBonus();
     return;
   }

@@ -12,16 +12,16 @@ constexpr double kPi = std::numbers::pi;
 
 TEST(GameAiming, OpensOnTheStructureAndGlidesToTheThrower) {
   Level level;
-  EXPECT_FLOAT_EQ(level.game->viewX, -400);
-  EXPECT_FLOAT_EQ(level.game->viewY, -200);
+  EXPECT_FLOAT_EQ(level.game->view.viewX, -400);
+  EXPECT_FLOAT_EQ(level.game->view.viewY, -200);
   level.stage.seconds(1.4);
-  EXPECT_FLOAT_EQ(level.game->targetX, -400);
+  EXPECT_FLOAT_EQ(level.game->view.targetX, -400);
   level.stage.seconds(0.2);
-  EXPECT_FLOAT_EQ(level.game->targetX, 400);
+  EXPECT_FLOAT_EQ(level.game->view.targetX, 400);
   EXPECT_FALSE(level.game->isScheduled("back"));
   level.stage.seconds(2.0);
-  EXPECT_NEAR(level.game->viewX, 400, 1);
-  EXPECT_NEAR(level.game->scrollLayer->getPositionX(), level.game->viewX, 1e-3);
+  EXPECT_NEAR(level.game->view.viewX, 400, 1);
+  EXPECT_NEAR(level.game->scrollLayer->getPositionX(), level.game->view.viewX, 1e-3);
   // At scale 1 the view puts play-field (0, 200) at the screen's lower-left.
   const engine::Vec2 corner = level.screenOf({0, 200});
   EXPECT_NEAR(corner.x, 0, 1);
@@ -42,19 +42,19 @@ TEST(GameAiming, TheBottleCanBeTakenDuringTheOpeningGlide) {
       const engine::Vec2 before = level.bottleOnScreen();
       ASSERT_GT(before.x, 0) << at << " s";
       level.stage.frames(3);
-      ASSERT_GT(std::abs(level.game->viewX - 400), 1) << at << " s: the glide is over";
+      ASSERT_GT(std::abs(level.game->view.viewX - 400), 1) << at << " s: the glide is over";
       const engine::Vec2 now = level.bottleOnScreen();
-      const engine::Vec2 rest = now + engine::Vec2(400 - level.game->viewX, 0);
+      const engine::Vec2 rest = now + engine::Vec2(400 - level.game->view.viewX, 0);
       const engine::Vec2 down = where == Now ? now : where == AMomentAgo ? before : rest;
       playkit::touchDown(down);
-      EXPECT_TRUE(level.game->isAiming) << at << " s, place " << where;
+      EXPECT_TRUE(level.game->input.isAiming) << at << " s, place " << where;
       for (int i = 1; i <= 4; ++i) {
         playkit::touchMove(down + engine::Vec2(-80, -40) * (i / 4.0f));
         level.stage.frames(1);
       }
       playkit::touchUp(down + engine::Vec2(-80, -40));
-      EXPECT_TRUE(level.game->isFlying) << at << " s, place " << where;
-      EXPECT_FLOAT_EQ(level.game->targetX, 400) << "no swipe to the structure";
+      EXPECT_TRUE(level.game->flight.isFlying) << at << " s, place " << where;
+      EXPECT_FLOAT_EQ(level.game->view.targetX, 400) << "no swipe to the structure";
     }
   }
   // High above the thrower the same swipe moves the view back to the structure.
@@ -62,8 +62,8 @@ TEST(GameAiming, TheBottleCanBeTakenDuringTheOpeningGlide) {
   level.stage.seconds(1.7);
   playkit::touchDown({300, 420});
   playkit::touchUp({220, 380});
-  EXPECT_FALSE(level.game->isAiming);
-  EXPECT_FLOAT_EQ(level.game->targetX, -400);
+  EXPECT_FALSE(level.game->input.isAiming);
+  EXPECT_FLOAT_EQ(level.game->view.targetX, -400);
 }
 
 // The arm holds the bottle at its tip for the aim point it was given, as the
@@ -102,15 +102,15 @@ TEST(GameAiming, TheBottleGoesTheWayTheFingerPulls) {
     level.waitForThrower();
     level.drag(c.pull, false);
     GameCR& game = *level.game;
-    ASSERT_TRUE(game.isAiming);
+    ASSERT_TRUE(game.input.isAiming);
     expectArmHoldsBottle(game);
     const engine::Vec2 off = level.bottle()->getPosition() - GameCR::kReleaseCentre;
     EXPECT_NEAR(off.length(), c.held, 0.5) << c.pull.x << "," << c.pull.y;
     const float cross = off.x * c.pull.y - off.y * c.pull.x;
     EXPECT_NEAR(cross / off.length() / c.pull.length(), 0, 0.01) << "along the pull";
     EXPECT_GT(off.x * c.pull.x + off.y * c.pull.y, 0);
-    EXPECT_FLOAT_EQ(game.targetScale, 0.5f);
-    EXPECT_FLOAT_EQ(game.targetY, 0);
+    EXPECT_FLOAT_EQ(game.view.targetScale, 0.5f);
+    EXPECT_FLOAT_EQ(game.view.targetY, 0);
   }
   // Out of reach (straight down, or far), the aim stays in the box.
   for (engine::Vec2 pull : {engine::Vec2(0, -20), engine::Vec2(-400, -300), engine::Vec2(60, 0)}) {
@@ -128,13 +128,13 @@ TEST(GameAiming, AStillFingerKeepsItsAimWhileTheViewZoomsOut) {
   GameCR& game = *level.game;
   const engine::Vec2 aim = game.bulletsCR->throwPoint;
   const engine::Vec2 held = level.bottle()->getPosition();
-  const float scaleBefore = game.viewScale;
+  const float scaleBefore = game.view.viewScale;
   // A finger on glass reports moves even when it holds still.
   for (int i = 0; i < 60; ++i) {
     playkit::touchMove(down + engine::Vec2(-70, -45));
     level.stage.frames(1);
   }
-  ASSERT_LT(game.viewScale, scaleBefore - 0.3f) << "the view zoomed out under the finger";
+  ASSERT_LT(game.view.viewScale, scaleBefore - 0.3f) << "the view zoomed out under the finger";
   EXPECT_NEAR(game.bulletsCR->throwPoint.x, aim.x, 1e-3);
   EXPECT_NEAR(game.bulletsCR->throwPoint.y, aim.y, 1e-3);
   EXPECT_NEAR(level.bottle()->getPosition().x, held.x, 1e-3);
@@ -149,7 +149,7 @@ TEST(GameAiming, ABottleGrabbedWhileItMovesIntoTheHandStaysOnTheArm) {
   // The next bottle is on its way into the hand (0.4 s): grab it and pull.
   level.stage.frames(6);
   level.drag({-70, -45}, false);
-  ASSERT_TRUE(level.game->isAiming);
+  ASSERT_TRUE(level.game->input.isAiming);
   level.stage.seconds(0.6);  // the move into the hand ends under the still finger
   const engine::Vec2 tip = level.game->baby->getPoint(level.game->worldLayer.get());
   b2Body* body = level.game->bulletsCR->currentBody;
@@ -163,7 +163,7 @@ TEST(GameAiming, LongerPullsThrowHarderAndFlatterPullsThrowFlatter) {
     level.waitForThrower();
     level.drag(pull);
     b2Body* body = level.game->bulletsCR->currentBody;
-    EXPECT_TRUE(level.game->isFlying);
+    EXPECT_TRUE(level.game->flight.isFlying);
     level.stage.frames(1);
     return body->GetLinearVelocity();
   };
@@ -200,13 +200,13 @@ TEST(GameAiming, GrabAreaReachesTwentyPointsLeftAndDownOnly) {
     const engine::Vec2 at(c.dx < 0 ? box.getMinX() + c.dx : box.getMaxX() + c.dx,
                           c.dy < 0 ? box.getMinY() + c.dy : box.getMaxY() + c.dy);
     playkit::touchDown(level.screenOf(at));
-    EXPECT_EQ(level.game->isAiming, c.grabs) << c.dx << "," << c.dy;
-    EXPECT_EQ(level.game->touchMode, c.grabs ? 1 : 2);
-    level.game->isAiming = false;
+    EXPECT_EQ(level.game->input.isAiming, c.grabs) << c.dx << "," << c.dy;
+    EXPECT_EQ(level.game->input.touchMode, c.grabs ? 1 : 2);
+    level.game->input.isAiming = false;
     // Ending a swipe of no length leaves the view alone.
     playkit::touchUp(level.screenOf(at));
   }
-  EXPECT_FLOAT_EQ(level.game->targetX, 400);
+  EXPECT_FLOAT_EQ(level.game->view.targetX, 400);
 }
 
 TEST(GameAiming, ATapOrAFingerBroughtBackThrowsNothing) {
@@ -215,8 +215,8 @@ TEST(GameAiming, ATapOrAFingerBroughtBackThrowsNothing) {
   b2Body* body = level.game->bulletsCR->currentBody;
   const engine::Vec2 rest = level.bottle()->getPosition();
   auto expectInHand = [&] {
-    EXPECT_FALSE(level.game->isFlying);
-    EXPECT_FALSE(level.game->isAiming);
+    EXPECT_FALSE(level.game->flight.isFlying);
+    EXPECT_FALSE(level.game->input.isAiming);
     EXPECT_FALSE(body->IsEnabled());
     EXPECT_NEAR(body->GetPosition().x * 32, rest.x, 1e-3);
     EXPECT_NEAR(body->GetPosition().y * 32, rest.y, 1e-3);
@@ -232,11 +232,11 @@ TEST(GameAiming, ATapOrAFingerBroughtBackThrowsNothing) {
   playkit::touchMove(down + engine::Vec2(-1, 1));
   playkit::touchUp(down + engine::Vec2(-1, 1));
   expectInHand();
-  EXPECT_FALSE(level.game->hasThrown);
+  EXPECT_FALSE(level.game->flight.hasThrown);
   // The bottle can be grabbed again and thrown.
   level.stage.frames(2);
   level.drag({-80, -40});
-  EXPECT_TRUE(level.game->isFlying);
+  EXPECT_TRUE(level.game->flight.isFlying);
   EXPECT_TRUE(body->IsEnabled());
 }
 
@@ -249,26 +249,26 @@ TEST(GameAiming, ACancelledPullOrSwipeThrowsAndMovesNothing) {
   b2Body* body = level.game->bulletsCR->currentBody;
   const engine::Vec2 rest = level.bottle()->getPosition();
   const engine::Vec2 down = level.drag({-90, -40}, false);
-  ASSERT_TRUE(level.game->isPulling);
+  ASSERT_TRUE(level.game->input.isPulling);
   engine::Director::getInstance().touchesCancelled({{1, down + engine::Vec2(-90, -40)}});
   level.stage.seconds(1.0);
-  EXPECT_FALSE(level.game->isFlying);
-  EXPECT_FALSE(level.game->isAiming);
-  EXPECT_FALSE(level.game->hasThrown);
+  EXPECT_FALSE(level.game->flight.isFlying);
+  EXPECT_FALSE(level.game->input.isAiming);
+  EXPECT_FALSE(level.game->flight.hasThrown);
   EXPECT_FALSE(body->IsEnabled());
   EXPECT_EQ(level.game->bulletsCR->currentBody, body);
   EXPECT_EQ(level.game->bulletsCR->usedBottleNum, 0);
   EXPECT_NEAR(body->GetPosition().x * 32, rest.x, 1e-3);
   EXPECT_NEAR(body->GetPosition().y * 32, rest.y, 1e-3);
 
-  const float viewBefore = level.game->targetX;
+  const float viewBefore = level.game->view.targetX;
   playkit::touchDown({500, 100});
   playkit::touchMove({400, 100});
   engine::Director::getInstance().touchesCancelled({{1, {400, 100}}});
-  EXPECT_FLOAT_EQ(level.game->targetX, viewBefore);
+  EXPECT_FLOAT_EQ(level.game->view.targetX, viewBefore);
 
   level.drag({-80, -40});
-  EXPECT_TRUE(level.game->isFlying);
+  EXPECT_TRUE(level.game->flight.isFlying);
   EXPECT_TRUE(body->IsEnabled());
 }
 
@@ -303,12 +303,12 @@ TEST(GameAiming, SwipeMovesTheViewOnlyBeyondTwentyPoints) {
     float dx, expectX;
   };
   for (const Case& c : {Case{-20, 400}, Case{-21, -400}, Case{20, -400}, Case{25, 400}}) {
-    const float before = level.game->targetX;
+    const float before = level.game->view.targetX;
     playkit::touchDown({500, 100});
     playkit::touchMove({500 + c.dx * 3, 100});
-    EXPECT_FLOAT_EQ(level.game->targetX, before) << "only the swipe's end counts";
+    EXPECT_FLOAT_EQ(level.game->view.targetX, before) << "only the swipe's end counts";
     playkit::touchUp({500 + c.dx, 100});
-    EXPECT_FLOAT_EQ(level.game->targetX, c.expectX) << c.dx;
+    EXPECT_FLOAT_EQ(level.game->view.targetX, c.expectX) << c.dx;
     EXPECT_EQ(level.game->scrollLayer->restX, static_cast<int>(c.expectX));
   }
 }

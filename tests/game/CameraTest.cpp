@@ -52,7 +52,7 @@ TEST(GameCamera, TheViewStaysOnThePaintedWorldAndKeepsTheBottleInSight) {
     }
     b2Body* bottle = level.game->bulletsCR->currentBody;
     level.drag(c.pull);
-    ASSERT_TRUE(level.game->isFlying);
+    ASSERT_TRUE(level.game->flight.isFlying);
     float highest = 0, farthest = 0;
     for (int f = 0; f < 360 && level.game->bulletsCR->currentBody == bottle; ++f) {
       level.stage.frames(1);

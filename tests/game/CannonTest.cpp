@@ -69,7 +69,7 @@ TEST(GameCannon, FiresAgainWhenPlayGoesOnAfterAPauseOrTheBonusBoard) {
   {
     playkit::Level level(1, 10);  // also a bonus level
     EventManager::instance()->send("readyShowHide", "2", 0);
-    ASSERT_TRUE(level.game->isPaused);
+    ASSERT_TRUE(level.game->attempt.isPaused);
     EXPECT_EQ(shotsWithin(level, 3.0), 0);
     EventManager::instance()->send("closeHideGame", "5", 0);
     EXPECT_GE(shotsWithin(level, 4.5), 2);

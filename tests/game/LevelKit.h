@@ -74,7 +74,7 @@ class Level {
     return done();
   }
   bool waitForThrowEnd(double limit = 6.0) {
-    return runUntil([this] { return !game->isFlying; }, limit);
+    return runUntil([this] { return !game->flight.isFlying; }, limit);
   }
 
   std::vector<b2Body*> bodiesOfKind(std::initializer_list<int> kinds) const {

@@ -76,11 +76,11 @@ class PauseScreen : public ::testing::Test {
 };
 
 TEST_F(PauseScreen, StopButtonPausesTheLevel) {
-  EXPECT_TRUE(level.game->isPaused);
+  EXPECT_TRUE(level.game->attempt.isPaused);
   EXPECT_FALSE(level.game->isUpdateScheduled());
   EXPECT_FALSE(level.game->isTouchEnabled());
   press(*buttonNamed(*pause, "btn_stop_close.png"));
-  EXPECT_FALSE(level.game->isPaused);
+  EXPECT_FALSE(level.game->attempt.isPaused);
   EXPECT_TRUE(level.game->isUpdateScheduled());
   EXPECT_EQ(level.game->gameUpSprite->getChildrenCount(), 0u);
 }
@@ -114,7 +114,7 @@ TEST_F(PauseScreen, RestartRebuildsTheLevelAndRemovesTheOverlay) {
   level.game->score = 12345;
   press(*buttonNamed(*pause, "btn_stop_restart.png"));
   EXPECT_EQ(level.game->gameUpSprite->getChildrenCount(), 0u);
-  EXPECT_FALSE(level.game->isPaused);
+  EXPECT_FALSE(level.game->attempt.isPaused);
   EXPECT_EQ(level.game->score, 10000);
   EXPECT_TRUE(level.game->isUpdateScheduled());
 }
@@ -128,7 +128,7 @@ TEST_F(PauseScreen, HelpOpensOnThePauseScreenAndItsCloseResumes) {
   EXPECT_EQ(help->getPosition(), engine::Vec2(0, 0));
   help->close();
   EXPECT_EQ(level.game->gameUpSprite->getChildrenCount(), 0u);
-  EXPECT_FALSE(level.game->isPaused);
+  EXPECT_FALSE(level.game->attempt.isPaused);
 }
 
 TEST_F(PauseScreen, LinksOpenTheMakersPagesAndKeepThePauseScreen) {
@@ -160,7 +160,7 @@ TEST(BonusBoard, HoldsTheLevelWithoutThePauseScreenAndTakesEveryMissedTap) {
   const engine::Vec2 before =
       PieceFactory::spriteOf(level.bodiesOfKind({1, 2}).front())->getPosition();
   EventManager::instance()->send("readyShowHide", "2", 0);
-  ASSERT_TRUE(game.isPaused);
+  ASSERT_TRUE(game.attempt.isPaused);
   EXPECT_EQ(game.gameUpSprite->getChildrenCount(), 0u) << "no pause screen under the board";
   playkit::EventLog log(kLeaveOrResume);
   // Where the pause screen's backdrop, its buttons and the stop button were.
@@ -170,13 +170,13 @@ TEST(BonusBoard, HoldsTheLevelWithoutThePauseScreenAndTakesEveryMissedTap) {
     level.stage.frames(3);
   }
   EXPECT_TRUE(log.entries().empty()) << log.entries().front();
-  EXPECT_TRUE(game.isPaused);
+  EXPECT_TRUE(game.attempt.isPaused);
   EXPECT_EQ(game.gameUpSprite->getChildrenCount(), 0u);
   EXPECT_EQ(PieceFactory::spriteOf(level.bodiesOfKind({1, 2}).front())->getPosition(), before)
       << "nothing moves under the board";
   // Its result closes it and the level goes on; the level's buttons answer again.
   EventManager::instance()->send("closeHideGame", "5", 0);
-  EXPECT_FALSE(game.isPaused);
+  EXPECT_FALSE(game.attempt.isPaused);
   EXPECT_FALSE(game.hideGameCR->isOpen());
   playkit::tap({55, 425});
   EXPECT_NE(level.overlay<PauseCR>(), nullptr);
@@ -191,7 +191,7 @@ TEST(DecidedLevel, NothingUnderItsOverlayAnswers) {
     if (won) {
       level.throwToGround();
       level.strikeEveryCow();
-      ASSERT_TRUE(level.runUntil([&] { return game.isOver; }, 8));
+      ASSERT_TRUE(level.runUntil([&] { return game.verdict.isOver; }, 8));
       ASSERT_NE(level.overlay<WinCross>(), nullptr);
     } else {
       for (int i = 0; i < 3; ++i) {
@@ -199,7 +199,7 @@ TEST(DecidedLevel, NothingUnderItsOverlayAnswers) {
         ASSERT_TRUE(level.waitForThrowEnd());
         level.stage.seconds(1.2);
       }
-      ASSERT_TRUE(game.isFailing);
+      ASSERT_TRUE(game.verdict.isFailing);
     }
     playkit::EventLog log(kLeaveOrResume);
     playkit::tap({150, 430});  // the tool button

@@ -17,7 +17,7 @@ constexpr engine::Vec2 kHighThrow{100, 250};
 void flyHigh(Level& level) {
   level.throwAt(kHighThrow);
   level.stage.frames(10);
-  ASSERT_TRUE(level.game->isFlying);
+  ASSERT_TRUE(level.game->flight.isFlying);
 }
 
 float angleOf(b2Vec2 v) {
@@ -150,7 +150,7 @@ TEST(GamePowers, SteerPushesTowardTheTapOnceAtEightNewtonsPerPoint) {
   const float m = bottle->GetMass();
   EXPECT_NEAR(kick.x, 8 * -60 / m * 0.016f, 2e-3);
   EXPECT_NEAR(kick.y, 8 * 80 / m * 0.016f, 2e-3);
-  EXPECT_FALSE(level.game->canGoPoint);
+  EXPECT_FALSE(level.game->flight.canGoPoint);
   const b2Vec2 again = steerKick(level, level.screenOf(target));
   EXPECT_NEAR(again.Length(), 0, 1e-4) << "steered once per throw";
 
@@ -159,7 +159,7 @@ TEST(GamePowers, SteerPushesTowardTheTapOnceAtEightNewtonsPerPoint) {
   flyHigh(level);
   const b2Vec2 own = steerKick(level, level.bottleOnScreen());
   EXPECT_NEAR(own.Length(), 0, 1e-3) << "tapping the bottle itself pushes nothing";
-  EXPECT_FALSE(level.game->canGoPoint);
+  EXPECT_FALSE(level.game->flight.canGoPoint);
 }
 
 TEST(GamePowers, PlainBottleIgnoresTaps) {

@@ -41,15 +41,15 @@ TEST(GameScene, BonusDoorOpensTheBonusGameOnlyInItsLevelsAndOnce) {
     Level level(1, cross);
     const bool bonusLevel = cross != 5;
     EventManager::instance()->send("readyShowHide", "2", 0);
-    EXPECT_EQ(level.game->isHideGameShown, bonusLevel) << cross;
-    EXPECT_EQ(level.game->isPaused, bonusLevel) << cross;
+    EXPECT_EQ(level.game->attempt.isHideGameShown, bonusLevel) << cross;
+    EXPECT_EQ(level.game->attempt.isPaused, bonusLevel) << cross;
     EXPECT_EQ(level.game->hideGameCR->getChildrenCount() > 0, bonusLevel) << cross;
     if (!bonusLevel) continue;
     const std::size_t shown = level.game->hideGameCR->getChildrenCount();
     EventManager::instance()->send("closeHideGame", "5", 0);
-    EXPECT_FALSE(level.game->isPaused);
+    EXPECT_FALSE(level.game->attempt.isPaused);
     EventManager::instance()->send("readyShowHide", "2", 0);
-    EXPECT_FALSE(level.game->isPaused) << "once per attempt";
+    EXPECT_FALSE(level.game->attempt.isPaused) << "once per attempt";
     EXPECT_LE(level.game->hideGameCR->getChildrenCount(), shown);
   }
 }
@@ -70,17 +70,17 @@ TEST(GameScene, PinchZoomsBetweenHalfAndFullSize) {
   level.waitForThrower();
   GameCR& game = *level.game;
   pinch(300, 250, 2);
-  EXPECT_NEAR(game.targetScale, 0.95f, 1e-5);
-  EXPECT_FLOAT_EQ(game.targetY, -160);
+  EXPECT_NEAR(game.view.targetScale, 0.95f, 1e-5);
+  EXPECT_FLOAT_EQ(game.view.targetY, -160);
   pinch(300, 100, 40);  // a second pinch goes on from there
-  EXPECT_FLOAT_EQ(game.targetScale, 0.5f);
-  EXPECT_FLOAT_EQ(game.targetX, 400);
-  EXPECT_FLOAT_EQ(game.targetY, 0);
+  EXPECT_FLOAT_EQ(game.view.targetScale, 0.5f);
+  EXPECT_FLOAT_EQ(game.view.targetX, 400);
+  EXPECT_FLOAT_EQ(game.view.targetY, 0);
   EXPECT_EQ(game.scrollLayer->restX, 400);
   pinch(100, 400, 40);
-  EXPECT_FLOAT_EQ(game.targetScale, 1.0f);
-  EXPECT_FLOAT_EQ(game.targetY, -200);
-  EXPECT_FLOAT_EQ(game.targetX, 400) << "resting on the thrower's side";
+  EXPECT_FLOAT_EQ(game.view.targetScale, 1.0f);
+  EXPECT_FLOAT_EQ(game.view.targetY, -200);
+  EXPECT_FLOAT_EQ(game.view.targetX, 400) << "resting on the thrower's side";
 }
 
 // A touch screen sends each finger's down, motion and up as an event of its
@@ -130,17 +130,17 @@ TEST(GameScene, TwoFingersOnAScreenPinchInWhateverOrderTheirEventsCome) {
     Level level;
     level.waitForThrower();
     GameCR& game = *level.game;
-    ASSERT_FLOAT_EQ(game.targetScale, 1.0f) << name;
+    ASSERT_FLOAT_EQ(game.view.targetScale, 1.0f) << name;
     screenPinch(level.stage, order, 0.4f, 0.1f);
-    EXPECT_LT(game.targetScale, 0.9f) << name;
+    EXPECT_LT(game.view.targetScale, 0.9f) << name;
     level.stage.seconds(1.0);
-    EXPECT_LT(game.viewScale, 0.9f) << name << ": the view zoomed out";
-    const float out = game.targetScale;
+    EXPECT_LT(game.view.viewScale, 0.9f) << name << ": the view zoomed out";
+    const float out = game.view.targetScale;
     screenPinch(level.stage, order, 0.1f, 0.4f);
-    EXPECT_GT(game.targetScale, out + 0.1f) << name;
+    EXPECT_GT(game.view.targetScale, out + 0.1f) << name;
     level.stage.seconds(1.0);
-    EXPECT_GT(game.viewScale, out + 0.1f) << name << ": the view zoomed in";
-    EXPECT_FALSE(game.isAiming || game.hasThrown || game.isFlying) << name;
+    EXPECT_GT(game.view.viewScale, out + 0.1f) << name << ": the view zoomed in";
+    EXPECT_FALSE(game.input.isAiming || game.flight.hasThrown || game.flight.isFlying) << name;
   }
 }
 
@@ -159,18 +159,18 @@ TEST(GameScene, ASecondFingerTurnsAPullIntoAPinch) {
   push(SDL_FINGERDOWN, 10, down);
   for (int i = 1; i <= 4; ++i)
     push(SDL_FINGERMOTION, 10, down + engine::Vec2(-70, -45) * (i / 4.0f));
-  ASSERT_TRUE(game.isAiming && game.isPulling);
-  ASSERT_FLOAT_EQ(game.targetScale, 0.5f) << "a pull zooms the view out";
+  ASSERT_TRUE(game.input.isAiming && game.input.isPulling);
+  ASSERT_FLOAT_EQ(game.view.targetScale, 0.5f) << "a pull zooms the view out";
   const engine::Vec2 held = down + engine::Vec2(-70, -45);
   push(SDL_FINGERDOWN, 11, {600, 240});
-  EXPECT_FALSE(game.isAiming || game.bulletsCR->isHeld) << "the bottle is back in the hand";
+  EXPECT_FALSE(game.input.isAiming || game.bulletsCR->isHeld) << "the bottle is back in the hand";
   for (int i = 1; i <= 4; ++i) push(SDL_FINGERMOTION, 11, {600.0f + 40 * i, 240});
-  EXPECT_NEAR(game.targetScale, 0.6f, 1e-5) << "fingers spread: the view zooms in";
+  EXPECT_NEAR(game.view.targetScale, 0.6f, 1e-5) << "fingers spread: the view zooms in";
   push(SDL_FINGERUP, 10, held);
   push(SDL_FINGERMOTION, 11, {700, 200});  // the finger left behind neither aims nor zooms
   push(SDL_FINGERUP, 11, {700, 200});
-  EXPECT_NEAR(game.targetScale, 0.6f, 1e-5);
-  EXPECT_FALSE(game.hasThrown || game.isFlying || game.isAiming);
+  EXPECT_NEAR(game.view.targetScale, 0.6f, 1e-5);
+  EXPECT_FALSE(game.flight.hasThrown || game.flight.isFlying || game.input.isAiming);
 
   // Both lifted, and a finger taken away by the platform forgotten, one
   // finger aims and throws as ever.
@@ -178,7 +178,7 @@ TEST(GameScene, ASecondFingerTurnsAPullIntoAPinch) {
   engine::Director::getInstance().touchesCancelled({{5, {600, 240}}});
   level.stage.seconds(1.0);
   level.drag({-70, -45});
-  EXPECT_TRUE(game.isFlying);
+  EXPECT_TRUE(game.flight.isFlying);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class ToolLevel : public ::testing::Test {
 
 TEST_F(ToolLevel, ButtonOnlyOnToolLevelsAndBackAfterRestart) {
   ASSERT_TRUE(level.game->toolMenu);
-  EXPECT_TRUE(level.game->isToolLevel);
+  EXPECT_TRUE(level.game->attempt.isToolLevel);
   useTool(2);
   EXPECT_FALSE(level.game->toolMenu->isVisible());
   EXPECT_EQ(State::getTool(0), 1) << "one tool spent";
@@ -35,17 +35,17 @@ TEST_F(ToolLevel, ButtonOnlyOnToolLevelsAndBackAfterRestart) {
 
   Level plain(1, 1);
   EXPECT_FALSE(plain.game->toolMenu);
-  EXPECT_FALSE(plain.game->isToolLevel);
+  EXPECT_FALSE(plain.game->attempt.isToolLevel);
 }
 
 TEST_F(ToolLevel, NoToolOwnedOpensTheExchangeOverThePausedLevel) {
   useTool(0);
-  EXPECT_TRUE(level.game->isPaused);
+  EXPECT_TRUE(level.game->attempt.isPaused);
   EXPECT_NE(level.overlay<ToolExchangeCR>(), nullptr);
   EXPECT_EQ(level.game->bulletsCR->maxNum, 3);
   // Closing the exchange ("helpClose" "0") resumes the level.
   EventManager::instance()->send("helpClose", "0", 1);
-  EXPECT_FALSE(level.game->isPaused);
+  EXPECT_FALSE(level.game->attempt.isPaused);
   EXPECT_EQ(level.game->gameUpSprite->getChildrenCount(), 0u);
   EXPECT_TRUE(level.game->isUpdateScheduled());
 }
@@ -56,20 +56,20 @@ TEST_F(ToolLevel, ToolBottlePassesThroughWoodAndThePendingWinIsShownNext) {
   level.strikeEveryCow();
   ASSERT_TRUE(level.waitForThrowEnd());
   GameCR& game = *level.game;
-  EXPECT_TRUE(game.isWinPending);
-  EXPECT_FALSE(game.isOver);
+  EXPECT_TRUE(game.verdict.isWinPending);
+  EXPECT_FALSE(game.verdict.isOver);
   EXPECT_EQ(game.gameUpSprite->getChildrenCount(), 0u);
   level.stage.seconds(1.5);
   ASSERT_EQ(PieceFactory::kindOf(game.bulletsCR->currentBody), 34);
 
   level.throwToGround();
-  EXPECT_TRUE(game.isToolFlying);
+  EXPECT_TRUE(game.flight.isToolFlying);
   for (b2Body* piece : level.bodiesOfKind({0, 10}))
     EXPECT_FALSE(piece->IsEnabled()) << "the tool flies through the pieces";
   for (b2Body* board : level.bodiesOfKind({-1})) EXPECT_TRUE(board->IsEnabled());
   ASSERT_TRUE(level.waitForThrowEnd());
-  EXPECT_TRUE(game.isOver);
-  EXPECT_FALSE(game.isWinPending);
+  EXPECT_TRUE(game.verdict.isOver);
+  EXPECT_FALSE(game.verdict.isWinPending);
   // One chosen bottle spent; the tool bottle is not counted.
   EXPECT_EQ(game.score, 10000 + 20000);
   EXPECT_EQ(State::getRoundScore(), 30000);
@@ -77,7 +77,7 @@ TEST_F(ToolLevel, ToolBottlePassesThroughWoodAndThePendingWinIsShownNext) {
   EXPECT_EQ(State::at(State::missionScoreArray, 0), 10000 + 30000);
   ASSERT_NE(level.overlay<WinCross>(), nullptr);
   game.pause();
-  EXPECT_FALSE(game.isPaused);
+  EXPECT_FALSE(game.attempt.isPaused);
   EXPECT_NE(level.overlay<WinCross>(), nullptr);
 }
 
@@ -89,11 +89,11 @@ TEST_F(ToolLevel, PendingWinWithNoBottleLeftIsShownAtOnce) {
     level.stage.seconds(1.2);
   }
   GameCR& game = *level.game;
-  ASSERT_TRUE(game.isFailing);
+  ASSERT_TRUE(game.verdict.isFailing);
   // Cows freed between throws, with every bottle spent.
   level.strikeEveryCow();
   level.stage.frames(1);
-  EXPECT_TRUE(game.isOver);
+  EXPECT_TRUE(game.verdict.isOver);
   ASSERT_NE(level.overlay<WinCross>(), nullptr);
   level.stage.seconds(5);
   EXPECT_NE(level.overlay<WinCross>(), nullptr) << "the fail countdown is gone";
@@ -138,7 +138,7 @@ TEST_F(ToolLevel, ButtonIsAPlateShowingTheToolsOwnedAsTheyChange) {
   // None owned: the button opens the exchange; what is bought there shows
   // when it closes and the level goes on.
   useTool(0);
-  ASSERT_TRUE(game.isPaused);
+  ASSERT_TRUE(game.attempt.isPaused);
   State::toolArray = {0, 7, 0, 0};
   State::setToolNum(0, +3);
   EventManager::instance()->send("helpClose", "0", 1);

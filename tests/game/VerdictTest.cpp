@@ -13,11 +13,11 @@ void winWithBottles(Level& level, int n) {
   level.waitForThrower();
   for (int i = 1; i <= n; ++i) {
     level.throwToGround();
-    ASSERT_TRUE(level.game->isFlying);
+    ASSERT_TRUE(level.game->flight.isFlying);
     if (i == n) level.strikeEveryCow();
     ASSERT_TRUE(level.waitForThrowEnd());
     if (i < n) {
-      EXPECT_FALSE(level.game->isOver);
+      EXPECT_FALSE(level.game->verdict.isOver);
       level.stage.seconds(1.5);
     }
   }
@@ -38,7 +38,7 @@ TEST(GameVerdict, WinBonusFallsByTenThousandPerBottleSpent) {
     Level level;
     winWithBottles(level, spent);
     GameCR& game = *level.game;
-    EXPECT_TRUE(game.isOver) << spent;
+    EXPECT_TRUE(game.verdict.isOver) << spent;
     EXPECT_EQ(game.targetCR->nowDestoryNum, game.targetCR->maxDestoryNum);
     EXPECT_EQ(game.score, 10000 + bonus) << spent;
     EXPECT_EQ(State::getRoundScore(), 10000 + bonus) << "best score saved";
@@ -48,7 +48,7 @@ TEST(GameVerdict, WinBonusFallsByTenThousandPerBottleSpent) {
     EXPECT_FALSE(game.isTouchEnabled());
     // The stop button cannot open the pause screen over a decided level.
     game.pause();
-    EXPECT_FALSE(game.isPaused);
+    EXPECT_FALSE(game.attempt.isPaused);
     EXPECT_EQ(level.overlay<WinCross>(), shown);
   }
 }
@@ -74,8 +74,8 @@ TEST(GameVerdict, LossShowsTheFailScreenFiveSecondsAfterTheLastThrow) {
   wasteAllBottles(level);
   if (::testing::Test::HasFatalFailure()) return;
   GameCR& game = *level.game;
-  EXPECT_TRUE(game.isFailing);
-  EXPECT_TRUE(game.isOver);
+  EXPECT_TRUE(game.verdict.isFailing);
+  EXPECT_TRUE(game.verdict.isOver);
   EXPECT_EQ(level.overlay<FailCR>(), nullptr);
   // 1.2 s have passed since the end of the last throw.
   level.stage.seconds(3.7);
@@ -97,13 +97,13 @@ TEST(GameVerdict, RestartDuringTheFailCountdownCancelsIt) {
   level.waitForThrower();
   wasteAllBottles(level);
   if (::testing::Test::HasFatalFailure()) return;
-  ASSERT_TRUE(level.game->isFailing);
+  ASSERT_TRUE(level.game->verdict.isFailing);
   EventManager::instance()->send("gameRestart", "0", 0);
   level.stage.seconds(6);
   GameCR& game = *level.game;
   EXPECT_EQ(level.game->gameUpSprite->getChildrenCount(), 0u);
-  EXPECT_FALSE(game.isFailing);
-  EXPECT_FALSE(game.isOver);
+  EXPECT_FALSE(game.verdict.isFailing);
+  EXPECT_FALSE(game.verdict.isOver);
   EXPECT_EQ(game.score, 10000);
   EXPECT_EQ(game.bulletsCR->usedNum, 0);
   EXPECT_EQ(game.bulletsCR->currentBullet, 1);
@@ -111,7 +111,7 @@ TEST(GameVerdict, RestartDuringTheFailCountdownCancelsIt) {
   EXPECT_TRUE(game.isTouchEnabled());
   // The level is playable again.
   level.throwToGround();
-  EXPECT_TRUE(game.isFlying);
+  EXPECT_TRUE(game.flight.isFlying);
 }
 
 TEST(GameVerdict, CowLeavingMidFlightDoesNotStrandTheFlight) {
@@ -123,7 +123,7 @@ TEST(GameVerdict, CowLeavingMidFlightDoesNotStrandTheFlight) {
   cows[0]->SetTransform(b2Vec2(55, 10), 0);  // beyond play-field x 1600
   level.stage.frames(1);
   EXPECT_EQ(level.game->targetCR->nowDestoryNum, 1);
-  EXPECT_FALSE(level.game->isOver);
+  EXPECT_FALSE(level.game->verdict.isOver);
   ASSERT_TRUE(level.waitForThrowEnd(3));
   EXPECT_EQ(level.game->bulletsCR->usedNum, 1);
   EXPECT_EQ(level.game->bulletsCR->currentBullet, 2) << "the next bottle is in hand";
@@ -159,7 +159,7 @@ TEST(GameVerdict, ThrowEndsWhenTheBottleRestsLeavesOrLands) {
       if (c.gone && i + 1 == c.placements.size())
         EventManager::instance()->send("removeBullet", "6", 0);
       game.checkMove();
-      if (!game.isFlying) endedAt = static_cast<int>(i) + 1;
+      if (!game.flight.isFlying) endedAt = static_cast<int>(i) + 1;
     }
     EXPECT_EQ(endedAt, c.endsAtCheck) << c.placements.back().x << "," << c.placements.back().y;
     EXPECT_EQ(game.bulletsCR->usedNum, endedAt ? 1 : 0);

@@ -82,7 +82,7 @@ class Watch : public testing::Test {
     player.runUntil(
         [] {
           const GameCR* g = LevelPlayer::game();
-          return !g || g->isOver || g->isFailing;
+          return !g || g->verdict.isOver || g->verdict.isFailing;
         },
         run.events.back().frame / 60.0 + 30);
     return run;
@@ -173,7 +173,7 @@ TEST_F(Watch, ASlowHandWithSwipesAndAPinchIsWatchedToTheSameEnd) {
     for (const SolutionThrow& t : s.throws) {
       GameCR* g = LevelPlayer::game();
       ASSERT_TRUE(g);
-      if (g->isOver || g->isFailing) break;
+      if (g->verdict.isOver || g->verdict.isFailing) break;
       player.frames(LevelPlayer::framesFor(t.wait));
       ASSERT_TRUE(g->bulletsCR->currentBody);
       const engine::Vec2 down = g->worldLayer->convertToWorldSpace(
@@ -185,14 +185,14 @@ TEST_F(Watch, ASlowHandWithSwipesAndAPinchIsWatchedToTheSameEnd) {
                down + t.pull * (static_cast<float>(i) / 30) + engine::Vec2(0.37f, -0.21f));
       }
       finger(&engine::Director::touchesEnded, 1, down + t.pull);
-      ASSERT_TRUE(g->isFlying);
+      ASSERT_TRUE(g->flight.isFlying);
       if (t.tap) {
         player.frames(LevelPlayer::framesFor(t.tap->after));
         finger(&engine::Director::touchesBegan, 2, t.tap->at);
         player.frames(1);
         finger(&engine::Director::touchesEnded, 2, t.tap->at);
       }
-      ASSERT_TRUE(player.runUntil([g] { return !g->isFlying || g->isOver; }, 30));
+      ASSERT_TRUE(player.runUntil([g] { return !g->flight.isFlying || g->verdict.isOver; }, 30));
     }
     player.settle(8);
     const int score = LevelPlayer::score();
@@ -230,7 +230,7 @@ TEST_F(Watch, ARunWonAfterARestartIsWatchedToItsScore) {
     ASSERT_TRUE(player.tapButton(*g, "btn_stop.png"));
     ASSERT_TRUE(player.tapButton(*g, "btn_stop_restart.png"));
     ASSERT_TRUE(player.frames(2));
-    ASSERT_FALSE(g->hasThrown);
+    ASSERT_FALSE(g->flight.hasThrown);
     for (const SolutionThrow& t : s.throws) ASSERT_EQ(player.play(t), LevelPlayer::Outcome::Ended);
     player.settle(8.0);
     const int score = LevelPlayer::score();
@@ -260,7 +260,7 @@ TEST_F(Watch, ATapOffersToStopAndGoingOnLeavesTheRunAsItWas) {
     ASSERT_TRUE(player.runUntil([] { return LevelPlayer::game() != nullptr; }, 5.0));
     GameCR* g = LevelPlayer::game();
     // In the middle of the first flight.
-    ASSERT_TRUE(player.runUntil([g] { return g->isFlying; }, 20));
+    ASSERT_TRUE(player.runUntil([g] { return g->flight.isFlying; }, 20));
     player.frames(20);
     ASSERT_TRUE(player.tapDesign({400, 300}));
     auto& director = engine::Director::getInstance();

@@ -98,8 +98,8 @@ Trial playTrial(const SolutionThrow& t, double after) {
   Trial r;
   const LevelPlayer::Outcome o = p.play(t, &r.tapped);
   if (o != LevelPlayer::Outcome::Ended) return r;
-  if (!LevelPlayer::game()->isOver) p.settle(after);
-  r.valid = !LevelPlayer::game()->isPaused;
+  if (!LevelPlayer::game()->verdict.isOver) p.settle(after);
+  r.valid = !LevelPlayer::game()->attempt.isPaused;
   r.won = LevelPlayer::isWon();
   r.lost = LevelPlayer::isLost();
   r.cows = LevelPlayer::cowsFreed();
@@ -397,7 +397,7 @@ std::optional<std::vector<SolutionThrow>> searchFrom(const Config& config,
       LevelPlayer p = player();
       const LevelPlayer::Outcome o = p.play(s.t);
       std::string out;
-      if (o == LevelPlayer::Outcome::Ended && !LevelPlayer::game()->isOver) {
+      if (o == LevelPlayer::Outcome::Ended && !LevelPlayer::game()->verdict.isOver) {
         if (auto rest = searchFrom(config, bottles, done + 1, limit, hasCannon)) {
           // Only the throws cross the pipe; level and bottles are placeholders
           // that the parser accepts.
@@ -501,7 +501,7 @@ bool replay(const Config& config, const Solution& solution, int& score, std::str
                      static_cast<unsigned long long>(
                          engine::Director::getInstance().getTotalFrames() - opened),
                      LevelPlayer::cowsFreed(), LevelPlayer::cowsTotal(), LevelPlayer::score(),
-                     LevelPlayer::game()->isHideGameShown ? ", bonus played" : "");
+                     LevelPlayer::game()->attempt.isHideGameShown ? ", bonus played" : "");
       if (o != LevelPlayer::Outcome::Ended)
         return "0 0 throw " + std::to_string(i + 1) + ": " + outcomeName(o);
     }
