@@ -8,6 +8,9 @@ target_sources(dunvel_engine PRIVATE
   src/PageHooks.cpp
   src/Random.cpp
   src/Settings.cpp
+  src/SettingsRecovery.cpp
+  src/SettingsWaiting.cpp
+  src/StoreLock.cpp
 )
 if(NOT EMSCRIPTEN)
   target_sources(dunvel_engine PRIVATE src/Http.cpp src/Packs.cpp)

@@ -30,6 +30,7 @@
 #include "engine/Log.h"
 #include "engine/PageHooks.h"
 #include "engine/Settings.h"
+#include "engine/StoreLock.h"
 #include "game/GameCR.h"
 #include "progress/State.h"
 #include "shell/CommandLine.h"

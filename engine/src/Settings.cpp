@@ -1,23 +1,18 @@
 #include "engine/Settings.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <charconv>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "SettingsRecovery.h"
+#include "SettingsWaiting.h"
+#include "SqliteHandles.h"
 #include "engine/Log.h"
 #ifdef __EMSCRIPTEN__
 #include "web/Web.h"
@@ -27,6 +22,10 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
+using namespace settings;
+using sqlite::Connection;
+using sqlite::Statement;
+
 namespace {
 
 constexpr const char* kInMemory = ":memory:";
@@ -35,403 +34,8 @@ constexpr const char* kInMemory = ":memory:";
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
 
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  Statement() = default;
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  ~Statement() { sqlite3_finalize(stmt); }
-};
-
-struct Connection {
-  sqlite3* db = nullptr;
-  Connection() = default;
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  ~Connection() { sqlite3_close_v2(db); }
-};
-
-std::string sqliteError(sqlite3* db, int rc) {
-  return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-}
-
-bool isBusy(int rc) {
-  rc &= 0xff;
-  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
-}
-
-// Only these mean the file itself is bad; everything else (locks, missing
-// rights, a full disk) is a state of the machine and moves nothing.
-bool isDamage(int rc) {
-  rc &= 0xff;
-  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_FORMAT;
-}
-
-// A file: URI for `path`, so query options can be added.
-std::string fileUri(const std::string& path) {
-  std::error_code ec;
-  std::string absolute = fs::absolute(path, ec).string();
-  if (ec) absolute = path;
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file:";
-  for (unsigned char ch : absolute) {
-    if (std::isalnum(ch) || std::strchr("/._-~", ch)) {
-      uri += static_cast<char>(ch);
-    } else {
-      uri += '%';
-      uri += kHex[ch >> 4];
-      uri += kHex[ch & 15];
-    }
-  }
-  return uri;
-}
-
-bool exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
-}
-
-// Where a reader opens the file so that it writes nothing beside it: a WAL
-// database opened read-only the plain way creates its -shm and -wal files,
-// and cannot be opened at all where they are missing and cannot be made.
-// With no log beside the file, the file is the whole store and is read as
-// immutable; with a log, through it; a log that cannot be read in place (a
-// folder without write access, no -shm) is read from a private copy.
-class ReadView {
- public:
-  explicit ReadView(const std::string& path) : path_(path) {
-    const bool log = exists(path + "-wal");
-    if (!log && !exists(path + "-journal")) {
-      target_ = fileUri(path) + "?immutable=1";
-      flags_ |= SQLITE_OPEN_URI;
-      return;
-    }
-    if (log && exists(path + "-shm")) {
-      // The log's index is read, never written: a reader changes nothing
-      // beside the file, not even the index a running game keeps there.
-      target_ = fileUri(path) + "?readonly_shm=1";
-      flags_ |= SQLITE_OPEN_URI;
-      if (readsInPlace()) return;
-      target_ = path;
-      flags_ = SQLITE_OPEN_READONLY;
-    }
-    if (log) copyAside();
-  }
-  ~ReadView() {
-    std::error_code ec;
-    if (!copyDir_.empty()) fs::remove_all(copyDir_, ec);
-  }
-  ReadView(const ReadView&) = delete;
-  ReadView& operator=(const ReadView&) = delete;
-
-  int open(Connection& c) const {
-    int rc = sqlite3_open_v2(target_.c_str(), &c.db, flags_, nullptr);
-    if (rc == SQLITE_OK) sqlite3_busy_timeout(c.db, SettingsStore::kBusyWaitMs);
-    return rc;
-  }
-
- private:
-  bool readsInPlace() {
-    Connection c;
-    if (open(c) != SQLITE_OK) return false;
-    const int rc = sqlite3_exec(c.db, "PRAGMA schema_version", nullptr, nullptr, nullptr) & 0xff;
-    return rc != SQLITE_CANTOPEN && rc != SQLITE_READONLY;
-  }
-
-  void copyAside() {
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "dunvel-settings-XXXXXX").string();
-    if (!ec && ::mkdtemp(pattern.data())) {
-      copyDir_ = pattern;
-      const std::string copy = copyDir_ + "/settings.db";
-      fs::copy_file(path_, copy, ec);
-      if (!ec) fs::copy_file(path_ + "-wal", copy + "-wal", ec);
-      if (!ec) {
-        // The copy is ours: opened for writing, it can replay the log.
-        target_ = copy;
-        flags_ = SQLITE_OPEN_READWRITE;
-        return;
-      }
-    }
-    // No room for a copy (a full disk): the file without its log, as of the
-    // last checkpoint, is still what was saved before the last run.
-    logf("settings: cannot copy %s to read its log (%s); reading the file alone", path_.c_str(),
-         ec ? ec.message().c_str() : std::strerror(errno));
-    target_ = fileUri(path_) + "?immutable=1";
-    flags_ = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-  }
-
-  std::string path_;
-  std::string target_ = path_;
-  int flags_ = SQLITE_OPEN_READONLY;
-  std::string copyDir_;
-};
-
-// Locked: readable, but another program holds the write lock.
-enum class Verdict { Healthy, Locked, Damaged, Busy, Unreadable };
-
-struct Finding {
-  Verdict verdict = Verdict::Healthy;
-  std::string why;
-};
-
-Finding failure(sqlite3* db, int rc, const char* what) {
-  if (isBusy(rc)) {
-    return {Verdict::Busy, "locked by another program for over " +
-                               std::to_string(SettingsStore::kBusyWaitMs / 1000) + " s"};
-  }
-  std::string why = std::string(what) + ": " + sqliteError(db, rc);
-  return {isDamage(rc) ? Verdict::Damaged : Verdict::Unreadable, why};
-}
-
-// Says whether an existing file can serve as our store (an empty database
-// without tables can): read through `view`, or opened for writing when there
-// is none. A full integrity check: the file is tiny, and a quick check misses
-// a damaged key index that makes every later access fail.
-Finding inspect(const std::string& path, const ReadView* view) {
-  Connection c;
-  int rc =
-      view ? view->open(c) : sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) return failure(c.db, rc, "cannot open");
-  sqlite3_busy_timeout(c.db, SettingsStore::kBusyWaitMs);
-
-  {
-    Statement check;
-    rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &check.stmt, nullptr);
-    if (rc != SQLITE_OK) return failure(c.db, rc, "unreadable");
-    rc = sqlite3_step(check.stmt);
-    if (rc != SQLITE_ROW) return failure(c.db, rc, "unreadable");
-    const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
-    std::string verdict = first ? first : "";
-    if (verdict != "ok") {
-      // The report can run to many lines; the log gets one.
-      std::replace(verdict.begin(), verdict.end(), '\n', ' ');
-      if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
-      return {Verdict::Damaged, "integrity check failed: " + verdict};
-    }
-  }
-
-  bool ours = false;
-  bool others = false;
-  {
-    Statement tables;
-    rc = sqlite3_prepare_v2(c.db,
-                            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
-                            "LIKE 'sqlite\\_%' ESCAPE '\\'",
-                            -1, &tables.stmt, nullptr);
-    if (rc != SQLITE_OK) return failure(c.db, rc, "unreadable schema");
-    while ((rc = sqlite3_step(tables.stmt)) == SQLITE_ROW) {
-      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(tables.stmt, 0));
-      if (name && std::string_view(name) == "settings") {
-        ours = true;
-      } else {
-        others = true;
-      }
-    }
-    if (rc != SQLITE_DONE) return failure(c.db, rc, "unreadable schema");
-  }
-  if (!ours) {
-    if (others) return {Verdict::Damaged, "foreign database (no settings table)"};
-    return {};
-  }
-
-  // The upsert needs `key` as the primary key and a `value` column.
-  bool keyIsPrimary = false;
-  bool hasValue = false;
-  {
-    Statement info;
-    rc = sqlite3_prepare_v2(c.db, "PRAGMA table_info(settings)", -1, &info.stmt, nullptr);
-    if (rc != SQLITE_OK) return failure(c.db, rc, "unreadable schema");
-    int primaryColumns = 0;
-    while ((rc = sqlite3_step(info.stmt)) == SQLITE_ROW) {
-      const auto* col = reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 1));
-      std::string_view name = col ? col : "";
-      int pk = sqlite3_column_int(info.stmt, 5);
-      if (pk > 0) ++primaryColumns;
-      if (name == "key" && pk == 1) keyIsPrimary = true;
-      if (name == "value") hasValue = true;
-    }
-    if (rc != SQLITE_DONE) return failure(c.db, rc, "unreadable schema");
-    if (primaryColumns != 1) keyIsPrimary = false;
-  }
-  if (!keyIsPrimary || !hasValue) {
-    return {Verdict::Damaged, "foreign database (settings table of another shape)"};
-  }
-  if (!view) {
-    // Readers never wait for a writer of a logged file, so a program holding
-    // the write lock is only seen by asking for it, briefly: the file is read
-    // as it stands either way.
-    sqlite3_busy_timeout(c.db, SettingsStore::kFrameWaitMs);
-    rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (isBusy(rc)) return {Verdict::Locked, "locked by another program"};
-    if (rc != SQLITE_OK) return failure(c.db, rc, "cannot write");
-    sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  return {};
-}
-
-using Rows = std::map<std::string, std::string, std::less<>>;
-
-// The rows of a damaged file that can still be read, walking the table
-// itself: a damaged key index must not hide intact values.
-Rows salvage(const std::string& path) {
-  Rows rows;
-  Connection c;
-  if (sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return rows;
-  sqlite3_busy_timeout(c.db, SettingsStore::kBusyWaitMs);
-  Statement s;
-  if (sqlite3_prepare_v2(c.db, "SELECT key, value FROM settings NOT INDEXED", -1, &s.stmt,
-                         nullptr) != SQLITE_OK) {
-    return rows;
-  }
-  while (sqlite3_step(s.stmt) == SQLITE_ROW) {
-    if (sqlite3_column_type(s.stmt, 0) != SQLITE_TEXT) continue;
-    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
-    const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 1));
-    if (!k || !v) continue;
-    rows[std::string(k, static_cast<std::size_t>(sqlite3_column_bytes(s.stmt, 0)))] =
-        std::string(v, static_cast<std::size_t>(sqlite3_column_bytes(s.stmt, 1)));
-  }
-  return rows;
-}
-
-// A name next to `path` that no file uses yet, so an earlier broken file is
-// never overwritten.
-std::string freeAsideName(const std::string& path) {
-  std::string base = path + ".broken-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-  std::string candidate = base;
-  std::error_code ec;
-  for (int n = 2; fs::exists(candidate, ec); ++n) {
-    candidate = base + "-" + std::to_string(n);
-  }
-  return candidate;
-}
-
-// Whether a healthy database file holds the settings table; true when that
-// cannot be told, so a real problem is still reported.
-bool hasSettingsTable(const ReadView& view) {
-  Connection c;
-  bool found = true;
-  if (view.open(c) == SQLITE_OK) {
-    Statement st;
-    if (sqlite3_prepare_v2(c.db,
-                           "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
-                           -1, &st.stmt, nullptr) == SQLITE_OK) {
-      const int rc = sqlite3_step(st.stmt);
-      found = rc == SQLITE_ROW || (rc != SQLITE_DONE);
-    }
-  }
-  return found;
-}
-
-// Moves the store and the files SQLite keeps beside it (its log, the log's
-// index, a rollback journal): a log left behind would be replayed into the
-// fresh file.
-std::error_code moveAside(const std::string& path, const std::string& aside) {
-  std::error_code ec;
-  fs::rename(path, aside, ec);
-  if (ec) return ec;
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    std::error_code sidecar;
-    if (exists(path + suffix)) fs::rename(path + suffix, aside + suffix, sidecar);
-  }
-  return ec;
-}
-
 double monotonicSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Writes waiting beside the store: a header line, then per row "<key
-// length> <value length>\n<key><value>\n", so any byte may be in either.
-constexpr std::string_view kPendingHeader = "dunvel waiting settings 1\n";
-
-using Writes = std::vector<std::pair<std::string, std::string>>;
-
-void put(Writes& writes, std::string_view key, std::string_view value) {
-  for (auto& [k, v] : writes) {
-    if (k == key) {
-      v.assign(value);
-      return;
-    }
-  }
-  writes.emplace_back(key, value);
-}
-
-const std::string* lookup(const Writes& writes, std::string_view key) {
-  for (const auto& [k, v] : writes) {
-    if (k == key) return &v;
-  }
-  return nullptr;
-}
-
-std::string encodeRows(const Writes& rows) {
-  std::string out(kPendingHeader);
-  for (const auto& [key, value] : rows) {
-    out += std::to_string(key.size()) + ' ' + std::to_string(value.size()) + '\n';
-    out += key;
-    out += value;
-    out += '\n';
-  }
-  return out;
-}
-
-std::optional<Writes> decodeRows(std::string_view in) {
-  if (!in.starts_with(kPendingHeader)) return std::nullopt;
-  in.remove_prefix(kPendingHeader.size());
-  Writes rows;
-  auto number = [&in](char end, std::size_t& n) {
-    auto [next, ec] = std::from_chars(in.data(), in.data() + in.size(), n);
-    if (ec != std::errc() || next == in.data() + in.size() || *next != end) return false;
-    in.remove_prefix(static_cast<std::size_t>(next - in.data()) + 1);
-    return true;
-  };
-  while (!in.empty()) {
-    std::size_t k = 0, v = 0;
-    if (!number(' ', k) || !number('\n', v)) return std::nullopt;
-    if (k > in.size() || v >= in.size() - k || in[k + v] != '\n') return std::nullopt;
-    put(rows, in.substr(0, k), in.substr(k, v));
-    in.remove_prefix(k + v + 1);
-  }
-  return rows;
-}
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<std::size_t>(n));
-  ::close(fd);
-  if (n < 0) return std::nullopt;
-  return bytes;
-}
-
-// Whole or not at all, even when the game is killed halfway: written beside
-// and renamed over.
-std::error_code replaceFile(const std::string& path, const std::string& bytes) {
-  const std::string part = path + ".part";
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return {errno, std::generic_category()};
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::error_code ec(n < 0 ? errno : ENOSPC, std::generic_category());
-      ::close(fd);
-      ::unlink(part.c_str());
-      return ec;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0 || ::rename(part.c_str(), path.c_str()) != 0) {
-    std::error_code ec(errno, std::generic_category());
-    ::unlink(part.c_str());
-    return ec;
-  }
-  return {};
 }
 
 }  // namespace
@@ -439,21 +43,21 @@ std::error_code replaceFile(const std::string& path, const std::string& bytes) {
 // Members are destroyed in reverse order: statements before the connection.
 struct SettingsStore::Impl {
   Connection conn;
-  Statement get;
-  Statement set;
-  Statement all;
+  Statement selectOne;
+  Statement upsert;
+  Statement selectAll;
 
   // Opens for writing, or through `view` for reading only.
   bool open(const std::string& path, const ReadView* view, std::string& error) {
     const bool readOnly = view != nullptr;
-    int rc = readOnly ? view->open(conn)
-                      : sqlite3_open_v2(path.c_str(), &conn.db,
-                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = readOnly
+                 ? view->open(conn)
+                 : sqlite::open(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, conn);
     if (rc != SQLITE_OK) {
-      error = sqliteError(conn.db, rc);
+      error = sqlite::errorText(conn.get(), rc);
       return false;
     }
-    sqlite3_busy_timeout(conn.db, SettingsStore::kBusyWaitMs);
+    sqlite3_busy_timeout(conn.get(), SettingsStore::kBusyWaitMs);
     if (!readOnly) {
       // A commit goes to the log without a sync: a killed game keeps every
       // commit whole, a power cut may take back the last ones, whole too.
@@ -465,7 +69,7 @@ struct SettingsStore::Impl {
                              kCreateTable};
       for (const char* sql : setup) {
         char* message = nullptr;
-        rc = sqlite3_exec(conn.db, sql, nullptr, nullptr, &message);
+        rc = sqlite3_exec(conn.get(), sql, nullptr, nullptr, &message);
         if (rc != SQLITE_OK) {
           error = message ? message : sqlite3_errstr(rc);
           sqlite3_free(message);
@@ -473,32 +77,32 @@ struct SettingsStore::Impl {
         }
       }
     }
-    return prepare(get, "SELECT value FROM settings WHERE key = ?1", error) &&
-           (readOnly || prepare(set,
+    return prepare(selectOne, "SELECT value FROM settings WHERE key = ?1", error) &&
+           (readOnly || prepare(upsert,
                                 "INSERT INTO settings (key, value) VALUES (?1, ?2) "
                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                                 error)) &&
-           prepare(all, "SELECT key, value FROM settings ORDER BY key", error);
+           prepare(selectAll, "SELECT key, value FROM settings ORDER BY key", error);
   }
 
   // The first column of the first row `sql` gives, or empty.
   std::string exec(const char* sql) {
     Statement s;
-    if (sqlite3_prepare_v2(conn.db, sql, -1, &s.stmt, nullptr) != SQLITE_OK) return {};
-    if (sqlite3_step(s.stmt) != SQLITE_ROW) return {};
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+    if (sqlite::prepare(conn.get(), sql, s) != SQLITE_OK) return {};
+    if (sqlite3_step(s.get()) != SQLITE_ROW) return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
     return text ? text : "";
   }
 
   bool prepare(Statement& s, const char* sql, std::string& error) {
-    int rc = sqlite3_prepare_v3(conn.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s.stmt, nullptr);
-    if (rc != SQLITE_OK) error = sqliteError(conn.db, rc);
+    int rc = sqlite::prepare(conn.get(), sql, s, SQLITE_PREPARE_PERSISTENT);
+    if (rc != SQLITE_OK) error = sqlite::errorText(conn.get(), rc);
     return rc == SQLITE_OK;
   }
 
   // Returns the step's result code.
   int write(std::string_view key, std::string_view value) {
-    sqlite3_stmt* s = set.stmt;
+    sqlite3_stmt* s = upsert.get();
     sqlite3_reset(s);
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -514,24 +118,24 @@ struct SettingsStore::Impl {
   int writeAll(const Range& rows, std::string* error = nullptr) {
     if (rows.empty()) return SQLITE_OK;
     // IMMEDIATE: the write lock is asked for here, not halfway through.
-    int rc = sqlite3_exec(conn.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(conn.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
       for (const auto& [key, value] : rows) {
         rc = write(key, value);
         if (rc != SQLITE_DONE) break;
       }
-      if (rc == SQLITE_DONE) rc = sqlite3_exec(conn.db, "COMMIT", nullptr, nullptr, nullptr);
+      if (rc == SQLITE_DONE) rc = sqlite3_exec(conn.get(), "COMMIT", nullptr, nullptr, nullptr);
     }
-    if (rc != SQLITE_OK && error) *error = sqlite3_errmsg(conn.db);
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(conn.db)) {
-      sqlite3_exec(conn.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && error) *error = sqlite3_errmsg(conn.get());
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(conn.get())) {
+      sqlite3_exec(conn.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
     return rc;
   }
 
   Rows readAll() {
     Rows out;
-    sqlite3_stmt* s = all.stmt;
+    sqlite3_stmt* s = selectAll.get();
     sqlite3_reset(s);
     while (sqlite3_step(s) == SQLITE_ROW) {
       const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
@@ -663,7 +267,7 @@ void SettingsStore::openFile(const Rows& rows) {
   impl_ = std::make_unique<Impl>();
   std::string error;
   if (impl_->open(path_, nullptr, error)) {
-    sqlite3_busy_timeout(impl_->conn.db, kFrameWaitMs);
+    sqlite3_busy_timeout(impl_->conn.get(), kFrameWaitMs);
     known_ = impl_->readAll();
     for (const auto& [key, value] : rows) {
       known_[key] = value;
@@ -745,7 +349,7 @@ bool SettingsStore::writePending(int waitMs) {
     pending_.clear();  // no store at all: known_ holds them for the run
     return true;
   }
-  sqlite3* db = impl_->conn.db;
+  sqlite3* db = impl_->conn.get();
   sqlite3_busy_timeout(db, waitMs);
   std::string error;
   const int rc = impl_->writeAll(pending_, &error);
@@ -772,12 +376,12 @@ bool SettingsStore::writePending(int waitMs) {
     }
     return true;
   }
-  if (isDamage(rc)) {
+  if (sqlite::isDamage(rc)) {
     // The rebuilt file is given every known value, the waiting ones included.
     recover();
     return pending_.empty();
   }
-  const std::string why = isBusy(rc) ? "locked by another program" : error;
+  const std::string why = sqlite::isBusy(rc) ? "locked by another program" : error;
   if (why != waitReason_) {
     logf("settings: cannot write to %s yet (%s); %zu values are kept and retried", path_.c_str(),
          why.c_str(), pending_.size());
@@ -801,15 +405,15 @@ SettingsStore::Health SettingsStore::health() const {
 
 bool SettingsStore::logDamaged() const {
   Connection c;
-  if (sqlite3_open_v2(path_.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (sqlite::open(path_.c_str(), SQLITE_OPEN_READWRITE, c) != SQLITE_OK) {
     return false;
   }
-  sqlite3_busy_timeout(c.db, kFrameWaitMs);
+  sqlite3_busy_timeout(c.get(), kFrameWaitMs);
   Statement check;
-  int rc = sqlite3_prepare_v2(c.db, "PRAGMA integrity_check", -1, &check.stmt, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_step(check.stmt);
-  if (rc != SQLITE_ROW) return isDamage(rc);
-  const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
+  int rc = sqlite::prepare(c.get(), "PRAGMA integrity_check", check);
+  if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
+  if (rc != SQLITE_ROW) return sqlite::isDamage(rc);
+  const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
   return !first || std::string_view(first) != "ok";
 }
 
@@ -835,7 +439,7 @@ bool SettingsStore::recover() const {
         "of this run to a fresh store",
         path_.c_str(), aside.c_str(), known_.size());
   }
-  sqlite3_busy_timeout(fresh->conn.db, kFrameWaitMs);
+  sqlite3_busy_timeout(fresh->conn.get(), kFrameWaitMs);
   const bool rebuilt = fresh->writeAll(known_) == SQLITE_OK;
 #ifdef __EMSCRIPTEN__
   if (rebuilt && !temporary_) web::persistData();
@@ -877,7 +481,7 @@ std::optional<std::string> SettingsStore::find(std::string_view key) const {
     if (it == known_.end()) return std::nullopt;
     return it->second;
   }
-  sqlite3_stmt* s = impl_->get.stmt;
+  sqlite3_stmt* s = impl_->selectOne.get();
   sqlite3_reset(s);
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   std::optional<std::string> out;
@@ -895,7 +499,7 @@ std::optional<std::string> SettingsStore::find(std::string_view key) const {
   logf("settings: cannot read \"%.*s\": %s", static_cast<int>(key.size()), key.data(),
        sqlite3_errstr(rc));
   // What this run knows stands in for a read that failed.
-  if (isDamage(rc)) recover();
+  if (sqlite::isDamage(rc)) recover();
   auto it = known_.find(key);
   if (it == known_.end()) return std::nullopt;
   return it->second;
@@ -951,52 +555,16 @@ std::string SettingsStore::keepCopy() {
   for (int n = 2; fs::exists(copy, ec); ++n) copy = base + "-" + std::to_string(n);
   // A consistent snapshot, whatever the journal holds.
   Statement s;
-  if (sqlite3_prepare_v2(impl_->conn.db, "VACUUM INTO ?1", -1, &s.stmt, nullptr) != SQLITE_OK) {
+  if (sqlite::prepare(impl_->conn.get(), "VACUUM INTO ?1", s) != SQLITE_OK) {
     return {};
   }
-  sqlite3_bind_text(s.stmt, 1, copy.c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(s.stmt) != SQLITE_DONE) {
-    logf("settings: cannot keep a copy of %s: %s", path_.c_str(), sqlite3_errmsg(impl_->conn.db));
+  sqlite3_bind_text(s.get(), 1, copy.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(s.get()) != SQLITE_DONE) {
+    logf("settings: cannot keep a copy of %s: %s", path_.c_str(),
+         sqlite3_errmsg(impl_->conn.get()));
     return {};
   }
   return copy;
-}
-
-StoreLock::StoreLock(const std::string& storePath) {
-  const std::string lockPath = storePath + ".lock";
-  std::error_code ec;
-  fs::path parent = fs::path(lockPath).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
-  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    // A folder where nothing can be written (read-only, full) still lets the
-    // game play on with its settings in memory, and nobody's progress can be
-    // run over there.
-    error_ = "cannot create " + lockPath + ": " + std::strerror(errno);
-    logf("settings: %s; playing without the one-game lock", error_.c_str());
-    unguarded_ = true;
-    return;
-  }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    char pid[32] = {};
-    ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
-    std::string holder = n > 0 ? std::string(pid, static_cast<std::size_t>(n)) : "";
-    holder.erase(std::remove(holder.begin(), holder.end(), '\n'), holder.end());
-    error_ = "another game is already running on " + storePath +
-             (holder.empty() ? std::string() : " (process " + holder + ")") +
-             "; close it first, or give this one its own --data-dir";
-    ::close(fd);
-    return;
-  }
-  std::string pid = std::to_string(static_cast<long long>(::getpid())) + "\n";
-  if (::ftruncate(fd, 0) == 0) {
-    [[maybe_unused]] ssize_t n = ::pwrite(fd, pid.data(), pid.size(), 0);
-  }
-  fd_ = fd;
-}
-
-StoreLock::~StoreLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing drops the lock
 }
 
 namespace {

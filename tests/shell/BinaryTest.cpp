@@ -12,6 +12,7 @@
 #include "LocalServer.h"
 #include "TestKit.h"
 #include "engine/Settings.h"
+#include "engine/StoreLock.h"
 
 namespace {
 

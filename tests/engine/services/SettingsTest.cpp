@@ -16,6 +16,7 @@
 
 #include "TestKit.h"
 #include "engine/Settings.h"
+#include "engine/StoreLock.h"
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
