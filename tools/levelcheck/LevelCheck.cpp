@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -218,7 +219,8 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
       fail("all", "outlines", "outline " + std::to_string(n) + " differs from the source");
   }
 
-  int total = 0, cannons = 0, staticWood = 0, users8 = 0, users9 = 0;
+  int total = 0, staticWood = 0, users8 = 0, users9 = 0;
+  std::array<int, 4> cannons{};
   for (int m = 1; m <= 4; ++m) {
     for (int l = 1; l <= 13; ++l) {
       const std::string where = levelName(m, l);
@@ -346,7 +348,7 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
       if (doors != (doorLevel(l) ? 1 : 0))
         fail(where, "door", std::to_string(doors) + " door pieces");
       if (paos > 1) fail(where, "cannon", "more than one cannon");
-      if (paos) ++cannons;
+      if (paos) ++cannons[static_cast<std::size_t>(m - 1)];
       if (m == 1 && l == 10 && paos != 1) fail(where, "cannon", "level 1-10 has no cannon");
     }
   }
@@ -385,8 +387,14 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
   if (GameState::crosstNumFor(4, 13) != 36) fail("4-13", "totals", "36 entries expected");
   if (total != 1666)
     fail("all", "totals", std::to_string(total) + " entries in all, 1666 expected");
-  if (cannons != 21)
-    fail("all", "totals", std::to_string(cannons) + " levels with a cannon, 21 expected");
+  // Each mission has its own number of cannon levels: a cannon stands only
+  // where its stones make the puzzle.
+  constexpr std::array<int, 4> kCannonLevels{4, 5, 6, 4};
+  for (std::size_t m = 0; m < kCannonLevels.size(); ++m)
+    if (cannons[m] != kCannonLevels[m])
+      fail("all", "totals",
+           "mission " + std::to_string(m + 1) + ": " + std::to_string(cannons[m]) +
+               " levels with a cannon, " + std::to_string(kCannonLevels[m]) + " expected");
   if (staticWood != 47)
     fail("all", "totals", std::to_string(staticWood) + " static wooden pieces, 47 expected");
   return out;

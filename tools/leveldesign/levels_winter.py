@@ -1,8 +1,75 @@
 """Winter: ice blocks on stone; every bottle kind is on offer."""
-from levels_autumn import dominoes, frame, hand_built, post, rock, stilts, tower, wall
+from outlines import OUTLINES
 
 G = 340
 
+
+# ---- builders, kept here so a change to another mission's file never moves a winter piece ----
+
+def hand_built(v):
+    # No finishing merlons: a level of these missions is complete as drawn.
+    v.battlements = lambda budget: 0
+
+
+def rock(v, o, x, yb, num, static=True):
+    """An outlined piece resting on yb; returns the height of its top."""
+    pts = OUTLINES[o][0]
+    v.shaped(o, x, yb, num, static=static)
+    return yb + max(y for _, y in pts) - min(y for _, y in pts)
+
+
+def post(v, x, yb, w, h, seg=1, mat=None):
+    """A post of `seg` blocks of equal height (the last takes the rest)."""
+    each = h // seg // 2 * 2
+    for i in range(seg):
+        yb = v.wood(w, each if i < seg - 1 else h - each * (seg - 1), x, yb, mat=mat)
+    return yb
+
+
+def wall(v, x, yb, cols, rows, bw=20, bh=40, mat=None):
+    """Blocks in `cols` columns side by side, `rows` high, centred on x."""
+    x0 = x - (cols - 1) * bw // 2
+    for c in range(cols):
+        post(v, x0 + c * bw, yb, bw, rows * bh, rows, mat)
+    return yb + rows * bh
+
+
+def stilts(v, x, yb, cow, h, span=None, leg=12, deck=16, seg=1):
+    """A cow on a deck carried by two thin legs: a leg knocked away drops it."""
+    half = (span or {1: 70, 2: 62, 3: 56}[cow]) // 2
+    post(v, x - half, yb, leg, h, seg)
+    post(v, x + half, yb, leg, h, seg)
+    top = v.wood(2 * half + leg + 8, deck, x, yb + h)
+    v.cow(cow, x, top)
+    return top
+
+
+def frame(v, x, yb, cow, h=None, pw=20, lintel=20, over=10, seg=1, mat=None):
+    """A cow between two posts of `seg` blocks under a lintel."""
+    inner = {1: 84, 2: 74, 3: 68}[cow]
+    h = h or {1: 120, 2: 104, 3: 92}[cow]
+    off = inner // 2 + pw // 2
+    v.cow(cow, x, yb)
+    post(v, x - off, yb, pw, h, seg, mat)
+    post(v, x + off, yb, pw, h, seg, mat)
+    return v.wood(inner + 2 * pw + 2 * over, lintel, x, yb + h, mat=mat)
+
+
+def tower(v, x, yb, sizes, mat=None):
+    """Blocks stacked on one another, (w, h) from the bottom up."""
+    for w, h in sizes:
+        yb = v.wood(w, h, x, yb, mat=mat)
+    return yb
+
+
+def dominoes(v, x0, yb, n, step, w=14, h=80, mat=None):
+    """Planks on end in a row: the first one pushed takes the rest down."""
+    for i in range(n):
+        v.wood(w, h, x0 + i * step, yb, mat=mat)
+    return yb + h
+
+
+# ---- the levels ----
 
 def winter(v, l):
     hand_built(v)
@@ -49,38 +116,37 @@ def l3(v):
 
 
 def l4(v):
-    # A stone wall before the pens: lob over it to the cow upstairs. The door
-    # stands on the wall between two ice blocks, where a flat throw finds it.
-    t = rock(v, 8, 1340, G, 6)
-    v.wood(40, 80, 1340, t, kind=50)
-    v.wood(20, 40, 1305, t)
-    v.wood(20, 40, 1375, t)
-    t = frame(v, 1520, G, 3, h=92, pw=20, lintel=20, seg=3)
-    v.shaped(26, 1480, t, 15, static=False)
-    # A wall parts the pens: each cow wants its own bottle.
-    wall(v, 1608, G, 1, 5, 20, 40)
-    v.shaped(27, 1545, t, 13, static=False)
-    v.health(4, 1700, G)
-    post(v, 1653, G, 20, 104, 3)
-    post(v, 1747, G, 20, 104, 3)
-    t = v.wood(134, 20, 1700, G + 104)
-    v.cow(2, 1700, t)
-    post(v, 1653, t, 20, 104, 2)
-    post(v, 1747, t, 20, 104, 2)
-    v.wood(134, 16, 1700, t + 104)
+    # Ice slides: a slab lies on the floor before the pen with a block on
+    # its end; a flat throw at the block shoves the slab into the pen's
+    # foot. The back hut's cow wants a lob of its own; the door stands on
+    # the stone step.
+    t = rock(v, 8, 1290, G, 6)
+    v.wood(40, 80, 1290, t, kind=50)
+    v.wood(20, 40, 1255, t)
+    v.wood(20, 40, 1325, t)
+    v.wood(110, 20, 1420, G)
+    v.wood(30, 30, 1380, G + 20)
+    t = frame(v, 1560, G, 2, h=104, pw=20, lintel=16, seg=3)
+    v.shaped(27, 1535, t, 13, static=False)
+    v.shaped(26, 1602, t, 15, static=False)
+    v.pile(1675, G, 9, 30)
+    t = frame(v, 1790, G, 3, h=92, pw=18, lintel=16, seg=2)
+    t = v.wood(30, 30, 1790, t)
+    v.health(4, 1790, t)
 
 
 def l5(v):
     # Two rows of ice slabs on end: the first one struck falls into the next
-    # and the last onto the pen; the cannon on the far pen fires over them.
+    # and the last onto the pen; the far pen's roof carries a block the
+    # falling row can bring down.
     for i, (x, y) in enumerate(((630, 560), (770, 680), (910, 780), (1060, 600))):
         v.guai(1 + 3 * i, x, y)
     t = rock(v, 8, 1300, G, 3)
     dominoes(v, 1260, t, 4, 26, 14, 100)
     dominoes(v, 1400, G, 3, 34, 16, 110)
     frame(v, 1540, G, 3, h=92, pw=16, lintel=16, seg=3)
-    t = frame(v, 1710, G, 2, h=104, pw=24, lintel=20, seg=3)
-    v.pao(1665, t)
+    t = frame(v, 1710, G, 2, h=104, pw=30, lintel=24, seg=3)
+    v.wood(60, 40, 1710, t)
 
 
 def l6(v):
@@ -166,11 +232,13 @@ def l10(v):
     # sits under a second floor.
     t = rock(v, 8, 1300, G, 3)
     v.wood(40, 80, 1300, t, kind=50)
-    wall(v, 1380, G, 2, 3, 20, 40)
-    t = frame(v, 1490, G, 3, h=92, pw=30, lintel=24, seg=2)
+    v.wood(20, 40, 1265, t)
+    v.wood(20, 40, 1335, t)
+    wall(v, 1380, G, 2, 2, 20, 40)
+    t = frame(v, 1490, G, 3, h=92, pw=16, lintel=24, seg=2)
     t = v.wood(170, 20, 1490, t)
     v.pao(1445, t)
-    t = frame(v, 1690, G, 3, h=92, pw=30, lintel=24, seg=4)
+    t = frame(v, 1690, G, 3, h=92, pw=22, lintel=24, seg=4)
     v.health(2, 1690, t)
     post(v, 1641, t, 30, 60, 2)
     post(v, 1739, t, 30, 60, 2)
@@ -180,18 +248,20 @@ def l10(v):
 def l11(v):
     # Two stacked ice bunkers: the top one's cow is freed by its fall, the
     # bottom one's only by its roof coming down; a third cow waits behind
-    # under the cannon.
+    # under a heavy ice slab on a roof.
+    # First a lob onto the stack brings both floors down, then a throw at
+    # the far pen's post drops its slab on the cow.
     t = rock(v, 8, 1320, G, 7)
-    v.cow(3, 1320, t)
-    v.wood(12, 92, 1281, t)
-    v.wood(12, 92, 1359, t)
+    v.health(3, 1320, t)
+    v.wood(14, 92, 1282, t)
+    v.wood(14, 92, 1358, t)
     v.wood(100, 16, 1320, t + 92)
     wall(v, 1405, G, 2, 6, 20, 40)
     t = frame(v, 1500, G, 3, h=92, pw=30, lintel=24)
-    frame(v, 1500, t, 3, h=92, pw=30, lintel=24)
+    frame(v, 1500, t, 3, h=92, pw=20, lintel=24)
     t = frame(v, 1690, G, 2, h=104, pw=30, lintel=24)
     t = v.wood(170, 20, 1690, t)
-    v.pao(1645, t)
+    v.wood(80, 40, 1690, t)
 
 
 def l12(v):
