@@ -49,12 +49,10 @@ class Bench {
     engine::SettingsStore::setShared(
         std::make_unique<engine::SettingsStore>("/tmp/dunvel-bench-settings.db"));
     State::resetForRun();
-    State::sWidth = 800;
-    State::sHeight = 480;
+    State::setDesignArea(800, 480);
     level = heaviestLevel();
-    State::nowMissionNum = level.mission;
-    State::nowCrossNum = level.level;
-    State::selectedArray = {1, 1, 1};
+    State::setLevel(level.mission, level.level);
+    State::chooseBottles({1, 1, 1});
     GameState::initVertices();
     scene = engine::Scene::create();
     engine::Director::getInstance().runWithScene(scene);

@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  State::nowMissionNum = data[0] % 4 + 1;
-  State::nowCrossNum = data[0] / 4 % 13 + 1;
+  State::setLevel(data[0] % 4 + 1, data[0] / 4 % 13 + 1);
   std::string_view text = fuzzkit::text(data + 1, size - 1);
   b2World world(b2Vec2(0, -10));
   auto field = engine::Node::create();

@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (op) {
       case 0:
         // The menus only ever pick existing missions and levels.
-        State::nowMissionNum = 1 + (a & 0xff) % 4;
-        State::nowCrossNum = 1 + (b & 0xff) % 13;
+        State::setLevel(1 + (a & 0xff) % 4, 1 + (b & 0xff) % 13);
         State::setPassCross();
         break;
       case 1:

@@ -131,10 +131,7 @@ int reportReplay(engine::Application& app, const replay::Run& run) {
 Main::RecordLoaded playHook(const Options& options) {
   if (options.playMission == 0) return {};
   return [mission = options.playMission, level = options.playLevel, bottles = options.bottles] {
-    State::nowMissionNum = mission;
-    State::nowCrossNum = level;
-    State::setPassCross();
-    State::selectedArray = bottles;
+    State::openLevel(mission, level, bottles);
     EventManager::instance()->send(event::ChangeMain, screenPayload(Screen::Game),
                                    event::kToLayers);
   };

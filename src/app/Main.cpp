@@ -9,10 +9,10 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
-#include "engine/Settings.h"
 #include "engine/Texture.h"
 #include "game/GameCR.h"
 #include "level/GameState.h"
+#include "progress/SavedKeys.h"
 #include "progress/State.h"
 #include "screens/HomeCR.h"
 #include "screens/MainMenuCR.h"
@@ -77,8 +77,7 @@ engine::Ref<engine::Scene> Main::scene(RecordLoaded onRecordLoaded) {
 void Main::launch(engine::Application& app, RecordLoaded onRecordLoaded) {
   auto& director = engine::Director::getInstance();
   const engine::Size win = director.getWinSize();
-  State::sWidth = static_cast<int>(win.width);
-  State::sHeight = static_cast<int>(win.height);
+  State::setDesignArea(static_cast<int>(win.width), static_cast<int>(win.height));
   director.setAnimationInterval(1.0 / 60.0);
   installLifecycleHooks(app);
   app.setBackHandler([] {
@@ -103,8 +102,7 @@ void Main::installLifecycleHooks(engine::Application& app) {
 Main::Main(RecordLoaded onRecordLoaded) : recordLoaded(std::move(onRecordLoaded)) {
   // The engine fits the design area to the window (with more width beside
   // it on a wide one); the root stays in design points.
-  State::sWidth = 800;
-  State::sHeight = 480;
+  State::setDesignArea(800, 480);
   setContentSize({800, 480});
 
   eventManager = EventManager::instance();
@@ -135,29 +133,11 @@ Main::Main(RecordLoaded onRecordLoaded) : recordLoaded(std::move(onRecordLoaded)
     schedule(
         kLoadTimer, [this] { getData(); }, kLoadInterval);
   } else {
-    firstRunInit();
+    State::writeFirstRun();
     recordComplete = true;
     setCurrentPart();
     if (recordLoaded) recordLoaded();
   }
-}
-
-void Main::firstRunInit() {
-  const State::SaveGroup save;
-  auto& store = engine::SettingsStore::shared();
-  auto write = [&store](const char* key, const std::string& value) {
-    store.setString(key, value);
-    store.flush();
-  };
-  store.setBool("cross", true);
-  store.flush();
-  write("crossNum", State::passCross);
-  write("crossScore", State::crossScore);
-  write("missionScore", State::missionScore);
-  write("toolNum", State::toolNum);
-  write("wordDate", "0");
-  write("share", "0_0");
-  State::initCross(State::passCross, State::crossScore, State::missionScore, State::toolNum);
 }
 
 void Main::get(const std::string& text) {
@@ -269,19 +249,18 @@ engine::Ref<engine::Node> Main::makeScreen(int part) {
 
 void Main::getData() {
   ++loadStep;
-  auto& store = engine::SettingsStore::shared();
   switch (loadStep) {
     case 1:
-      missionScoreText = store.getString("missionScore", "");
+      missionScoreText = State::readSaved(savedKey::kMissionTotals);
       break;
     case 2:
-      crossNumText = store.getString("crossNum", "");
+      crossNumText = State::readSaved(savedKey::kPassed);
       break;
     case 3:
-      crossScoreText = store.getString("crossScore", "");
+      crossScoreText = State::readSaved(savedKey::kLevelScores);
       break;
     case 4:
-      toolNumText = store.getString("toolNum", "");
+      toolNumText = State::readSaved(savedKey::kTools);
       unschedule(kLoadTimer);
       State::initCross(crossNumText, crossScoreText, missionScoreText, toolNumText);
       recordComplete = true;

@@ -62,8 +62,6 @@ class Main : public LayerContainer {
   engine::Node* getCurrentScreen() const;
 
  private:
-  void firstRunInit();
-
   EventManager* eventManager = nullptr;
   std::string crossNumText;
   std::string crossScoreText;

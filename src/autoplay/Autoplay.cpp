@@ -70,8 +70,7 @@ bool Autoplay::waitForScreen(Screen screen, double seconds) {
 }
 
 bool Autoplay::showLevelMenu(int mission) {
-  State::nowMissionNum = mission;
-  State::setPassCross();
+  State::openMission(mission);
   EventManager::instance()->send(event::ChangeMain, screenPayload(Screen::LevelMenu),
                                  event::kToLayers);
   if (waitForScreen(Screen::LevelMenu, kScreenLimit)) return true;

@@ -73,10 +73,7 @@ int LevelPlayer::framesFor(double seconds) {
 
 std::function<void()> LevelPlayer::openLevelHook(int mission, int level, std::vector<int> bottles) {
   return [mission, level, bottles = std::move(bottles)] {
-    State::nowMissionNum = mission;
-    State::nowCrossNum = level;
-    State::setPassCross();
-    State::selectedArray = bottles;
+    State::openLevel(mission, level, bottles);
     EventManager::instance()->send(event::ChangeMain, screenPayload(Screen::Game),
                                    event::kToLayers);
   };
@@ -84,10 +81,7 @@ std::function<void()> LevelPlayer::openLevelHook(int mission, int level, std::ve
 
 std::function<void()> LevelPlayer::watchHook(replay::Run run) {
   return [run = std::move(run)] {
-    State::nowMissionNum = run.mission;
-    State::nowCrossNum = run.level;
-    State::setPassCross();
-    State::selectedArray.assign(run.bottles.begin(), run.bottles.end());
+    State::openLevel(run.mission, run.level, {run.bottles.begin(), run.bottles.end()});
     GameCR::requestWatch(run);
     EventManager::instance()->send(event::ChangeMain, screenPayload(Screen::Game),
                                    event::kToLayers);
@@ -97,8 +91,7 @@ std::function<void()> LevelPlayer::watchHook(replay::Run run) {
 void LevelPlayer::startRoot(std::function<void()> hook) {
   auto& director = engine::Director::getInstance();
   const engine::Size win = director.getWinSize();
-  State::sWidth = static_cast<int>(win.width);
-  State::sHeight = static_cast<int>(win.height);
+  State::setDesignArea(static_cast<int>(win.width), static_cast<int>(win.height));
   director.setAnimationInterval(1.0 / 60.0);
   director.runWithScene(Main::scene(std::move(hook)));
 }

@@ -88,7 +88,7 @@ void HideGame::checkPrize(engine::MenuItem* item) {
   prizeTaken = true;
   const int r = engine::Random::getInstance().next() % 100 + 1;
   prize = prizeForDraw(r);
-  if (prize == 0) State::setToolNum(State::nowMissionNum - 1, +1);
+  if (prize == 0) State::awardTool(State::nowMissionNum - 1);
   addScore(item->getPosition(), prize);
   State::setHideScore(prize);
   scheduleOnce(

@@ -219,14 +219,7 @@ void GameCR::win(int bonus) {
   score += bonus;
   unscheduleAllCallbacks();
   setInput(false);
-  bool passed = false;
-  {
-    const State::SaveGroup save;
-    State::setCrossScore(score);
-    passed = State::countPassCross();
-    State::getMissionScore();
-  }
-  if (passed) {
+  if (State::winLevel(score)) {
     gameUpSprite->showWin2();
   } else {
     gameUpSprite->showWin(score);
@@ -281,6 +274,6 @@ void GameCR::checkResult() {
 void GameCR::goFail() {
   setInput(false);
   unscheduleAllCallbacks();
-  State::addFail();
+  State::failLevel();
   gameUpSprite->showFail(score - kStartScore);
 }

@@ -80,7 +80,7 @@ void GameCR::addToolBullet(engine::MenuItem* /*button*/) {
     if (toolMenu) toolMenu->setVisible(false);
     bulletsCR->addToolBullet(world.get(), playField.get());
     attempt.isToolUsed = true;
-    State::setToolNum(State::nowMissionNum - 1, -1);
+    State::spendTool(State::nowMissionNum - 1);
     showToolCount();
   } else {
     pause();

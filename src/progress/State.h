@@ -1,10 +1,13 @@
 #pragma once
-// The progress record: static members and operations only. Every list read
-// is bounds-checked (outside the list it reads 0) and every list write outside
-// the list is ignored, so a screen reached before the staged load has filled
-// the lists cannot crash.
+// The progress record: one object for the run, read through the names below
+// and changed only by the operations of this class, which are also the only
+// code that writes to the settings store. Every list read is bounds-checked
+// (outside the list it reads 0) and every list write outside the list is
+// ignored, so a screen reached before the staged load has filled the lists
+// cannot crash.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Settings.h"
@@ -13,30 +16,32 @@ class State {
  public:
   State() = delete;
 
-  static int sWidth;
-  static int sHeight;
-  static std::string nameFront;
-  static std::string passCross;
-  static std::string crossScore;
-  static std::string missionScore;
-  static std::string toolNum;
-  static std::string hideScore;
-  static int nowMissionNum;
-  static int nowCrossNum;
-  static int passCrossNum;
-  static int passMissionNum;
-  static int allScore;
-  static bool isMainMenuClick;
-  static std::vector<int> crossArray;
-  static std::vector<int> crossScoreArray;
-  static std::vector<int> missionScoreArray;
-  static std::vector<int> hideScoreArray;
-  static std::vector<int> toolArray;
-  static std::vector<int> selectedArray;
+  // Read-only views of the record.
+  static const int& sWidth;
+  static const int& sHeight;
+  static const std::string& nameFront;
+  static const std::string& passCross;
+  static const std::string& crossScore;
+  static const std::string& missionScore;
+  static const std::string& toolNum;
+  static const std::string& hideScore;
+  static const int& nowMissionNum;
+  static const int& nowCrossNum;
+  static const int& passCrossNum;
+  static const int& passMissionNum;
+  static const int& allScore;
+  static const bool& isMainMenuClick;
+  static const std::vector<int>& crossArray;
+  static const std::vector<int>& crossScoreArray;
+  static const std::vector<int>& missionScoreArray;
+  static const std::vector<int>& hideScoreArray;
+  static const std::vector<int>& toolArray;
+  static const std::vector<int>& selectedArray;
   // Levels lost this run, indexed as crossScoreArray. No saved key holds
   // them, so a restart forgets them.
-  static std::vector<int> failArray;
+  static const std::vector<int>& failArray;
 
+  // The record's own operations, as the screens have always called them.
   static void initCross(const std::string& crossNumText, const std::string& crossScoreText,
                         const std::string& missionScoreText, const std::string& toolNumText);
   static void initScore();
@@ -56,6 +61,45 @@ class State {
   static void addFail();
   static int getFails();
 
+  // What the player and the game do to the record.
+  // The layout area every screen lays itself out in.
+  static void setDesignArea(int width, int height);
+  // A picture set whose screen backgrounds carry a prefix.
+  static void setNameFront(std::string prefix);
+  // The mission menu's pick: the pass screen then knows where it came from.
+  static void chooseMission(int mission);
+  // The pass screen has been shown for the mission menu's pick.
+  static void missionPassShown();
+  // The mission-cleared screen goes on to the next mission's pass.
+  static void nextMission();
+  // A mission's level menu opens: the passed count is the mission's.
+  static void openMission(int mission);
+  // The level menu's pick.
+  static void chooseLevel(int level);
+  // The level and mission played, without a menu's other doings (tools,
+  // tests and drivers that go straight to a level).
+  static void setLevel(int mission, int level);
+  // Straight into a level with these bottles, as the menus would have left
+  // the record.
+  static void openLevel(int mission, int level, std::vector<int> bottles);
+  // The bottle slots as a whole, and one slot (0 empty, 1 to 4 a kind).
+  static void chooseBottles(std::vector<int> bottles);
+  static void setBottle(int slot, int kind);
+  // A won level's score, passed count and mission total, saved as one
+  // commit; true when the mission's last level was won.
+  static bool winLevel(int score);
+  static void failLevel();
+  // A tool bought with spendable points; false, and nothing changes, when
+  // the points do not reach the price.
+  static bool buyTool(int kind, int price);
+  static void spendTool(int kind);
+  static void awardTool(int kind);
+
+  // First run: the store is given the record's defaults, then the record is
+  // built from them.
+  static void writeFirstRun();
+  // A saved text of the record as the store holds it, empty when absent.
+  static std::string readSaved(std::string_view key);
   // True when the store holds a record to load rather than a first run. A
   // damaged first-run flag beside saved progress is mended, never taken for
   // a first run.
@@ -94,4 +138,8 @@ class State {
    private:
     engine::SettingsStore::Batch batch_;
   };
+
+ private:
+  struct Record;
+  static Record record_;
 };

@@ -191,7 +191,7 @@ int WinMission::addNum(engine::Vec2 point, std::string_view name, float scale) {
 }
 
 void WinMission::continues() {
-  ++State::nowMissionNum;
+  State::nextMission();
   eventManager->send(event::ChangeMain, screenPayload(Screen::MissionPass), event::kToLayers);
 }
 

@@ -87,8 +87,7 @@ void MainMenuCR::initMenu() {
 }
 
 void MainMenuCR::menuClick(engine::MenuItem* item) {
-  State::isMainMenuClick = true;
-  State::nowMissionNum = item->getTag();
+  State::chooseMission(item->getTag());
   eventManager->send(event::ChangeMain, screenPayload(Screen::MissionPass), event::kToLayers);
 }
 

@@ -67,7 +67,7 @@ void MenuCR::initMenu() {
 }
 
 void MenuCR::menuClick(engine::MenuItem* item) {
-  State::nowCrossNum = item->getTag();
+  State::chooseLevel(item->getTag());
   eventManager->send(event::ChangeMain, screenPayload(Screen::SelectBottle), event::kToLayers);
 }
 

@@ -26,7 +26,7 @@ MissionPass::MissionPass() {
   menu->setPosition(0, 0);
   addChild(menu);
 
-  State::isMainMenuClick = false;
+  State::missionPassShown();
 
   char tune[16];
   std::snprintf(tune, sizeof tune, "%i", State::nowMissionNum + sound::kPassTune);

@@ -47,7 +47,7 @@ SelectBottleCR::SelectBottleCR() {
   initWithFile(name);
   setPosition(static_cast<float>(State::sWidth / 2), static_cast<float>(State::sHeight / 2));
 
-  State::selectedArray.clear();
+  State::chooseBottles({});
 
   auto closeItem = engine::MenuItem::create("btn_close.png", "btn_close.png",
                                             [this](engine::MenuItem* item) { close(item); });
@@ -70,7 +70,7 @@ SelectBottleCR::SelectBottleCR() {
   }
 
   slotX = {273, 389, 507};
-  State::selectedArray.assign(3, 0);
+  State::chooseBottles({0, 0, 0});
 
   // Under the cards, so the glow rims the card it points at.
   if (State::getFails() >= kFailsBeforeHint && hintSource())
@@ -129,7 +129,7 @@ void SelectBottleCR::selectBottle(engine::MenuItem* item) {
       // A copy in a slot: touching it empties that slot only.
       kindChosen[tag - 1] = false;
       bottleMenu->removeChild(item, true);
-      State::selectedArray[i] = 0;
+      State::setBottle(static_cast<int>(i), 0);
       return;
     }
   }
@@ -160,7 +160,7 @@ void SelectBottleCR::selectBottle(engine::MenuItem* item) {
 void SelectBottleCR::addBottle(engine::MenuItem* item, int slot) {
   if (slot < 0 || slot >= static_cast<int>(slotX.size())) return;
   const int tag = item->getTag();
-  State::selectedArray[slot] = tag;
+  State::setBottle(slot, tag);
   const std::string name = engine::format("select_bottle_b%i.png", tag);
   auto copy = engine::MenuItem::create(
       name, name, [this](engine::MenuItem* pressed) { selectBottle(pressed); });
@@ -170,7 +170,7 @@ void SelectBottleCR::addBottle(engine::MenuItem* item, int slot) {
 }
 
 void SelectBottleCR::clearSelect(engine::MenuItem*) {
-  for (int& kind : State::selectedArray) kind = 0;
+  State::chooseBottles(std::vector<int>(State::selectedArray.size(), 0));
   const auto& children = bottleMenu->getChildren();
   for (std::size_t i = children.size(); i-- > 0;) {
     engine::Node* child = children[i].get();

@@ -101,12 +101,10 @@ void ToolExchangeCR::exchange(engine::MenuItem* item) {
   const int tool = item->getTag();
   if (tool < 0 || tool > 3) return;
   const int price = priceOf(tool);
-  if (State::allScore < price) {
+  if (!State::buyTool(tool, price)) {
     tipBox->setVisible(true);
     return;
   }
-  State::setToolNum(tool, +1);
-  State::allScore -= price;
   setCountText(*toolCountLabels[tool], tool);
   tipBox->setVisible(false);
 }

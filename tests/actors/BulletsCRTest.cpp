@@ -56,10 +56,10 @@ TEST(BulletsCR, BuildsTheChosenBottlesInactiveInARow) {
 
 TEST(BulletsCR, PictureSetWithPrefixStandsHigher) {
   Queue q({1, 1, 1});
-  State::nameFront = "p_";
+  State::setNameFront("p_");
   q.bullets->createBullets(&q.world, q.playField.get(), 3);
   EXPECT_FLOAT_EQ(q.bodyAt(0).y * 32, 339);
-  State::nameFront = "";
+  State::setNameFront("");
 }
 
 TEST(BulletsCR, NoBottlesWhenAskedForNone) {
@@ -93,7 +93,7 @@ TEST(BulletsCR, AttachMovesTheFirstToTheHandAndClosesUpTheQueue) {
 
 TEST(BulletsCR, ToolBottleIsAttachedNext) {
   Queue q({1, 1, 1});
-  State::nowMissionNum = 2;
+  State::setLevel(2, State::nowCrossNum);
   q.bullets->createBullets(&q.world, q.playField.get(), 3);
   q.bullets->attachBullet();
   q.bullets->addToolBullet(&q.world, q.playField.get());

@@ -40,7 +40,7 @@ TEST(GameCamera, TheViewStaysOnThePaintedWorldAndKeepsTheBottleInSight) {
                         {2, 3, {-140, -50}, true}};
   for (const Case& c : cases) {
     Level level(c.mission, c.cross);
-    State::toolArray = {0, 1, 0, 0};
+    playkit::ownTools({0, 1, 0, 0});
     level.waitForThrower();
     if (c.tool) {
       // The tool bottle comes next: throw the one in hand away first.

@@ -184,8 +184,8 @@ TEST(BonusBoard, HoldsTheLevelWithoutThePauseScreenAndTakesEveryMissedTap) {
 
 TEST(DecidedLevel, NothingUnderItsOverlayAnswers) {
   for (const bool won : {true, false}) {
-    State::toolArray = {0, 0, 0, 0};
     Level level(1, 3);  // a tool level
+    playkit::ownTools({0, 0, 0, 0});
     level.waitForThrower();
     GameCR& game = *level.game;
     if (won) {

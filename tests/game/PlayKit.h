@@ -35,13 +35,10 @@ class Stage {
     engine::SettingsStore::setShared(
         std::make_unique<engine::SettingsStore>(testkit::freshDir("play") + "/settings.db"));
     State::resetForRun();
-    State::sWidth = 800;
-    State::sHeight = 480;
-    State::nameFront = "";
-    State::nowMissionNum = mission;
-    State::nowCrossNum = cross;
+    State::setDesignArea(800, 480);
+    State::setLevel(mission, cross);
     State::initCross(State::passCross, State::crossScore, State::missionScore, State::toolNum);
-    State::selectedArray = std::move(bottles);
+    State::chooseBottles(std::move(bottles));
     State::setPassCross();
     GameState::initVertices();
     app_ = std::make_unique<testkit::HeadlessApp>();
@@ -70,5 +67,11 @@ using testkit::tap;
 using testkit::touchDown;
 using testkit::touchMove;
 using testkit::touchUp;
+
+// The tools owned, kind by kind, reached as the game reaches them.
+inline void ownTools(const std::vector<int>& counts) {
+  for (int kind = 0; kind < static_cast<int>(counts.size()); ++kind)
+    State::setToolNum(kind, counts[static_cast<std::size_t>(kind)] - State::getTool(kind));
+}
 
 }  // namespace playkit

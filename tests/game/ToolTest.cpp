@@ -14,7 +14,7 @@ using playkit::Level;
 class ToolLevel : public ::testing::Test {
  protected:
   void useTool(int owned) {
-    State::toolArray = {owned, 0, 0, 0};
+    playkit::ownTools({owned, 0, 0, 0});
     level.waitForThrower();
     level.game->addToolBullet(nullptr);
   }
@@ -139,7 +139,7 @@ TEST_F(ToolLevel, ButtonIsAPlateShowingTheToolsOwnedAsTheyChange) {
   // when it closes and the level goes on.
   useTool(0);
   ASSERT_TRUE(game.attempt.isPaused);
-  State::toolArray = {0, 7, 0, 0};
+  playkit::ownTools({0, 7, 0, 0});
   State::setToolNum(0, +3);
   EventManager::instance()->send("helpClose", "0", 1);
   EXPECT_EQ(countShown(game), "3") << "this mission's tools, not another's";

@@ -40,8 +40,7 @@ TEST(GameState, SelectsTheTableOfTheCurrentLevel) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.mission) + "-" + std::to_string(c.level));
-    State::nowMissionNum = c.mission;
-    State::nowCrossNum = c.level;
+    State::setLevel(c.mission, c.level);
     const std::string count(GameState::getNowCrosst(1));
     const std::string_view text = GameState::getNowCrosst(2);
     if (c.table == nullptr) {
@@ -55,8 +54,7 @@ TEST(GameState, SelectsTheTableOfTheCurrentLevel) {
       EXPECT_EQ(count, c.count);
     }
   }
-  State::nowMissionNum = 1;
-  State::nowCrossNum = 1;
+  State::setLevel(1, 1);
 }
 
 TEST(GameState, FirstLevelStartsWithTheGroundAndEndsWithItsTreasure) {

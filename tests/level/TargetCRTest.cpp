@@ -23,14 +23,12 @@ class TargetCRTest : public ::testing::Test {
   void TearDown() override {
     if (target) target->clear();
     playField->removeAllChildren(true);
-    State::nowMissionNum = 1;
-    State::nowCrossNum = 1;
+    State::setLevel(1, 1);
   }
 
   // Builds mission m, level l the way the game screen does.
   void build(int m, int l) {
-    State::nowMissionNum = m;
-    State::nowCrossNum = l;
+    State::setLevel(m, l);
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
     target = engine::make<TargetCR>();
     target->initCache();
@@ -169,7 +167,7 @@ TEST_F(TargetCRTest, DoorPieceIsTranslucentOnlyInBonusLevels) {
                             {5, 0, 255}, {1, 0, 255}, {13, 0, 255}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.level);
-    State::nowCrossNum = c.level;
+    State::setLevel(State::nowMissionNum, c.level);
     const std::size_t before = playField->getChildrenCount();
     target->createTarget(world.get(), playField.get(), frame, {1164, 403}, 0, false, false, 50,
                          nullptr, 0);
@@ -182,8 +180,7 @@ TEST_F(TargetCRTest, DoorPieceIsTranslucentOnlyInBonusLevels) {
 }
 
 TEST_F(TargetCRTest, EntryFieldsBecomeBodyPlacementAngleAndShape) {
-  State::nowMissionNum = 1;
-  State::nowCrossNum = 1;
+  State::setLevel(1, 1);
   target = engine::make<TargetCR>();
   target->createFromEntry(world.get(), playField.get(), "cow2.png,1555-502,0,0,2,-45,5");
   b2Body* cow = world->GetBodyList();

@@ -62,7 +62,7 @@ void openWhatTheRoadSkips() {
     auto exchange = engine::make<ToolExchangeCR>();
     stage.show(exchange).unshowCanntExchange();
     for (int level : {4, 7, 10}) {
-      State::nowCrossNum = level;
+      State::setLevel(State::nowMissionNum, level);
       auto host = engine::make<HideGameCR>();
       stage.show(host).showHideGame();
       host->showResult(6666);

@@ -87,13 +87,11 @@ TEST_F(StateTest, ScoresLoadByMissionAndShortGroupsGiveZeros) {
 
 TEST_F(StateTest, SetCrossScoreWritesOnlyANewBestInTheFixedLayout) {
   load("0,0,0,0");
-  State::nowMissionNum = 1;
-  State::nowCrossNum = 1;
+  State::setLevel(1, 1);
   State::setCrossScore(0);  // tie with the stored 0: nothing written
   EXPECT_EQ(stored("crossScore"), "<absent>");
   State::setCrossScore(350);
-  State::nowMissionNum = 2;
-  State::nowCrossNum = 3;
+  State::setLevel(2, 3);
   State::setCrossScore(405);
   EXPECT_EQ(stored("crossScore"),
             "350,0,0,0,0,0,0,0,0,0,0,0,0-0,0,405,0,0,0,0,0,0,0,0,0,0-"
@@ -101,8 +99,7 @@ TEST_F(StateTest, SetCrossScoreWritesOnlyANewBestInTheFixedLayout) {
   State::setCrossScore(400);  // lower: kept
   EXPECT_EQ(State::getRoundScore(), 405);
   // The last level of the last mission has no separator after it.
-  State::nowMissionNum = 4;
-  State::nowCrossNum = 13;
+  State::setLevel(4, 13);
   State::setCrossScore(7);
   const std::string text = stored("crossScore");
   EXPECT_EQ(text.substr(text.size() - 4), ",0,7");
@@ -110,45 +107,46 @@ TEST_F(StateTest, SetCrossScoreWritesOnlyANewBestInTheFixedLayout) {
 
 TEST_F(StateTest, MissionScoreIsBasePlusLevelsPlusBonusAndOnlyRises) {
   load("0,0,0,0", kZeroScores, "0,15000,0,0");
-  State::nowMissionNum = 1;
+  State::setLevel(1, State::nowCrossNum);
   EXPECT_EQ(State::getMissionScore(), 10000);
   EXPECT_EQ(stored("missionScore"), "10000,15000,0,0");
   EXPECT_EQ(State::allScore, 25000);
 
-  State::nowCrossNum = 4;
+  State::setLevel(State::nowMissionNum, 4);
   State::setHideScore(6666);
-  State::nowCrossNum = 2;
+  State::setLevel(State::nowMissionNum, 2);
   State::setCrossScore(1234);
   EXPECT_EQ(State::getHideScore(), 6666);
   EXPECT_EQ(State::getMissionScore(), 10000 + 1234 + 6666);
 
   // Mission 2 stored higher than its computed total: kept, nothing written.
-  State::nowMissionNum = 2;
+  State::setLevel(2, State::nowCrossNum);
   EXPECT_EQ(State::getMissionScore(), 15000);
   EXPECT_EQ(stored("missionScore"), "17900,15000,0,0");
   // Spending is recomputed away by the next total.
-  State::allScore = 5;
+  ASSERT_TRUE(State::buyTool(0, 30000));
+  EXPECT_EQ(State::allScore, 17900 + 15000 - 30000);
   State::getMissionScore();
   EXPECT_EQ(State::allScore, 17900 + 15000);
 }
 
 TEST_F(StateTest, HideScoreSlotsFollowTheBonusLevels) {
   load("0,0,0,0");
-  State::nowMissionNum = 3;
+  State::setLevel(3, State::nowCrossNum);
   struct Case {
     int level;
     int index;
   };
   for (Case c : {Case{4, 6}, Case{7, 7}, Case{10, 8}}) {
-    State::nowCrossNum = c.level;
+    State::setLevel(State::nowMissionNum, c.level);
     State::setHideScore(100 + c.level);
     EXPECT_EQ(State::hideScoreArray[c.index], 100 + c.level);
   }
-  State::nowCrossNum = 4;
+  State::setLevel(State::nowMissionNum, 4);
   State::setHideScore(5);  // a smaller prize still replaces the old one
   EXPECT_EQ(State::getHideScore(), 5 + 107 + 110);
   // A level without a bonus door writes no slot (not the previous mission's).
-  State::nowCrossNum = 1;
+  State::setLevel(State::nowMissionNum, 1);
   State::setHideScore(999);
   EXPECT_EQ(std::accumulate(State::hideScoreArray.begin(), State::hideScoreArray.end(), 0),
             5 + 107 + 110);
@@ -177,8 +175,7 @@ TEST_F(StateTest, CountPassCrossTable) {
     SCOPED_TRACE(c.name);
     SetUp();
     load(c.crossNum);
-    State::nowMissionNum = c.mission;
-    State::nowCrossNum = c.level;
+    State::setLevel(c.mission, c.level);
     State::setPassCross();
     EXPECT_EQ(State::countPassCross(), c.result);
     EXPECT_EQ(State::passCrossNum, c.passCrossNumAfter);
@@ -202,15 +199,13 @@ TEST_F(StateTest, AccessOutsideTheListsReadsZeroAndWritesNothing) {
   // the store, so real saved progress cannot be overwritten with zeros.
   engine::SettingsStore::shared().setString("toolNum", "5,5,5,5");
   engine::SettingsStore::shared().setString("crossNum", "7,0,0,0");
-  State::nowMissionNum = 1;
-  State::nowCrossNum = 1;
+  State::setLevel(1, 1);
   EXPECT_EQ(State::getRoundScore(), 0);
   EXPECT_EQ(State::getHideScore(), 0);
   EXPECT_EQ(State::getTool(2), 0);
   State::setToolNum(0, 1);
   State::setCrossScore(500);
   State::setHideScore(10);
-  State::passCrossNum = 0;
   EXPECT_FALSE(State::countPassCross());
   EXPECT_EQ(State::getMissionScore(), 0);
   EXPECT_EQ(stored("toolNum"), "5,5,5,5");
@@ -221,14 +216,15 @@ TEST_F(StateTest, AccessOutsideTheListsReadsZeroAndWritesNothing) {
   load("1,2,3,4");
   EXPECT_EQ(State::at(State::crossArray, -1), 0);
   EXPECT_EQ(State::at(State::crossArray, 4), 0);
-  State::put(State::crossArray, 4, 9);
-  State::put(State::crossArray, -1, 9);
-  EXPECT_EQ(State::crossArray, (std::vector<int>{1, 2, 3, 4}));
+  std::vector<int> list = State::crossArray;
+  State::put(list, 4, 9);
+  State::put(list, -1, 9);
+  EXPECT_EQ(list, (std::vector<int>{1, 2, 3, 4}));
   State::setToolNum(4, 1);
   State::setToolNum(-1, 1);
   EXPECT_EQ(stored("toolNum"), "5,5,5,5");
   // Mission 0 (no mission picked yet) reads 0 and writes nothing.
-  State::nowMissionNum = 0;
+  State::setLevel(0, State::nowCrossNum);
   State::setPassCross();
   EXPECT_EQ(State::passCrossNum, 0);
   EXPECT_EQ(State::getMissionScore(), 0);
@@ -237,8 +233,7 @@ TEST_F(StateTest, AccessOutsideTheListsReadsZeroAndWritesNothing) {
 
 TEST_F(StateTest, WritesSurviveReopeningTheFile) {
   load("0,0,0,0");
-  State::nowMissionNum = 1;
-  State::nowCrossNum = 1;
+  State::setLevel(1, 1);
   State::setCrossScore(42);
   engine::SettingsStore::setShared(nullptr);
   engine::SettingsStore reopened(path);
@@ -259,12 +254,11 @@ TEST_F(StateTest, HostileNumbersAreClampedOnLoadAndInSums) {
   EXPECT_EQ(State::allScore, 2147483647);
   EXPECT_EQ(State::toolArray, (std::vector<int>{2147483647, 0, 0, 0}));
 
-  State::nowMissionNum = 2;
-  State::nowCrossNum = 4;
+  State::setLevel(2, 4);
   State::setPassCross();
   EXPECT_EQ(State::passCrossNum, 0);  // mission 2 plays from level 1 again
   State::setHideScore(2147483647);
-  State::nowCrossNum = 7;
+  State::setLevel(State::nowMissionNum, 7);
   State::setHideScore(2147483647);
   EXPECT_EQ(State::getHideScore(), 2147483647);
   EXPECT_EQ(State::getMissionScore(), 2147483647);

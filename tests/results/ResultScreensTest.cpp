@@ -98,12 +98,12 @@ TEST(FailCR, EachSeasonLosesInItsOwnLandscape) {
                                                {5, "fail_bg4.jpg"}};
   for (const auto& [mission, picture] : cases) {
     SCOPED_TRACE(mission);
-    State::nowMissionNum = mission;
+    State::setLevel(mission, State::nowCrossNum);
     auto fail = engine::make<FailCR>();
     EXPECT_EQ(fail->getImageName(), picture);
     EXPECT_GT(fail->getContentSize().width, 0.0f) << "the picture was found";
   }
-  State::nowMissionNum = 1;
+  State::setLevel(1, State::nowCrossNum);
 }
 
 TEST(FailCR, ReplayRestartsAndCloseLeaves) {

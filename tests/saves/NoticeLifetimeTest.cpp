@@ -79,8 +79,7 @@ class NoticeLifetime : public ::testing::Test {
  protected:
   void SetUp() override {
     State::resetForRun();
-    State::sWidth = 800;
-    State::sHeight = 480;
+    State::setDesignArea(800, 480);
     scene = engine::Scene::create();
     engine::Director::getInstance().runWithScene(scene);
   }

@@ -75,8 +75,7 @@ SurfacePtr shotNow(const std::string& path) {
 TEST(MissionCleared, ShareTextReadsWholeAndOverlapsNothing) {
   for (int mission = 1; mission <= 4; ++mission) {
     SCOPED_TRACE(mission);
-    Stage stage(Record(), mission, 13);
-    State::allScore = 9999999;
+    Stage stage(Record().missions("9999999,0,0,0"), mission, 13);
     auto& screen = stage.show(engine::make<WinMission>());
     engine::Label& label = *screen.getShareLabel();
     EXPECT_GE(label.getFontSize(), 12.0f);
@@ -130,7 +129,9 @@ TEST(MissionCleared, TotalsRefreshTheMissionScoreAndShowThreeRows) {
   // Mission 2 level 1 scored 350, one bonus prize of 5555 in mission 2.
   Stage stage(Record().passed("13,13,0,0").scores(zerosExcept(13, 350)).missions("20000,0,0,0"), 2,
               13);
-  State::hideScoreArray[3] = 5555;
+  State::setLevel(2, 4);  // won on level 4's bonus board
+  State::setHideScore(5555);
+  State::setLevel(2, 13);
   EventLog log({"setSound"});
   auto& screen = stage.show(engine::make<WinMission>());
   EXPECT_EQ(log.entries(), std::vector<std::string>{"setSound:8"});
@@ -169,8 +170,7 @@ TEST(MissionCleared, OnScreenTextOfMissionTwo) {
   const std::string expected =
       "#Dunvel#虽然面临怪物无数，关卡艰难，Korrin宝宝肩负神圣使命，智勇双全，给予各种怪物又一次"
       "沉重打击，我已斩获夏日炎炎奖牌，总得分1000分，我都过关了你还怕什么！@Vornade官方微博";
-  Stage stage(Record(), 2, 13);
-  State::allScore = 1000;
+  Stage stage(Record().missions("1000,0,0,0"), 2, 13);
   EXPECT_EQ(WinMission::shareText(), expected);
   // The label is made before the totals refresh the all-score.
   auto& screen = stage.show(engine::make<WinMission>());
@@ -182,7 +182,6 @@ TEST(MissionCleared, OnScreenTextOfMissionTwo) {
 
 TEST(MissionCleared, ShareAddressOfMissionThreeWithNoPoints) {
   Stage stage(Record(), 3, 13);
-  State::allScore = 0;
   const std::string address = WinMission::shareAddress();
   const std::string expected =
       std::string(Config::weiboShareHost()) + "/share/share.php?title=" +
@@ -206,7 +205,7 @@ TEST(MissionCleared, SharePicturePerMission) {
                              "/images/weibod.jpg"};
   Stage stage;
   for (int mission = 1; mission <= 4; ++mission) {
-    State::nowMissionNum = mission;
+    State::setLevel(mission, State::nowCrossNum);
     EXPECT_TRUE(WinMission::shareAddress().ends_with(pictures[mission - 1])) << mission;
   }
 }

@@ -20,8 +20,14 @@ class PassCard : public testing::TestWithParam<PassCase> {};
 TEST_P(PassCard, ShowsTheCardPlaysItsTuneAndLeadsOn) {
   const PassCase& c = GetParam();
   Stage stage(Record().passed("13,6,0,0"), c.mission);
-  State::isMainMenuClick = c.fromMissionMenu;
-  State::passCrossNum = 99;
+  // Mission 1's passed count stands in the working copy: a card that loads
+  // none leaves it there.
+  State::openMission(1);
+  if (c.fromMissionMenu) {
+    State::chooseMission(c.mission);
+  } else {
+    State::setLevel(c.mission, State::nowCrossNum);
+  }
   EventLog log({"changeMain", "setSound"});
   auto& card = stage.show(engine::make<MissionPass>());
 
@@ -39,7 +45,7 @@ TEST_P(PassCard, ShowsTheCardPlaysItsTuneAndLeadsOn) {
   if (c.mission <= 4)
     EXPECT_EQ(State::passCrossNum, State::crossArray[c.mission - 1]);
   else
-    EXPECT_EQ(State::passCrossNum, 99) << "the final card loads no level count";
+    EXPECT_EQ(State::passCrossNum, 13) << "the final card loads no level count";
 }
 
 INSTANTIATE_TEST_SUITE_P(

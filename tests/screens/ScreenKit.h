@@ -52,11 +52,8 @@ class Stage {
         std::make_unique<engine::SettingsStore>(testkit::freshDir("screens") + "/settings.db"));
     State::resetForRun();
     State::initCross(record.crossNum, record.crossScore, record.missionScore, record.toolNum);
-    State::sWidth = 800;
-    State::sHeight = 480;
-    State::nameFront = "";
-    State::nowMissionNum = mission;
-    State::nowCrossNum = cross;
+    State::setDesignArea(800, 480);
+    State::setLevel(mission, cross);
     app_ = std::make_unique<testkit::HeadlessApp>();
     scene_ = engine::Scene::create();
     engine::Director::getInstance().runWithScene(scene_);

@@ -40,8 +40,7 @@ class HomeCRTest : public ::testing::Test {
  protected:
   void SetUp() override {
     State::resetForRun();
-    State::sWidth = 800;
-    State::sHeight = 480;
+    State::setDesignArea(800, 480);
     Config::setNoticeTimeoutMs(400);
     scene = engine::Scene::create();
     engine::Director::getInstance().runWithScene(scene);

@@ -140,10 +140,9 @@ TEST(MainTest, TwoRequestsInOneFrameMakeOneSwitchToTheSecond) {
 
 TEST(MainTest, AskingForTheGameWhileItIsShownRebuildsIt) {
   RootStage stage;
-  State::nowMissionNum = 1;
-  State::nowCrossNum = 1;
+  State::setLevel(1, 1);
   State::setPassCross();
-  State::selectedArray = {1, 1, 1};
+  State::chooseBottles({1, 1, 1});
   EventManager::instance()->send("changeMain", "2", 0);
   stage.seconds(0.2);
   ASSERT_EQ(screenClass(stage), "GameCR");
@@ -175,10 +174,9 @@ TEST(MainTest, ASwitchDuringTheStagedLoadStillHappens) {
 // registrations afterwards as before.
 TEST(MainTest, EveryScreenLeavesTheBusAsItFoundIt) {
   RootStage stage;
-  State::nowMissionNum = 1;
-  State::nowCrossNum = 4;
+  State::setLevel(1, 4);
   State::setPassCross();
-  State::selectedArray = {1, 1, 1};
+  State::chooseBottles({1, 1, 1});
   const char* names[] = {"changeMain",    "setSound",     "helpClose",     "showHideResult",
                          "gameRestart",   "gameContinue", "readyShowHide", "addWoodScore",
                          "closeHideGame", "removeBullet", "paoShot",       "hitPao",
@@ -306,8 +304,7 @@ TEST(MainTest, NoScreenButHomeIsBuiltBeforeTheSavedRecordIsLoaded) {
 
 TEST(MainTest, TouchesFromASwitchRequestUntilTheNewScreenReachNoScreen) {
   RootStage stage;
-  State::nowMissionNum = 1;
-  State::nowCrossNum = 1;
+  State::setLevel(1, 1);
   State::setPassCross();
   EventManager::instance()->send("changeMain", "1", 0);
   LevelPlayer player = tapper(stage);

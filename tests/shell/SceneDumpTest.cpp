@@ -75,7 +75,7 @@ TEST(SceneDumpTest, NodesReportClassPictureAndDesignPositions) {
 TEST(SceneDumpTest, StateJsonCarriesEveryMemberByName) {
   State::resetForRun();
   State::initCross("13,1,0,0", "", "10000,0,0,0", "0,2,0,0");
-  State::selectedArray = {1, 3, 0};
+  State::chooseBottles({1, 3, 0});
   const std::string json = dumpState();
   for (const char* member : {"\"sWidth\": 0",
                              "\"nameFront\": \"\"",

@@ -48,8 +48,7 @@ class RootStage {
     Config::setNoticeUrl(kDeadNoticeUrl);
     engine::SettingsStore::setShared(std::make_unique<engine::SettingsStore>(storePath()));
     app = std::make_unique<testkit::HeadlessApp>(width, height);
-    State::sWidth = width;
-    State::sHeight = height;
+    State::setDesignArea(width, height);
     auto scene = Main::scene(std::move(hook));
     root = dynamic_cast<Main*>(scene->getChildren().front().get());
     engine::Director::getInstance().runWithScene(scene);

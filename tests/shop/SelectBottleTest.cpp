@@ -52,7 +52,7 @@ class BottleSelection : public testing::TestWithParam<SelectCase> {};
 TEST_P(BottleSelection, FillsSlotsUnderTheMissionsRules) {
   const SelectCase& c = GetParam();
   Stage stage(Record(), c.mission, 1);
-  State::selectedArray = {4, 4, 4};
+  State::chooseBottles({4, 4, 4});
   auto& screen = stage.show(engine::make<SelectBottleCR>());
   EXPECT_EQ(State::selectedArray, (std::vector<int>{0, 0, 0}));
   press(c.presses);
@@ -169,11 +169,11 @@ TEST(BottleHint, FailsAreCountedPerLevel) {
   Stage stage(Record(), 2, 4);
   State::addFail();
   State::addFail();
-  State::nowCrossNum = 5;
+  State::setLevel(State::nowMissionNum, 5);
   EXPECT_EQ(State::getFails(), 0) << "the next level keeps its own count";
   State::addFail();
   EXPECT_EQ(State::getFails(), 1);
-  State::nowCrossNum = 4;
+  State::setLevel(State::nowMissionNum, 4);
   EXPECT_EQ(State::getFails(), 2);
   EXPECT_EQ(State::failArray[13 + 3], 2);
   State::resetForRun();

@@ -12,8 +12,7 @@ constexpr float kButtonY = 204;
 
 TEST(ToolExchange, TipShowsWhileTheCheapestToolIsOutOfReach) {
   for (int points : {49999, 50000}) {
-    Stage stage;
-    State::allScore = points;
+    Stage stage(Record().missions(std::to_string(points) + ",0,0,0"));
     auto& screen = stage.show(engine::make<ToolExchangeCR>());
     EXPECT_EQ(screen.getTipBox()->isVisible(), points < 50000) << points;
   }
@@ -30,8 +29,7 @@ class Exchange : public testing::TestWithParam<ExchangeCase> {};
 
 TEST_P(Exchange, BuysAtTheToolsPriceOrShowsTheTip) {
   const ExchangeCase& c = GetParam();
-  Stage stage(Record().tools("2,0,1,0"));
-  State::allScore = c.points;
+  Stage stage(Record().tools("2,0,1,0").missions(std::to_string(c.points) + ",0,0,0"));
   auto& screen = stage.show(engine::make<ToolExchangeCR>());
   const int before = State::getTool(c.tool);
   const std::string savedBefore = engine::SettingsStore::shared().getString("toolNum", "");
@@ -47,7 +45,10 @@ TEST_P(Exchange, BuysAtTheToolsPriceOrShowsTheTip) {
     std::vector<int> counts = {2, 0, 1, 0};
     ++counts[c.tool];
     std::string saved;
-    for (int n : counts) saved += (saved.empty() ? "" : ",") + std::to_string(n);
+    for (int n : counts) {
+      if (!saved.empty()) saved += ',';
+      saved += std::to_string(n);
+    }
     EXPECT_EQ(engine::SettingsStore::shared().getString("toolNum", ""), saved);
   } else {
     EXPECT_EQ(engine::SettingsStore::shared().getString("toolNum", ""), savedBefore);
@@ -62,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExchangeCase{80001, 3, true, 1}));
 
 TEST(ToolExchange, TipHidesAgainAfterAPurchase) {
-  Stage stage;
-  State::allScore = 60000;
+  Stage stage(Record().missions("60000,0,0,0"));
   auto& screen = stage.show(engine::make<ToolExchangeCR>());
   tap({kButtonX[3], kButtonY});  // 80000: too dear
   EXPECT_TRUE(screen.getTipBox()->isVisible());
@@ -74,7 +74,8 @@ TEST(ToolExchange, TipHidesAgainAfterAPurchase) {
 }
 
 TEST(ToolExchange, InALevelOnlyTheMissionsToolReactsAndCloseResumes) {
-  Stage stage(Record(), 2, 3);
+  // Points enough for every tool: only one purchase may happen.
+  Stage stage(Record().missions("1000000,0,0,0"), 2, 3);
   EventLog log({"gameContinue"});
   auto up = engine::make<GameUpSprite>();
   up->initUp(nullptr);
@@ -89,7 +90,6 @@ TEST(ToolExchange, InALevelOnlyTheMissionsToolReactsAndCloseResumes) {
   for (auto* grey : greyed) EXPECT_NE(grey->getPositionX(), kButtonX[1]);
 
   for (int tool = 0; tool < 4; ++tool) {
-    State::allScore = 1000000;
     tap({kButtonX[tool], kButtonY});
     EXPECT_EQ(State::getTool(tool), tool == 1 ? 1 : 0) << "tool " << tool;
   }

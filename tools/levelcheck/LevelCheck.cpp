@@ -568,8 +568,7 @@ StandResult standStillEntries(std::string_view entries, int mission, int level, 
   StandResult res;
   res.mission = mission;
   res.level = level;
-  State::nowMissionNum = mission;
-  State::nowCrossNum = level;
+  State::setLevel(mission, level);
   GameState::initVertices();
   engine::SpriteFrameCache::getInstance().removeSpriteFrames();
   engine::Assets::getInstance().clearMissing();
@@ -696,8 +695,7 @@ bool deepInside(b2Body* body, b2Vec2 p, float inset) {
 
 std::vector<PieceContrast> measureContrast(int mission, int level, const std::string& levelDir) {
   std::vector<PieceContrast> out;
-  State::nowMissionNum = mission;
-  State::nowCrossNum = level;
+  State::setLevel(mission, level);
   GameState::initVertices();
   engine::SpriteFrameCache::getInstance().removeSpriteFrames();
   const Source src = readSource(levelDir, mission, level);
@@ -805,8 +803,7 @@ bool touchesWhenLowered(b2World& world, b2Body* a, float drop) {
 }
 
 std::vector<Float> measureFloating(std::string_view entries, int mission, int level) {
-  State::nowMissionNum = mission;
-  State::nowCrossNum = level;
+  State::setLevel(mission, level);
   GameState::initVertices();
   engine::SpriteFrameCache::getInstance().removeSpriteFrames();
   b2World world(b2Vec2(0.0f, -8.0f));
@@ -874,8 +871,7 @@ class HitWatch : public b2ContactListener {
 }  // namespace
 
 Throw findThrowTo(int mission, int level, int kind) {
-  State::nowMissionNum = mission;
-  State::nowCrossNum = level;
+  State::setLevel(mission, level);
   GameState::initVertices();
   engine::SpriteFrameCache::getInstance().removeSpriteFrames();
   // Pulls from strong to gentle, angles from flat to steep: the thrower's

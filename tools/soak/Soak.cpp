@@ -126,10 +126,9 @@ class Soak {
 
   // What the menus do before asking for a screen: a mission, a level, bottles.
   void jump() {
-    State::nowMissionNum = pick(1, 4);
-    State::nowCrossNum = pick(1, 13);
+    State::setLevel(pick(1, 4), pick(1, 13));
     State::setPassCross();
-    State::selectedArray = {pick(1, 4), pick(1, 4), pick(1, 4)};
+    State::chooseBottles({pick(1, 4), pick(1, 4), pick(1, 4)});
     EventManager::instance()->send("changeMain", std::to_string(pick(0, 5)), 0);
   }
 
