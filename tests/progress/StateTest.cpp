@@ -184,6 +184,49 @@ TEST_F(StateTest, CountPassCrossTable) {
   }
 }
 
+// The game screen's one call after a win: the best score, the passed count
+// and the mission total, and whether the mission's last level was won.
+TEST_F(StateTest, WinLevelSavesScoreCountAndTotal) {
+  struct Case {
+    const char* name;
+    const char* crossNum;
+    int mission, level, score;
+    bool cleared;
+    const char* crossNumAfter;  // "<absent>": nothing written
+    const char* missionScoreAfter;
+  };
+  const Case cases[] = {
+      {"next level", "13,4,0,0", 2, 5, 350, false, "13,5,0,0", "0,10350,0,0"},
+      {"the mission's last level", "12,0,0,0", 1, 13, 900, true, "13,0,0,0", "10900,0,0,0"},
+      {"a level passed before", "9,0,0,0", 1, 7, 20, false, "<absent>", "10020,0,0,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    load(c.crossNum);
+    State::openLevel(c.mission, c.level, {1, 1, 1});
+    EXPECT_EQ(State::winLevel(c.score), c.cleared);
+    EXPECT_EQ(State::getRoundScore(), c.score);
+    EXPECT_EQ(stored("crossNum"), c.crossNumAfter);
+    EXPECT_EQ(stored("missionScore"), c.missionScoreAfter);
+    EXPECT_EQ(State::allScore, 10000 + c.score);
+  }
+}
+
+// A level opened straight from the command line or a driver finds the record
+// as the mission pass and the menus leave it, or a first win would not count.
+TEST_F(StateTest, OpenLevelTakesTheMissionsPassedCountAndTheBottles) {
+  load("13,6,0,0");
+  State::openLevel(2, 7, {1, 2, 3});
+  EXPECT_EQ(State::nowMissionNum, 2);
+  EXPECT_EQ(State::nowCrossNum, 7);
+  EXPECT_EQ(State::passCrossNum, 6);
+  EXPECT_EQ(State::selectedArray, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(State::isMainMenuClick);
+  EXPECT_FALSE(State::winLevel(100)) << "7 is the next level of mission 2";
+  EXPECT_EQ(stored("crossNum"), "13,7,0,0");
+}
+
 TEST_F(StateTest, ToolCountsClampAtZeroAndAreAlwaysRewritten) {
   load("0,0,0,0", kZeroScores, "0,0,0,0", "0,3,0,0");
   State::setToolNum(0, -1);
