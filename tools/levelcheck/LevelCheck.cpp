@@ -317,7 +317,9 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
             if (f.outline != e.outline)
               fail(where, "frames", "outline differs from the frame line: " + entries[i]);
             const bool stat = e.isStatic;
-            static const std::set<std::string> moving = {"wood", "plank", "ice"};
+            // Dark timber moves too where a level wants a heavy piece; the
+            // stone never does.
+            static const std::set<std::string> moving = {"wood", "plank", "ice", "timber"};
             static const std::set<std::string> ground = {"stone", "timber"};
             const bool matOk = e.kind == piece::Door
                                    ? f.material == "door"
@@ -389,7 +391,7 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
     fail("all", "totals", std::to_string(total) + " entries in all, 1666 expected");
   // Each mission has its own number of cannon levels: a cannon stands only
   // where its stones make the puzzle.
-  constexpr std::array<int, 4> kCannonLevels{4, 5, 6, 4};
+  constexpr std::array<int, 4> kCannonLevels{4, 3, 6, 4};
   for (std::size_t m = 0; m < kCannonLevels.size(); ++m)
     if (cannons[m] != kCannonLevels[m])
       fail("all", "totals",

@@ -3,9 +3,46 @@ timber piers, cows under spans.
 
 Every level is composed to its full count (no fence, merlons or woodpiles).
 """
-from levels_spring import dominoes, perch, stilts
-
 G = 340
+
+
+# Kept here, not borrowed from another mission's file, so that a change
+# there never moves a summer piece.
+def stilts(v, x, yb, h, span, deck=None, w=20):
+    """A deck on two legs of stacked blocks, `span` apart; returns the deck's top."""
+    v.post(x - span // 2, yb, h, w)
+    v.post(x + span // 2, yb, h, w)
+    return v.wood(deck or span + w + 40, 20, x, yb + h)
+
+
+def dominoes(v, x0, n, step=40, w=20, h=80, yb=G):
+    """Upright blocks close enough that each one falling knocks on the next."""
+    for i in range(n):
+        v.wood(w, h, x0 + i * step, yb)
+
+
+def perch(v, x, cow, h=120):
+    """A cow up on a column at the back: a lob brings her down, and no throw
+    that flies low through the front can also reach her."""
+    t = v.column(x, G, h // 40, 40, 40)
+    t = v.wood(60, 20, x, t)
+    v.cow(cow, x, t)
+
+
+def heavy(v, w, h, x, yb):
+    """A dark timber piece: thick, so it weighs what a stack of planks does."""
+    return v.wood(w, h, x, yb, mat="timber")
+
+
+def hut(v, x, yb, cow, inner=None):
+    """A cow under a roof of thin planks: light enough that a bottle on the
+    roof leaves her standing."""
+    inner = inner or {1: 92, 2: 82, 3: 74}[cow]
+    ph = {1: 124, 2: 108, 3: 96}[cow]
+    v.cow(cow, x, yb)
+    v.wood(10, ph, x - inner // 2 - 5, yb)
+    v.wood(10, ph, x + inner // 2 + 5, yb)
+    return v.wood(inner + 40, 10, x, yb + ph)
 
 
 def summer(v, l):
@@ -31,13 +68,27 @@ def l1(v):
 
 
 def l2(v):
-    # A tall plank stack on the jetty's end: topple it over the cows behind.
-    v.shaped(8, 1360, G, 9)
-    v.column(1340, G + 50, 5, 20, 50)
-    v.column(1380, G + 50, 5, 20, 50)
-    v.wood(80, 20, 1360, G + 300)
-    v.cow(3, 1480, G)
-    v.pen(1620, G, 2, floors=[(82, 60, ("health", 2))])
+    # Cows on the jetties' ends: a hit shoves a cow off the edge and the drop
+    # does the rest; the near jetty and the far one want a throw each.
+    v.shaped(8, 1250, G, 9)
+    v.health(1, 1250, G + 50)
+    for x in (1340, 1420):
+        v.wood(20, 80, x, G)
+    top = v.wood(140, 20, 1380, G + 80)
+    v.wood(20, 30, 1330, top)
+    v.wood(20, 30, 1360, top)
+    v.cow(2, 1415, top)
+    for x in (1680, 1780):
+        v.wood(20, 160, x, G)
+    top = v.wood(200, 20, 1740, G + 160)
+    v.cow(3, 1665, top)
+    v.wood(10, 60, 1710, top)
+    v.wood(20, 30, 1730, top)
+    v.cow(1, 1790, top)
+    v.pile(1530, G, 3)
+    v.column(1380, G, 2)
+    v.column(1730, G, 3)
+    v.health(2, 1610, G)
 
 
 def l3(v):
@@ -57,15 +108,23 @@ def l3(v):
 
 
 def l4(v):
-    # A hay loft: a cow up in the loft and two below; the door waits on the
-    # bank stone and wants a short lob.
-    v.shaped(8, 1320, G, 4)
-    v.wood(40, 80, 1320, G + 50, kind=50)
-    t = v.pen(1520, G, 2, floors=[(82, 104, ("cow", 3), True)])
-    v.health(4, 1520, t)
-    v.cow(2, 1660, G)
-    perch(v, 1790, 3, h=200)
-    v.wall(1430, G, 4, 20, 40)
+    # A hay loft on thin posts over two cows: knock a post and the loft, hay,
+    # cow and all, comes down on the two below. The door waits on the bank.
+    v.shaped(8, 1300, G, 4)
+    v.wood(40, 80, 1300, G + 50, kind=50)
+    v.cow(2, 1500, G)
+    v.cow(3, 1590, G)
+    t = v.post(1430, G, 160)
+    v.post(1660, G, 160)
+    t = v.wood(280, 20, 1545, t)
+    v.cow(3, 1545, t)
+    v.health(4, 1460, v.column(1460, t, 1))
+    v.column(1630, t, 2)
+    v.wood(10, 100, 1420, t)
+    v.wood(10, 100, 1670, t)
+    v.wood(280, 10, 1545, t + 100)
+    v.pile(1780, G, 3)
+    v.column(1835, G, 3)
 
 
 def l5(v):
@@ -82,18 +141,21 @@ def l5(v):
 
 
 def l6(v):
-    # A row of tall planks in front of the near cow: knock the first and they
-    # fall like dominoes onto her. A tall pier parts her from the pen behind,
-    # which only a lob over the pier reaches, and the cannon on the pier
-    # sends its stones across that lob.
+    # A heavy dark beam balanced on a tall post between two cows in plank
+    # huts: the light roofs shrug off a bottle, but tip the beam and its
+    # weight comes down through one of them, whichever way it was tipped.
     for x, y in ((600, 620), (740, 760), (880, 540), (1030, 680)):
         v.guai(8, x, y)
-    v.wood(100, 200, 1560, G)
-    v.pao(1525, G + 200)
-    dominoes(v, 1240, 5, step=40, w=20, h=120)
-    v.cow(3, 1440, G)
-    t = v.pen(1720, G, 2, floors=[(82, 60, ("health", 4))])
-    v.health(1, 1720, t)
+    heavy(v, 40, 200, 1560, G)
+    heavy(v, 220, 40, 1560, G + 200)
+    hut(v, 1390, G, 2)
+    hut(v, 1730, G, 3)
+    v.health(2, 1560, G + 240)
+    v.pile(1240, G, 3)
+    v.column(1300, G, 2)
+    v.column(1810, G, 3)
+    v.wood(30, 30, 1525, G)
+    v.wood(30, 30, 1595, G)
 
 
 def l7(v):
@@ -129,20 +191,25 @@ def l8(v):
     v.cow(2, 1710, G)
 
 def l9(v):
-    # A long bridge with two cows under it and a pen on the deck: the deck
-    # is stiff, so only a pillar knocked out brings it down. Behind it the
-    # timber bank stands on end and hides a cow in her stall of blocks from
-    # everything but a lob.
+    # A row of tall planks along the jetty: knock the first and they fall
+    # like dominoes, the last one shoving the dark block off the jetty's end
+    # onto the cows' hut.
     for x, y in ((620, 680), (770, 560), (920, 780), (1070, 640)):
         v.guai(10, x, y)
-    top = v.bridge(1440, 1640, G, 160, rail=False)
-    v.cow(2, 1500, G)
-    v.cow(3, 1580, G)
-    t = v.pen(1540, top, 3, solid=True)
-    v.health(1, 1540, t)
-    v.wood(120, 50, 1700, cy=G + 60, static=True, angle=90, outline=8, num=3)
-    v.cow(3, 1790, G)
-    v.cell(1790, G, 74, 92)
+    v.shaped(8, 1290, G, 3)
+    v.health(3, 1290, G + 50)
+    for x in (1400, 1520, 1640):
+        v.post(x, G, 100)
+    top = v.wood(300, 20, 1520, G + 100)
+    dominoes(v, 1390, 6, step=46, w=12, h=130, yb=top)
+    heavy(v, 40, 60, 1650, top)
+    v.cow(2, 1730, G)
+    v.cow(3, 1810, G)
+    v.wood(10, 108, 1685, G)
+    v.wood(10, 108, 1845, G)
+    v.wood(190, 10, 1765, G + 108)
+    v.wood(30, 30, 1460, G)
+
 
 def l10(v):
     # A lookout cow on the timber rock; the door rides the cannon's deck and
@@ -159,18 +226,15 @@ def l10(v):
 
 
 def l11(v):
-    # Two yards parted by a tall timber wall: the near pen falls to a flat
-    # throw, the stall and the perched cow beyond the wall only to lobs over
-    # it, so no one throw clears both.
+    # Three pens far apart along the jetty: the near two stand in one line, so
+    # a sped-up bottle flat through the first carries on into the second;
+    # the far one wants a plain lob. First the fast bottle flat through the
+    # near pens, then a lob onto the far roof.
     v.shaped(11, 1260, G, 3)
     v.health(4, 1240, G + 40)
-    t = v.pen(1440, G, 2, floors=[(82, 60, None, True)])
-    v.health(1, 1440, t)
-    v.wood(20, 220, 1560, G, static=True)
-    v.post(1604, G, 80)
-    v.post(1696, G, 80)
-    v.cow(2, 1650, G)
-    perch(v, 1790, 3, h=160)
+    v.pen(1390, G, 3, floors=[(74, 50, None)])
+    v.pen(1560, G, 3)
+    v.pen(1790, G, 2, floors=[(82, 60, ("health", 1))])
 
 
 def l12(v):
@@ -190,15 +254,20 @@ def l12(v):
 
 
 def l13(v):
-    # The summer landing: a sloped timber bank, a double deck with the
-    # cannon on top, two cows under it and one up on a column behind.
-    v.shaped(12, 1320, G, 8)
-    v.health(1, 1300, G + 60)
-    top = v.bridge(1440, 1660, G, 120, rail=False)
-    v.cow(2, 1500, G)
-    v.cow(2, 1600, G)
-    top2 = v.bridge(1440, 1660, top, 80, rail=False)
-    v.health(4, 1550, top)
-    v.pao(1505, top2)
-    v.health(3, 1652, top2)
-    perch(v, 1720, 3, h=240)
+    # Logs on the sloped timber bank: a heavy chock on the ledge at its foot
+    # holds them; knock it off and the logs slide over the edge onto the hut
+    # below. The bank roofs a second cow against every lob. First a flat
+    # throw in under the bank for the cow there, then a lob behind the logs
+    # that knocks the chock off the ledge.
+    v.shaped(12, 1250, G, 8)
+    v.wood(20, 222, 1340, G)
+    v.wood(60, 170, 1590, G)
+    v.wood(240, 20, 1440, cy=G + 200, static=True, angle=-18)
+    for x, y in ((1543, 191), (1500, 205), (1457, 219)):
+        v.wood(46, 26, x, cy=G + y, angle=-18, mat="timber")
+    heavy(v, 60, 60, 1591, G + 170)
+    hut(v, 1470, G, 3)
+    v.pile(1390, G, 3)
+    hut(v, 1680, G, 2)
+    v.pile(1800, G, 5)
+    v.health(1, 1800, G + 60)
