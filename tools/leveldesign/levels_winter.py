@@ -265,33 +265,47 @@ def l11(v):
 
 
 def l12(v):
-    # An ice keep with a cannon on its roof between two walls of blocks: the
-    # walls take the low throws, the cannon's stones the high ones.
-    t = rock(v, 9, 1300, G, 5)
-    v.health(4, 1300, t)
-    wall(v, 1400, G, 2, 4, 24, 40)
-    t = frame(v, 1520, G, 3, h=92, pw=30, lintel=24, seg=2)
-    t = frame(v, 1520, t, 3, h=92, pw=30, lintel=24, seg=2)
-    v.pao(1475, t)
-    wall(v, 1640, G, 2, 4, 24, 40)
-    frame(v, 1750, G, 2, h=104, pw=30, lintel=24, seg=3)
+    # An ice keep of two floors between two walls of blocks: the walls take
+    # every low throw, so only a high one reaches the keep's heavy roof and
+    # brings it down on the floors; the pen behind the far wall wants a lob.
+    # First a high lob onto the keep's roof brings it down on the floors,
+    # then the split bottle lobbed over the walls for the cows still penned.
+    t = rock(v, 9, 1290, G, 5)
+    v.health(4, 1290, t)
+    wall(v, 1400, G, 2, 4, 20, 40)
+    t = frame(v, 1530, G, 3, h=92, pw=24, lintel=24, seg=2)
+    t = frame(v, 1530, t, 3, h=92, pw=24, lintel=24, seg=2)
+    v.wood(24, 40, 1484, t)
+    v.wood(24, 40, 1576, t)
+    t = v.wood(150, 30, 1530, t + 40)
+    v.wood(30, 30, 1484, t)
+    v.wood(30, 30, 1576, t)
+    wall(v, 1660, G, 2, 4, 20, 40)
+    frame(v, 1785, G, 2, h=104, pw=30, lintel=20, over=4)
 
 
 def l13(v):
-    # The ice fortress: a gabled gatehouse on a stone plinth, a keep of two
-    # floors with the cannon on top, and a cow in the yard behind; it takes
-    # every bottle.
-    t = rock(v, 8, 1320, G, 8)
-    v.health(1, 1320, t)
-    post(v, 1273, t, 24, 92, 3)
-    post(v, 1367, t, 24, 92, 3)
-    t = v.wood(138, 20, 1320, t + 92)
-    v.shaped(26, 1280, t, 23, static=False)
-    v.shaped(27, 1345, t, 24, static=False)
-    wall(v, 1440, G, 1, 2, 30, 60)
-    t = frame(v, 1560, G, 3, h=92, pw=30, lintel=24, seg=2)
-    t = frame(v, 1560, t, 3, h=92, pw=30, lintel=24, seg=2)
-    t = v.wood(160, 20, 1560, t)
-    v.pao(1515, t)
-    wall(v, 1680, G, 1, 2, 30, 60)
-    frame(v, 1780, G, 2, h=104, pw=24, lintel=20, seg=2)
+    # The ice yard: ice slabs lie on a stone and on the floor before the
+    # pens, each with blocks on its end; struck, a slab slides into the foot
+    # of the pen before it and the pen folds on its cow.
+    # First a flat throw at the blocks on the stone, whose slab slides off
+    # into the first pen, then the split bottle lobbed over it: one half
+    # for the floor slab's blocks or the second pen, one for the far pen.
+    t = rock(v, 8, 1260, G, 8)
+    v.wood(80, 16, 1260, t)
+    v.wood(30, 40, 1235, t + 16)
+    v.wood(20, 20, 1285, t + 16)
+    t = frame(v, 1390, G, 3, h=92, pw=24, lintel=16, over=4, seg=2)
+    v.wood(20, 20, 1338, t)
+    v.wood(40, 20, 1390, t)
+    v.wood(20, 20, 1442, t)
+    v.wood(80, 16, 1500, G)
+    t = v.wood(30, 30, 1475, G + 16)
+    v.wood(30, 30, 1475, t)
+    t = frame(v, 1610, G, 2, h=104, pw=16, lintel=16, over=4, seg=3)
+    v.shaped(27, 1610, t, 24, static=False)
+    t = frame(v, 1750, G, 3, h=92, pw=16, lintel=16, over=4, seg=2)
+    v.shaped(26, 1730, t, 23, static=False)
+    v.wood(30, 30, 1780, t)
+    t = v.wood(30, 30, 1832, G)
+    v.wood(30, 30, 1832, t)
