@@ -244,6 +244,11 @@ async function closedTabKeepsTheWin() {
         if (JSON.parse(Module.ask('state')).crossArray[0] < 1) return;
         clearInterval(watch);
         window.dunvelSaved(Module.dunvelPersisting());
+        // The entry the win wrote, for folding it again below.
+        const keep = setInterval(() => {
+          window.dunvelJournalAtWin = localStorage.getItem('dunvel-journal') || window.dunvelJournalAtWin;
+          if (!Module.dunvelPersisting()) clearInterval(keep);
+        }, 2);
       }, 2);
     });
     await playFirstLevel(solution);
@@ -251,6 +256,8 @@ async function closedTabKeepsTheWin() {
     check(win, 'the win was never saved');
     const { writing } = win;
     await sleep(Math.max(0, after - (Date.now() - win.at)));
+    // Only the last close, the latest, waits for a read of the page.
+    const atWin = after === 100 ? await page.evaluate(() => window.dunvelJournalAtWin) : null;
     const closedAt = Date.now() - win.at;
     await page.close();
     await openPage(SAVES_VIEW, context);
@@ -264,9 +271,46 @@ async function closedTabKeepsTheWin() {
     await page.waitForFunction(() => !Module.dunvelPersisting(), { timeout: 10000 });
     check(await page.evaluate(() => localStorage.getItem('dunvel-journal')) === null,
       'the journal outlived the write-back that holds it');
+    if (after === 100) await journalFoldedAgain(context, atWin && JSON.parse(atWin).text);
     await page.close();
     await context.close();
   }
+}
+
+// The saves that the record holds, as the game reads them.
+const record = async () => {
+  const s = JSON.parse(await page.evaluate(() => Module.ask('state')));
+  return JSON.stringify([s.crossArray, s.crossScoreArray, s.missionScoreArray, s.allScore]);
+};
+// A journal entry folded a second time (one whose removal a killed browser
+// never wrote, numbered above the write-back's mark) sets the same values,
+// doubling no score; an unreadable entry is left out with a message, and the
+// record stays whole.
+async function journalFoldedAgain(context, journal) {
+  check(journal, 'no journal entry was kept at the win');
+  const before = await record();
+  await page.evaluate((text) => new Promise((resolve, reject) => {
+    localStorage.setItem('dunvel-journal', JSON.stringify({ seq: 1e9, text }));
+    const open = indexedDB.open('dunvel-journal', 1);
+    open.onsuccess = () => {
+      const t = open.result.transaction('saves', 'readwrite');
+      t.objectStore('saves').put({ seq: 'x', text: 7 }, 'dunvel-journal');
+      t.oncomplete = () => { open.result.close(); resolve(); };
+      t.onerror = () => reject(t.error);
+    };
+    open.onerror = () => reject(open.error);
+  }), journal);
+  await page.close();
+  await openPage(SAVES_VIEW, context);
+  const said = [];
+  page.on('console', (m) => said.push(m.text()));
+  await page.goto(pageUrl);
+  await homeToLevels();
+  check(said.some((t) => /journal of saves in IndexedDB is not readable; left out/.test(t)),
+    'an unreadable journal entry was left out without a word');
+  const after = await record();
+  check(after === before, `the record went from ${before} to ${after} with its journal folded again`);
+  log('a journal folded again changed nothing; an unreadable one was left out');
 }
 
 // A second tab is refused with the offer to play there; taking over stops
@@ -281,13 +325,16 @@ async function oneGameAtATime() {
   await openPage(SAVES_VIEW, context);
   const second = page;
   await second.goto(pageUrl);
+  // Said in the game's words on its home backdrop; the English line is the
+  // dialog's accessible name.
   const note = () => second.evaluate(() => {
     const box = document.getElementById('dunvel-tabs');
-    return box ? box.textContent : '';
+    return box ? `${box.getAttribute('aria-label')} | ${box.textContent} | ${box.style.backgroundImage}` : '';
   });
   await second.waitForFunction(() => document.getElementById('dunvel-tabs'), { timeout: 10000 });
   await sleep(1000);
-  check(/open in another tab/.test(await note()), `the second tab says "${await note()}"`);
+  check(/^The game is open in another tab\. \| 游戏已经在另一个标签页里打开了。在这里玩 \| url\("blob:/.test(await note()),
+    `the second tab says "${await note()}"`);
   check(await second.evaluate(() => !Module.calledRun), 'the second tab started a game beside the first');
   await second.screenshot({ path: path.join(shots, 'second-tab.png') });
 
@@ -297,7 +344,7 @@ async function oneGameAtATime() {
   page = first;
   const stopped = await first.evaluate(() => ({
     stopped: Module.dunvelStopped,
-    note: (document.getElementById('dunvel-tabs') || {}).textContent || '',
+    note: (document.getElementById('dunvel-tabs') || { getAttribute: () => '' }).getAttribute('aria-label'),
   }));
   check(stopped.stopped, 'the first tab went on after the second took over');
   check(/another tab/.test(stopped.note), `the first tab says "${stopped.note}"`);

@@ -41,13 +41,15 @@ cat >"$table" <<'HEAD'
 # family<TAB>file<TAB>family of the file, from the game's fonts.conf; "*" is
 # the face for characters the others lack, "+" the whole of it on the site.
 HEAD
-# Every character the game's own texts use, and all of ASCII.
+# Every character the game's own texts use (the page's notes drawn in the
+# game's look among them), and all of ASCII.
 chars=$next/chars.txt
-/usr/bin/python3 - "$sources/src" >"$chars" <<'PY'
+/usr/bin/python3 - "$sources/src" "$sources/engine/src/web/page.js" >"$chars" <<'PY'
 import pathlib, sys
 chars = {chr(c) for c in range(0x20, 0x7F)} | {"\uFFFD"}
-for p in pathlib.Path(sys.argv[1]).rglob("*"):
-    if p.suffix in (".cpp", ".h"):
+root, page = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+for p in [*root.rglob("*"), page]:
+    if p.suffix in (".cpp", ".h", ".js"):
         chars |= {c for c in p.read_text("utf-8") if ord(c) > 0x7F}
 sys.stdout.write("".join(sorted(chars)))
 PY

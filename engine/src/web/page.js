@@ -5,14 +5,22 @@ Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
-  // The first screen reads the saved record: main waits for the load, and
-  // the load for this tab's turn to play (one game at a time, below).
+  // The first screen reads the saved record: main waits for the load and the
+  // journal's, and both for this tab's turn to play (one game at a time,
+  // below).
   addRunDependency('dunvel-data');
   Module['dunvelHoldGame'](function () {
+    var waiting = 2;
+    function done() {
+      if (--waiting > 0) return;
+      Module['dunvelJournalSettle']();
+      removeRunDependency('dunvel-data');
+    }
     FS.syncfs(true, function (error) {
       if (error) console.warn('saved data could not be read:', error);
-      removeRunDependency('dunvel-data');
+      done();
     });
+    Module['dunvelJournalRead'](done);
   });
 });
 
@@ -27,29 +35,72 @@ Module['preRun'].push(function () {
   var release = null;
   Module['dunvelStopped'] = false;
 
-  function note(text, button, action) {
+  // The notes are drawn as the game's own screen: its home backdrop, its
+  // notice box and font, its words (the English line is the dialog's
+  // accessible name). The pictures come with the start pack, which a tab
+  // that does not play still receives; until then, the page's colours.
+  var look = null;
+  function dress(box) {
+    var packs = Module['dunvelPacks'];
+    if (!packs) return;
+    packs.whenArrived('start', function () {
+      if (!look) {
+        try {
+          var url = function (name, type) {
+            return URL.createObjectURL(new Blob([FS.readFile('/assets/' + name)], { type: type }));
+          };
+          look = { backdrop: url('home_bg.jpg', 'image/jpeg'), panel: url('home_tip_bg.png', 'image/png') };
+          var face = new FontFace('dunvel-hei', FS.readFile('/assets/fonts/wqy-microhei-game.ttf').buffer);
+          document.fonts.add(face);
+          face.load().catch(function () {});
+        } catch (e) {
+          console.warn('the note keeps the page colours:', e);
+          return;
+        }
+      }
+      box.style.backgroundImage = 'url(' + look.backdrop + ')';
+      var panel = box.firstChild;
+      if (!panel) return;
+      panel.style.borderImageSource = 'url(' + look.panel + ')';
+      panel.style.background = 'none';
+    });
+  }
+
+  function note(said, text, button, action) {
     var box = document.getElementById('dunvel-tabs');
     if (!box) {
       box = document.createElement('div');
       box.id = 'dunvel-tabs';
       box.setAttribute('role', 'alertdialog');
-      box.style.cssText = 'position:fixed;inset:0;z-index:10;display:flex;flex-direction:column;' +
-        'align-items:center;justify-content:center;gap:1.2em;background:#1d3b52;color:#fff;' +
-        'font:20px sans-serif;text-align:center;padding:1em';
+      // Laid out as the home screen in design points (480 to the height):
+      // the notice box at the top, the button where the start button is.
+      box.style.cssText = 'position:fixed;inset:0;z-index:10;background:#9fd3f0 center/cover no-repeat;' +
+        'font:4.6vh dunvel-hei,"WenQuanYi Micro Hei",sans-serif;text-align:center';
       document.body.appendChild(box);
     }
+    box.setAttribute('aria-label', said);
     box.textContent = '';
+    // The home screen's notice box, stretched at its rounded edges.
     var line = document.createElement('p');
     line.textContent = text;
+    line.style.cssText = 'position:absolute;left:50%;top:1.7vh;transform:translateX(-50%);margin:0;' +
+      'box-sizing:border-box;width:min(133vh,96vw);min-height:25vh;display:flex;align-items:center;' +
+      'justify-content:center;padding:1vh 3vh;color:#572409;background:#fff6df;' +
+      'border:solid 4vh transparent;border-image:none 40 fill / 4vh stretch;border-radius:4vh';
     box.appendChild(line);
     if (button) {
+      // As the game's orange buttons: a dark brown outline, one highlight.
       var b = document.createElement('button');
       b.textContent = button;
-      b.style.cssText = 'font:inherit;padding:.5em 1.4em;border-radius:.6em;border:0;' +
-        'background:#ffd54a;color:#1d3b52';
+      b.setAttribute('aria-label', 'Play here');
+      b.style.cssText = 'position:absolute;left:50%;bottom:10.8vh;transform:translateX(-50%);' +
+        'font:inherit;font-size:6vh;width:44vh;height:20vh;border-radius:3vh;color:#572409;' +
+        'border:0.8vh solid #5a3410;background:linear-gradient(#ffc266 0 45%,#f59b2f 55%);' +
+        'box-shadow:inset 0 -1vh 0 rgba(90,52,16,.25);cursor:pointer';
       b.addEventListener('click', action);
       box.appendChild(b);
     }
+    dress(box);
   }
 
   Module['dunvelHoldGame'] = function (start) {
@@ -74,8 +125,8 @@ Module['preRun'].push(function () {
       return play();
     }).catch(function (e) {
       if (e.name !== 'AbortError') return console.warn('no lock for the game:', e);
-      note('The game is open in another tab.', 'Play here', function () {
-        note('Waiting for the other tab to stop…');
+      note('The game is open in another tab.', '游戏已经在另一个标签页里打开了。', '在这里玩', function () {
+        note('Waiting for the other tab to stop.', '正在等另一个标签页停下……');
         if (channel) channel.postMessage('take');
         navigator.locks.request(LOCK, play);
       });
@@ -87,7 +138,7 @@ Module['preRun'].push(function () {
       if (e.data !== 'take' || !release || Module['dunvelStopped']) return;
       Module['dunvelStopped'] = true;
       if (Module['pauseMainLoop']) Module['pauseMainLoop']();
-      note('The game is now played in another tab.', 'Play here', function () {
+      note('The game is now played in another tab.', '游戏已经在另一个标签页里接着玩了。', '在这里玩', function () {
         location.reload();
       });
       Module['dunvelWhenWritten'](function () {
@@ -98,29 +149,110 @@ Module['preRun'].push(function () {
   }
 })();
 
-// The saves of this run, kept in synchronous storage as the game commits
-// them (engine::web::journal) and folded into the file by the next load: the
-// write-back to IndexedDB takes a second or more, a closed tab none.
+// The saves of this run, kept as the game commits them (engine::web::journal)
+// and folded into the file by the next load, in two places: localStorage,
+// which a closed tab keeps, and IndexedDB written with strict durability,
+// which a killed browser keeps too (Chromium writes localStorage to disk
+// late). The write-back to the data folder takes a second or more.
+// An entry holds every value committed in its run under a number that only
+// grows: the newest holds the values of any older one, and folding it again
+// sets the same values. Each write-back notes in the data folder the number
+// it holds, so an entry at or below it (one whose removal a killed browser
+// never wrote) is not folded over newer values.
 (function () {
   var KEY = 'dunvel-journal';
-  var stored = null;
-  try {
-    stored = JSON.parse(localStorage.getItem(KEY));
-  } catch (e) {
-    stored = null;
+  var MARK = '/data/journal-mark';
+  var STORE = 'saves';
+  var entries = [];
+  var newest = null;
+  var seq = 0;
+  var db = null;
+  function take(entry, where) {
+    if (entry === null || entry === undefined) return;
+    if (typeof entry === 'object' && typeof entry.seq === 'number' && typeof entry.text === 'string') {
+      entries.push(entry);
+    } else {
+      console.warn('the journal of saves in ' + where + ' is not readable; left out');
+    }
   }
-  var seq = stored && typeof stored.seq === 'number' ? stored.seq : 0;
+  try {
+    take(JSON.parse(localStorage.getItem(KEY)), 'localStorage');
+  } catch (e) {
+    console.warn('the journal of saves in localStorage is not readable; left out');
+  }
+  Module['dunvelJournalRead'] = function (done) {
+    var open;
+    try {
+      open = indexedDB.open(KEY, 1);
+    } catch (e) {
+      return done();
+    }
+    open.onupgradeneeded = function () {
+      open.result.createObjectStore(STORE);
+    };
+    open.onerror = function () {
+      console.warn('the journal of saves in IndexedDB cannot be opened:', open.error);
+      done();
+    };
+    open.onsuccess = function () {
+      db = open.result;
+      try {
+        var get = db.transaction(STORE).objectStore(STORE).get(KEY);
+        get.onsuccess = function () {
+          take(get.result, 'IndexedDB');
+          done();
+        };
+        get.onerror = function () {
+          console.warn('the journal of saves in IndexedDB cannot be read:', get.error);
+          done();
+        };
+      } catch (e) {
+        console.warn('the journal of saves in IndexedDB cannot be read:', e);
+        done();
+      }
+    };
+  };
+  // Once the data folder is loaded: what is not in the file yet.
+  Module['dunvelJournalSettle'] = function () {
+    var mark = 0;
+    try {
+      mark = Number(FS.readFile(MARK, { encoding: 'utf8' })) || 0;
+    } catch (e) {
+      mark = 0;
+    }
+    seq = mark;
+    entries.forEach(function (e) {
+      seq = Math.max(seq, e.seq);
+      if (e.seq > mark && (!newest || e.seq > newest.seq)) newest = e;
+    });
+  };
   Module['dunvelJournal'] = function (text) {
     if (Module['dunvelStopped']) return;
     seq += 1;
+    var entry = { seq: seq, text: text };
     try {
-      localStorage.setItem(KEY, JSON.stringify({ seq: seq, text: text }));
+      localStorage.setItem(KEY, JSON.stringify(entry));
+    } catch (e) {
+      console.warn('saves could not be kept in the journal:', e);
+    }
+    if (!db) return;
+    try {
+      var t = db.transaction(STORE, 'readwrite', { durability: 'strict' });
+      t.objectStore(STORE).put(entry, KEY);
+      t.onerror = function () {
+        console.warn('saves could not be kept in the journal:', t.error);
+      };
     } catch (e) {
       console.warn('saves could not be kept in the journal:', e);
     }
   };
   Module['dunvelJournalText'] = function () {
-    return stored && typeof stored.text === 'string' ? stored.text : '';
+    return newest ? newest.text : '';
+  };
+  // Before a write-back: the number it will hold, noted in the folder.
+  Module['dunvelJournalMark'] = function () {
+    if (seq > 0) FS.writeFile(MARK, String(seq));
+    return seq;
   };
   // Called when a write-back that began at journal `at` ended well.
   Module['dunvelJournalWritten'] = function (at) {
@@ -128,9 +260,9 @@ Module['preRun'].push(function () {
     try {
       localStorage.removeItem(KEY);
     } catch (e) {}
-  };
-  Module['dunvelJournalSeq'] = function () {
-    return seq;
+    try {
+      if (db) db.transaction(STORE, 'readwrite').objectStore(STORE).delete(KEY);
+    } catch (e) {}
   };
 })();
 
@@ -141,15 +273,30 @@ Module['preRun'].push(function () {
   if (!packs) return;
   var running = false;
   Module['postRun'] = [].concat(Module['postRun'] || [], function () { running = true; });
-  packs.attach(function (name, files, data) {
-    var offset = 0;
-    files.forEach(function (f) {
+  // A pack is laid out in slices of a few milliseconds, each a task of its
+  // own, so one arriving while the game plays never holds a frame back. The
+  // files keep the pack's bytes (no copy); a pack is whole before the game
+  // hears of it.
+  var queue = [];
+  function layOut() {
+    var until = performance.now() + 6;
+    while (queue.length && performance.now() < until) {
+      var job = queue[0];
+      var f = job.files[job.next++];
       var path = '/assets/' + f[0];
       FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      FS.writeFile(path, data.subarray(offset, offset + f[1]));
-      offset += f[1];
-    });
-    if (running) Module['ccall']('engine_page_pack_arrived', null, [], []);
+      FS.writeFile(path, job.data.subarray(job.offset, job.offset + f[1]), { canOwn: true });
+      job.offset += f[1];
+      if (job.next < job.files.length) continue;
+      queue.shift();
+      job.done();
+      if (running) Module['ccall']('engine_page_pack_arrived', null, [], []);
+    }
+    if (queue.length) setTimeout(layOut, 0);
+  }
+  packs.attach(function (name, files, data, done) {
+    queue.push({ files: files, data: data, next: 0, offset: 0, done: done });
+    if (queue.length === 1) setTimeout(layOut, 0);
   });
   (Module['dunvelNeeded'] || []).forEach(function (name) {
     addRunDependency('pack-' + name);
@@ -173,7 +320,7 @@ Module['preRun'].push(function () {
       return;
     }
     syncing = true;
-    var at = Module['dunvelJournalSeq']();
+    var at = Module['dunvelJournalMark']();
     FS.syncfs(false, function (error) {
       syncing = false;
       if (error) console.warn('saved data could not be written:', error);
