@@ -143,8 +143,8 @@ TEST_F(Watch, ASlowHandWithSwipesAndAPinchIsWatchedToTheSameEnd) {
       };
   for (bool moveTheView : {false, true}) {
     SCOPED_TRACE(moveTheView ? "view moved first" : "throws only");
-    freshRecord(3, 10);
-    const Solution s = load(3, 10);
+    freshRecord(3, 11);
+    const Solution s = load(3, 11);
     ASSERT_EQ(s.throws.size(), 3u);
     ASSERT_TRUE(player.openLevel(s.mission, s.level, s.bottles));
     if (moveTheView) {
@@ -205,7 +205,7 @@ TEST_F(Watch, ASlowHandWithSwipesAndAPinchIsWatchedToTheSameEnd) {
       EXPECT_LE(link.size(), 200u) << link;
     }
 
-    freshRecord(3, 10);
+    freshRecord(3, 11);
     watch(link);
     EXPECT_EQ(LevelPlayer::isWon(), won);
     EXPECT_EQ(LevelPlayer::score(), score);

@@ -391,7 +391,7 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
     fail("all", "totals", std::to_string(total) + " entries in all, 1666 expected");
   // Each mission has its own number of cannon levels: a cannon stands only
   // where its stones make the puzzle.
-  constexpr std::array<int, 4> kCannonLevels{4, 3, 6, 2};
+  constexpr std::array<int, 4> kCannonLevels{4, 3, 3, 2};
   for (std::size_t m = 0; m < kCannonLevels.size(); ++m)
     if (cannons[m] != kCannonLevels[m])
       fail("all", "totals",

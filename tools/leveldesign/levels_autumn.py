@@ -94,29 +94,40 @@ def l1(v):
 
 
 def l2(v):
-    # A tall stack beside the pen: topple it over onto the cow, the stone
-    # wedge on top falling hardest. A low throw skids up the ramp into its foot.
-    rock(v, 14, 1340, G, 9)
-    t = tower(v, 1450, G, [(30, 50)] * 6)
-    v.wood(60, 60, 1450, cy=t, outline=15, angle=-45, num=12)
-    t = frame(v, 1590, G, 2, h=110, pw=14, lintel=16, seg=3)
-    v.health(2, 1590, t)
-    post(v, 1546, t, 14, 60, 1)
-    post(v, 1634, t, 14, 60, 1)
-    v.wood(120, 14, 1590, t + 60)
-    stilts(v, 1750, G, 3, 100, seg=3)
-
+    # A stone ramp before the pen: a low throw skids up it and strikes the
+    # pen's foot, and the gable on its roof comes down on the cow.
+    rock(v, 14, 1330, G, 9)
+    t = frame(v, 1440, G, 1, h=120, pw=14, lintel=16, seg=3)
+    v.wood(60, 60, 1440, cy=t, outline=15, angle=-45, num=12)
+    v.wood(20, 20, 1384, t)
+    v.wood(20, 20, 1496, t)
+    t = frame(v, 1590, G, 3, h=92, pw=14, lintel=16, seg=2)
+    v.cow(3, 1590, t)
+    t = frame(v, 1730, G, 2, h=104, pw=16, lintel=16, seg=3)
+    v.health(1, 1730, t)
+    v.wood(30, 30, 1682, t)
+    v.wood(30, 30, 1778, t)
 
 def l3(v):
-    # Cows up on thin legs behind a low wall: a flat throw breaks on the
-    # wall, a lob knocks a leg and its cow comes down.
+    # A heavy block waits on a ledge at the top of a stone chute: knock it
+    # off and it tumbles down the slope into the pens.
     for i, (x, y) in enumerate(((640, 700), (780, 540), (930, 660), (1080, 500))):
         v.guai(11 - i, x, y)
-    wall(v, 1380, G, 2, 3, 20, 40)
-    stilts(v, 1500, G, 2, 110, seg=3)
-    stilts(v, 1650, G, 3, 90, seg=3)
-    stilts(v, 1780, G, 3, 60, seg=2)
-    v.health(3, 1575, G)
+    t = tower(v, 1290, G, [(60, 76), (60, 74)])
+    t = v.wood(54, 54, 1290, t)
+    v.wood(36, 36, 1290, t)
+    # The chute's top runs from just past the ledge down to a hand above the
+    # ground; its centre lies half its thickness below that line.
+    v.wood(238, 16, 1424, cy=G + 75, static=True, angle=-35)
+    t = frame(v, 1570, G, 3, h=92, pw=20, lintel=16, seg=2)
+    v.health(2, 1570, t)
+    v.wood(20, 20, 1518, t)
+    v.wood(20, 20, 1622, t)
+    t = frame(v, 1705, G, 2, h=104, pw=20, lintel=16, seg=2)
+    v.cow(3, 1705, t)
+    t = post(v, 1805, G, 24, 44, 2)
+    t = v.wood(64, 20, 1805, t)
+    v.cow(3, 1805, t)
 
 
 def l4(v):
@@ -226,7 +237,7 @@ def l9(v):
     # the back: the lob that clears the wall meets the cannon's stones.
     for i, (x, y) in enumerate(((610, 660), (750, 540), (900, 760), (1060, 620))):
         v.guai(9 + i, x, y)
-    wall(v, 1320, G, 3, 4, 26, 40)
+    wall(v, 1320, G, 4, 3, 20, 40)
     t = rock(v, 11, 1500, G, 6)
     t = frame(v, 1490, t, 3, h=92, pw=16, lintel=16, seg=3)
     v.health(1, 1490, t)
@@ -240,38 +251,40 @@ def l9(v):
 
 
 def l10(v):
-    # Four cows in four bays parted by walls, the cannon on the last bay's
-    # roof: three plain bottles free one bay each and one cow stays; the
-    # split bottle, burst over two bays, frees both.
+    # Four cows in four bays at the back, parted by walls and screened by a
+    # wall: a plain bottle lobbed into a bay frees its cow; the split bottle,
+    # burst over two bays, frees both. The high wall in the middle keeps one
+    # burst from reaching all four; every other cow stands on a step, so no
+    # flat throw runs along all their heads; the walls are built of short
+    # blocks, so a wall falling never takes the next one down.
     v.wood(40, 80, 1225, G, kind=50)
-    stilts(v, 1300, G, 3, 60, span=50, leg=14)
-    wall(v, 1365, G, 2, 2, 16, 60)
-    frame(v, 1450, G, 3, h=92, pw=20, lintel=16, seg=2)
-    wall(v, 1540, G, 2, 2, 16, 60)
-    stilts(v, 1610, G, 3, 100, leg=16, seg=3)
-    wall(v, 1678, G, 2, 2, 16, 60)
-    t = frame(v, 1770, G, 3, h=92, pw=20, lintel=16, seg=2)
-    t = v.wood(150, 20, 1770, t)
-    v.pao(1725, t)
+    wall(v, 1390, G, 1, 5, 24, 30)
+    for x, cols, rows in ((1452, 1, 3), (1546, 2, 3), (1640, 2, 5), (1734, 2, 3), (1828, 1, 3)):
+        wall(v, x, G, cols, rows, 28 if cols == 1 else 14, 40)
+    for i, x in enumerate((1499, 1593, 1687, 1781)):
+        yb = v.wood(60, 30, x, G) if i % 2 else G
+        v.cow(3, x, yb)
 
 
 def l11(v):
-    # A long stone sill carries a low hall with the cannon on its roof; both
-    # cows sit deep inside behind a block wall: bring the roof down on them.
-    # The cow on the stand behind needs a bottle of its own.
-    rock(v, 20, 1500, G, 7)
-    v.cow(3, 1455, G + 40)
-    v.cow(3, 1545, G + 40)
-    for x in (1410, 1500, 1590):
-        post(v, x, G + 40, 24, 100, 2)
-    t = v.wood(210, 24, 1500, G + 140)
-    v.pao(1455, t)
-    wall(v, 1300, G, 2, 4, 26, 30)
-    # A stone pillar between hall and the stand behind it: no one collapse
-    # reaches both.
-    v.wood(40, 150, 1645, G, static=True)
-    stilts(v, 1770, G, 2, 90, leg=14, seg=3)
-    v.health(4, 1770, G)
+    # A long low hall on a stone sill behind a wall of blocks; its heavy
+    # roof rests on stout end posts, so lobs break on it. Solution: first
+    # knock the wall down, then throw flat over the rubble along the hall's
+    # floor into the two cows inside, then lob onto the woodshed's cow.
+    wall(v, 1290, G, 2, 5, 26, 30)
+    rock(v, 20, 1520, G, 7)
+    v.cow(3, 1480, G + 40)
+    v.cow(3, 1560, G + 40)
+    for x in (1430, 1610):
+        post(v, x, G + 40, 30, 96, 1)
+    t = v.wood(230, 24, 1520, G + 136)
+    t = v.wood(200, 20, 1520, t)
+    wall(v, 1520, t, 5, 1, 36, 30)
+    # A woodshed behind the hall with a cow on its roof: it wants a bottle
+    # of its own.
+    t = wall(v, 1760, G, 3, 2, 30, 30)
+    t = v.wood(110, 14, 1760, t)
+    v.cow(3, 1760, t)
 
 
 def l12(v):
@@ -297,27 +310,26 @@ def l12(v):
 
 
 def l13(v):
-    # The castle: a cow in the gatehouse on its stone plinth and one in the
-    # keep under the cannon, a roofed tower and a wall between them, so no
-    # one throw frees both. A wall shields the gate from flat throws.
-    wall(v, 1230, G, 2, 5, 20, 40)
-    t = rock(v, 21, 1330, G, 7)
-    t = frame(v, 1330, t, 3, h=92, pw=20, lintel=20)
-    v.health(3, 1330, t)
-    # The gate's back wall stops the bottle that broke in.
-    wall(v, 1415, G, 1, 6, 20, 40)
-    post(v, 1460, G, 30, 140)
-    post(v, 1580, G, 30, 140)
-    t = v.wood(150, 20, 1520, G + 140)
-    v.health(4, 1520, t)
-    post(v, 1470, t, 20, 100, 1)
-    post(v, 1570, t, 20, 100, 1)
-    v.wood(130, 20, 1520, t + 100)
-    v.health(2, 1520, G)
-    # A wall between tower and keep: no one collapse frees every cow.
-    wall(v, 1630, G, 2, 4, 20, 40)
-    post(v, 1680, G, 30, 180)
-    post(v, 1790, G, 30, 180)
-    t = v.wood(150, 20, 1735, G + 180)
-    v.pao(1690, t)
-    v.cow(2, 1735, G)
+    # Heavy blocks on two shelves over two pens, each shelf held by a post
+    # on the stone pier at one end and a thin prop at the other. Solution:
+    # first lob onto the near prop so the near shelf tips its load onto the
+    # near pen, then lob to the far prop and let the far shelf do the same.
+    t = rock(v, 21, 1560, G, 7)
+    wall(v, 1560, t, 2, 1, 30, 100)
+    t = G + 180
+    post(v, 1322, G, 14, 180)
+    v.wood(248, 16, 1440, t)
+    post(v, 1803, G, 14, 180)
+    v.wood(248, 16, 1687, t)
+    t = frame(v, 1410, G, 2, h=104, pw=20, lintel=16, seg=3)
+    v.health(2, 1410, t)
+    t = frame(v, 1705, G, 1, h=120, pw=20, lintel=16, seg=1)
+    v.health(3, 1705, t)
+    for x in (1350, 1406):
+        v.wood(54, 54, x, G + 196)
+    for x in (1714, 1770):
+        v.wood(54, 54, x, G + 196)
+    v.wood(40, 40, 1350, G + 250)
+    v.wood(40, 40, 1770, G + 250)
+    # A woodpile before the near prop: a flat throw spends itself on it.
+    wall(v, 1235, G, 4, 4, 30, 30)
