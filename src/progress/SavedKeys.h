@@ -16,7 +16,8 @@ inline constexpr std::string_view kTools = "toolNum";
 inline constexpr std::string_view kWordDate = "wordDate";
 inline constexpr std::string_view kShare = "share";
 
-// The four texts of the record, in the order the staged load reads them.
-inline constexpr std::string_view kRecordTexts[] = {kMissionTotals, kPassed, kLevelScores, kTools};
+// The four texts of the record; any one of them present means a record was
+// saved.
+inline constexpr std::string_view kRecordTexts[] = {kPassed, kLevelScores, kMissionTotals, kTools};
 
 }  // namespace savedKey

@@ -330,8 +330,7 @@ bool State::hasSavedRecord() {
   std::optional<std::string> flag = store.find(savedKey::kFirstRun);
   if (flag == "true") return true;
   bool progress = false;
-  for (std::string_view key :
-       {savedKey::kPassed, savedKey::kLevelScores, savedKey::kMissionTotals, savedKey::kTools}) {
+  for (std::string_view key : savedKey::kRecordTexts) {
     if (store.find(key)) progress = true;
   }
   if (!progress) return false;
