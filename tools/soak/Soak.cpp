@@ -126,9 +126,10 @@ class Soak {
 
   // What the menus do before asking for a screen: a mission, a level, bottles.
   void jump() {
-    State::setLevel(pick(1, 4), pick(1, 13));
-    State::setPassCross();
-    State::chooseBottles({pick(1, 4), pick(1, 4), pick(1, 4)});
+    // Picked one after the other, so a seed plays as it always has.
+    const int mission = pick(1, 4);
+    const int level = pick(1, 13);
+    State::openLevel(mission, level, {pick(1, 4), pick(1, 4), pick(1, 4)});
     EventManager::instance()->send("changeMain", std::to_string(pick(0, 5)), 0);
   }
 
