@@ -227,13 +227,16 @@ def l10(v):
 
 def l11(v):
     # Three pens far apart along the jetty: the near two stand in one line, so
-    # a sped-up bottle flat through the first carries on into the second;
-    # the far one wants a plain lob. First the fast bottle flat through the
-    # near pens, then a lob onto the far roof.
+    # a flat throw through the first carries on into the second; a stack of
+    # dark blocks stops it short of the far pen, which wants a long lob.
+    # First the long lob onto the far pen, then a flat throw through the
+    # near two.
     v.shaped(11, 1260, G, 3)
     v.health(4, 1240, G + 40)
-    v.pen(1390, G, 3, floors=[(74, 50, None)])
+    v.pen(1390, G, 3)
     v.pen(1560, G, 3)
+    heavy(v, 40, 40, 1690, heavy(v, 40, 40, 1690, G))
+    v.wood(30, 30, 1290, G + 40)
     v.pen(1790, G, 2, floors=[(82, 60, ("health", 1))])
 
 
@@ -256,9 +259,9 @@ def l12(v):
 def l13(v):
     # Logs on the sloped timber bank: a heavy chock on the ledge at its foot
     # holds them; knock it off and the logs slide over the edge onto the hut
-    # below. The bank roofs a second cow against every lob. First a flat
-    # throw in under the bank for the cow there, then a lob behind the logs
-    # that knocks the chock off the ledge.
+    # below. The bank roofs a second cow against every lob. First a lob
+    # that knocks the chock off the ledge, then a flat throw in under the
+    # bank for the cow there.
     v.shaped(12, 1250, G, 8)
     v.wood(20, 222, 1340, G)
     v.wood(60, 170, 1590, G)
