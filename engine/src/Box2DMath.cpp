@@ -3,11 +3,8 @@
 
 #include "engine/PortableMath.h"
 
-float b2Sin(float angle) {
-  return engine::pmath::sin(angle);
-}
-float b2Cos(float angle) {
-  return engine::pmath::cos(angle);
+void b2SinCos(float angle, float* s, float* c) {
+  engine::pmath::sincos(angle, *s, *c);
 }
 float b2Atan2(float y, float x) {
   return engine::pmath::atan2(y, x);

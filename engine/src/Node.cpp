@@ -208,8 +208,8 @@ Affine Node::nodeToParentTransform() const {
   // angle is a negative one in the y-up plane.
   // The arm's turn places the bottle, so this feeds the physics too.
   const float r = rotation_ * std::numbers::pi_v<float> / 180;
-  const float cs = pmath::cos(r);
-  const float sn = pmath::sin(r);
+  float sn = 0, cs = 1;
+  pmath::sincos(r, sn, cs);
   Affine m;
   m.a = cs * scaleX_;
   m.b = -sn * scaleX_;

@@ -45,6 +45,12 @@ double cosNear(double r) {
 // x less the nearest multiple of pi/2, and that multiple's quadrant (0 to 3).
 double reduce(float x, int& quadrant) {
   double xd = x;
+  // Most angles a body or a node holds need no reduction: below pi/4 the
+  // steps below give k = 0 and leave x as it is.
+  if (std::fabs(xd) <= 0.78) {
+    quadrant = 0;
+    return xd;
+  }
   // Past 2^24 quadrants the parts of pi/2 no longer multiply exactly. fmod
   // is exact in every C library; against a rounded 2 pi the result is far
   // from the true one, but bounded and the same everywhere.
@@ -101,6 +107,36 @@ float cos(float x) {
     default:
       return static_cast<float>(sinNear(r));
   }
+}
+
+void sincos(float x, float& s, float& c) {
+  if (!std::isfinite(x)) {
+    s = c = x - x;
+    return;
+  }
+  int q = 0;
+  const double r = reduce(x, q);
+  // Two independent chains the processor runs side by side.
+  const double sr = sinNear(r), cr = cosNear(r);
+  switch (q) {
+    case 0:
+      s = static_cast<float>(sr);
+      c = static_cast<float>(cr);
+      break;
+    case 1:
+      s = static_cast<float>(cr);
+      c = static_cast<float>(-sr);
+      break;
+    case 2:
+      s = static_cast<float>(-sr);
+      c = static_cast<float>(-cr);
+      break;
+    default:
+      s = static_cast<float>(-cr);
+      c = static_cast<float>(sr);
+      break;
+  }
+  if (x == 0) s = x;  // the series would lose the sign of -0
 }
 
 float atan2(float y, float x) {

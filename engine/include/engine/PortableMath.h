@@ -14,6 +14,9 @@ namespace engine::pmath {
 // every build, but no longer close to the true value.
 float sin(float x);
 float cos(float x);
+// Both of one angle with one reduction: the bits of sin and cos, in little
+// more than the time of one.
+void sincos(float x, float& s, float& c);
 // The angle of (x, y) in radians, in [-pi, pi], with C's signed zeros,
 // infinities and NaN.
 float atan2(float y, float x);

@@ -67,10 +67,20 @@ void sweep(float from, float to, std::int32_t stride, F&& f) {
   }
 }
 
+// The sweep's bits as the functions gave them when the recorded solutions
+// and digests were made: a faster path must not move a single one.
+constexpr std::uint64_t kSweepBits = 0x8cb954f4dbcd9d08u;
+
 TEST(PortableMath, SinAndCosAreWithinAnUlpOfCorrectlyRounded) {
   Tally sin, cos;
+  std::uint64_t bits = 0xcbf29ce484222325u;  // FNV-1a over every result
   auto check = [&](float x) {
     const float s = pm::sin(x), c = pm::cos(x);
+    float both[2] = {0, 0};
+    pm::sincos(x, both[0], both[1]);
+    ASSERT_EQ(bitsOf(both[0]), bitsOf(s)) << x;
+    ASSERT_EQ(bitsOf(both[1]), bitsOf(c)) << x;
+    for (float f : both) bits = (bits ^ static_cast<std::uint32_t>(bitsOf(f))) * 0x100000001b3u;
     sin.add(x, s, static_cast<float>(std::sin(static_cast<long double>(x))));
     cos.add(x, c, static_cast<float>(std::cos(static_cast<long double>(x))));
     // Odd and even to the bit, as the C library's are.
@@ -86,8 +96,19 @@ TEST(PortableMath, SinAndCosAreWithinAnUlpOfCorrectlyRounded) {
     const float near = static_cast<float>(k * 1.5707963267948966);
     for (int d = -2; d <= 2; ++d) check(floatOf(bitsOf(near) + d));
   }
+  // Out where the reduction takes fmod: far from the true values, but the
+  // same bits still.
+  auto far = [&](float x) {
+    float both[2] = {0, 0};
+    pm::sincos(x, both[0], both[1]);
+    ASSERT_EQ(bitsOf(both[0]), bitsOf(pm::sin(x))) << x;
+    ASSERT_EQ(bitsOf(both[1]), bitsOf(pm::cos(x))) << x;
+    for (float f : both) bits = (bits ^ static_cast<std::uint32_t>(bitsOf(f))) * 0x100000001b3u;
+  };
+  sweep(0x1p24f * 1.5f, std::numeric_limits<float>::max(), 99991, far);
   sin.print("sin");
   cos.print("cos");
+  EXPECT_EQ(bits, kSweepBits) << std::hex << bits;
   EXPECT_LE(sin.maxUlp, 1);
   EXPECT_LE(cos.maxUlp, 1);
   // Rounded once from double: all but a handful land on the nearest float.
@@ -156,7 +177,14 @@ TEST(PortableMath, EdgesFollowC) {
   for (float x : {inf, -inf, nan}) {
     EXPECT_TRUE(std::isnan(pm::sin(x))) << x;
     EXPECT_TRUE(std::isnan(pm::cos(x))) << x;
+    float s = 0, c = 0;
+    pm::sincos(x, s, c);
+    EXPECT_TRUE(std::isnan(s) && std::isnan(c)) << x;
   }
+  float s0 = 1, c0 = 0;
+  pm::sincos(-0.0f, s0, c0);
+  EXPECT_EQ(bitsOf(s0), bitsOf(-0.0f));
+  EXPECT_EQ(c0, 1.0f);
   // Far out the values drift, but stay bounded and defined.
   for (float x : {3e38f, -3e38f, 1e30f, 0x1p100f}) {
     EXPECT_LE(std::fabs(pm::sin(x)), 1.0f) << x;
