@@ -8,7 +8,6 @@
 
 #include "engine/Numbers.h"
 #include "pieces/LevelRules.h"
-#include "shell/ReplayLink.h"
 
 namespace {
 
@@ -108,14 +107,15 @@ bool Solution::parse(std::string_view text, Solution& out, std::string& error,
         int format = 0;
         if (w.size() != 2 || !readWhole(w[1], 0, 1000000, format))
           return fail("expected: format N");
-        if (format != replay::kFormat)
+        if (format != Solution::kFormat)
           return fail("a solution of format " + std::to_string(format) +
-                      "; this game reads format " + std::to_string(replay::kFormat));
+                      "; this game reads format " + std::to_string(Solution::kFormat));
         haveFormat = true;
         continue;
       }
       if (unversioned == Unversioned::Refuse)
-        return fail("no format line: a file from before format " + std::to_string(replay::kFormat) +
+        return fail("no format line: a file from before format " +
+                    std::to_string(Solution::kFormat) +
                     "; convert it with 'build/tools/solve/solve --convert FILE...'");
       haveFormat = true;
     } else if (w[0] == "format") {
@@ -193,13 +193,13 @@ bool Solution::convert(std::string_view text, std::string& out, std::string& err
     return true;
   }
   if (!parse(text, read, error, Unversioned::Accept)) return false;
-  out = "format " + std::to_string(replay::kFormat) + "\n" + std::string(text);
+  out = "format " + std::to_string(Solution::kFormat) + "\n" + std::string(text);
   return true;
 }
 
 std::string Solution::format() const {
   std::ostringstream out;
-  out << "format " << replay::kFormat << '\n';
+  out << "format " << Solution::kFormat << '\n';
   std::size_t start = 0;
   while (!note.empty() && start <= note.size()) {
     std::size_t eol = note.find('\n', start);

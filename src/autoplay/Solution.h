@@ -16,8 +16,8 @@
 // after the previous throw ended; DX DY how far the finger moves from where
 // it went down on the bottle to where it lets go, in design points. "tap T X Y": T seconds after
 // the release, a tap at the screen point X Y (design points). "score": the level score the win
-// shows. "format": the number of the replay links' format, first, so a file
-// of an older format is refused rather than played differently.
+// shows. "format": the file's format number, first, so a file of an older
+// format is refused rather than played differently.
 
 #include <optional>
 #include <string>
@@ -38,6 +38,8 @@ struct SolutionThrow {
 };
 
 struct Solution {
+  // A file's text, which stayed as it was when links were packed tighter.
+  static constexpr int kFormat = 1;
   int mission = 0;
   int level = 0;
   std::vector<int> bottles;

@@ -2,16 +2,20 @@
 // A won run as a link: the level, the bottles, the score it reached and every
 // touch the game screen took, stamped with the physics step it came before.
 //
-//   BASE#replay=1.<base64url>
+//   BASE#replay=2.<base64url>
 //
 // The number before the dot is the format, read before anything else, so a
-// later game can refuse or convert an old link. The bytes after it: the level
-// (one byte), the bottles (two bits each), the score, the touches (frame,
-// finger and phase in one number, then the position as a difference from the
-// touch before, in eighths of a point, or as two floats for a steering tap),
-// and a CRC-32 of all that. Every number
-// is bounded, so a damaged or hostile link is refused with a reason and never
-// plays a different game.
+// later game can refuse or convert an old link; format 1 links are still
+// read. Format 2 packs bits, not bytes: the level (6 bits), the bottles (two
+// bits each), the score, then each touch: the steps since the touch before,
+// the finger, its phase (a bit for the likely one), and its place in eighths
+// of a point as a difference from a guess (a finger going down: the last one
+// that went down; a move or a lift: the finger's last place carried on at the
+// pace of its last step), a steering tap's float as its distance in bits from
+// that grid point; the numbers in Exp-Golomb codes; last a CRC-32 of the
+// format and all that. Every number is bounded, so a
+// damaged or hostile link is refused with a reason and never plays a
+// different game.
 
 #include <array>
 #include <cstdint>
@@ -23,7 +27,8 @@
 
 namespace replay {
 
-inline constexpr int kFormat = 1;
+inline constexpr int kFormat = 2;
+inline constexpr int kOldestFormat = 1;
 
 // Touch positions are kept in eighths of a design point: finer than any
 // finger, and exact in a float, so what the game used is what the link holds.

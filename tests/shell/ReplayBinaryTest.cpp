@@ -115,7 +115,7 @@ TEST_F(ReplayBinaryTest, HostileLinksAreRefusedWithAReason) {
   };
   const Case cases[] = {
       {"truncated", link.substr(0, link.size() - 5), "damaged"},
-      {"wrong version", std::regex_replace(link, std::regex("=1\\."), "=7."), "format 7"},
+      {"wrong version", std::regex_replace(link, std::regex("=2\\."), "=7."), "format 7"},
       {"wrong level", spoiled([](replay::Run& r) { r.mission = 5; }), "no level"},
       {"out-of-range position", spoiled([](replay::Run& r) {
          r.events[1].at = {9000, 240};

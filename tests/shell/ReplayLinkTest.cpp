@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -65,7 +66,7 @@ TEST(ReplayLink, ARunComesBackExactlyFromItsLink) {
   const LinkRun run = threeThrows();
   ASSERT_EQ(replay::check(run), "");
   const std::string link = replay::linkFor(run);
-  EXPECT_EQ(link.rfind(Config::replayBaseUrl() + "#replay=1.", 0), 0u) << link;
+  EXPECT_EQ(link.rfind(Config::replayBaseUrl() + "#replay=2.", 0), 0u) << link;
   LinkRun back;
   std::string error;
   ASSERT_TRUE(replay::decode(link, back, error)) << error;
@@ -75,12 +76,83 @@ TEST(ReplayLink, ARunComesBackExactlyFromItsLink) {
   EXPECT_TRUE(sameRun(run, back));
 }
 
+// Numbers at their bounds, and steering taps whose floats lie far from the
+// grid in bits: beside zero of either sign, at the edges.
+TEST(ReplayLink, RunsAtTheBoundsComeBackExactly) {
+  struct Case {
+    const char* what;
+    void (*change)(LinkRun&);
+  };
+  const Case cases[] = {
+      {"the highest score", [](LinkRun& r) { r.score = replay::kMaxScore; }},
+      {"no score", [](LinkRun& r) { r.score = 0; }},
+      {"the last step", [](LinkRun& r) { r.events.back().frame = replay::kMaxFrame; }},
+      {"touches in the far corners",
+       [](LinkRun& r) {
+         r.events[0].at = {replay::kMinX, replay::kMaxY};
+         r.events[4].at = {replay::kMaxX, replay::kMinY};
+       }},
+      {"a tap at minus zero",
+       [](LinkRun& r) {
+         r.events[5].at = {-0.0f, 0.0f};
+       }},
+      {"a tap just below zero",
+       [](LinkRun& r) {
+         r.events[5].at = {-1e-30f, 1e-30f};
+       }},
+      {"a tap at the edges",
+       [](LinkRun& r) {
+         r.events[5].at = {replay::kMaxX, replay::kMinY};
+       }},
+      {"a tap half an eighth off",
+       [](LinkRun& r) {
+         r.events[5].at = {100.0625f, -100.0625f};
+       }},
+      {"the second finger alone",
+       [](LinkRun& r) {
+         for (TouchEvent& e : r.events) e.finger = 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    LinkRun run = threeThrows();
+    run.events.resize(6);
+    c.change(run);
+    ASSERT_EQ(replay::check(run), "") << c.what;
+    LinkRun back;
+    std::string error;
+    EXPECT_TRUE(replay::decode(replay::encode(run), back, error)) << c.what << ": " << error;
+    EXPECT_TRUE(sameRun(run, back)) << c.what;
+  }
+}
+
+// The links shared before the bit-packed format play as they did.
+TEST(ReplayLink, AFormatOneLinkStillReads) {
+  const std::string oldLink =
+      "https://play.dunvel.example/#replay=1."
+      "Mhz97Qca0BOCFognMa8EiwExrQSLATGvBIsBEgAAyAczIBlEMo-"
+      "WQ0IAAMAvxTa2ATG3BUAxtwVCMbcFQBIAAMgHMyAZRD"
+      "KPlkNCAADgQMU2tgExyQLVAzHHAtMDMckC1QMSAADIBzMgGUQyj5ZDQgAAsA-HDtEMFMAMwAcVgAWgARcAAAK_Ed8Irh"
+      "hw4A";
+  LinkRun back;
+  std::string error;
+  ASSERT_TRUE(replay::decode(oldLink, back, error)) << error;
+  EXPECT_TRUE(sameRun(back, threeThrows()));
+  std::string damaged = oldLink;
+  damaged[50] = damaged[50] == 'A' ? 'B' : 'A';
+  EXPECT_FALSE(replay::decode(damaged, back, error));
+  EXPECT_NE(error.find("checksum"), std::string::npos) << error;
+}
+
 TEST(ReplayLink, AThreeThrowRunFitsTwoHundredCharacters) {
   Config::reset();
   LinkRun run = threeThrows();
-  run.events.resize(18);  // the three throws without the pinch
+  // With the pinch, and without it.
+  EXPECT_LE(replay::linkFor(run).size(), 200u) << replay::linkFor(run);
+  run.events.resize(18);
   const std::string link = replay::linkFor(run);
   EXPECT_LE(link.size(), 200u) << link;
+  std::printf("three throws: %zu characters, with a pinch %zu\n", link.size(),
+              replay::linkFor(threeThrows()).size());
 }
 
 TEST(ReplayLink, PositionsSnapToEighthsOfAPoint) {
@@ -162,6 +234,10 @@ TEST(ReplayLink, OutOfRangeRunsAreRefusedWithTheirReason) {
     EXPECT_EQ(out.mission, 0) << c.what;
     EXPECT_NE(replay::check(run), "") << c.what;
   }
+  // Only a finger going down in flight is kept off the grid.
+  LinkRun lift = threeThrows();
+  lift.events[6].exact = true;
+  EXPECT_NE(replay::check(lift).find("kept to the bit"), std::string::npos);
 }
 
 TEST(ReplayLink, DamagedLinksAreRefusedWithTheirReason) {
@@ -188,7 +264,7 @@ TEST(ReplayLink, DamagedLinksAreRefusedWithTheirReason) {
       {"", "no format number"},
       {"https://play.dunvel.example/", "no format number"},
       {"https://play.dunvel.example/#replay=", "no format number"},
-      {withFormat("2"), "format 2"},
+      {withFormat("3"), "format 3"},
       {withFormat("0"), "format 0"},
       {withFormat("x"), "no format number"},
       {withFormat("1234"), "no format number"},
@@ -215,7 +291,7 @@ TEST(ReplayLink, RandomTextIsRefusedAndEveryCutOfALinkToo) {
   const std::string alphabet =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.#=%/:";
   for (int i = 0; i < 2000; ++i) {
-    std::string text = i % 2 ? "1." : "";
+    std::string text = i % 3 == 1 ? "1." : i % 3 == 2 ? "2." : "";
     const int length = static_cast<int>(random() % 300);
     for (int k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
     LinkRun out;

@@ -200,10 +200,9 @@ TEST_F(Watch, ASlowHandWithSwipesAndAPinchIsWatchedToTheSameEnd) {
     const bool won = LevelPlayer::isWon();
     const std::string link = LevelPlayer::game()->shareLink();
     ASSERT_FALSE(link.empty());
-    // Three throws of half-second pulls still fit a short message.
-    if (!moveTheView) {
-      EXPECT_LE(link.size(), 200u) << link;
-    }
+    // Three throws of half-second pulls, swipes and a pinch among them,
+    // still fit a short message.
+    EXPECT_LE(link.size(), 200u) << link;
 
     freshRecord(3, 11);
     watch(link);

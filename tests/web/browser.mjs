@@ -944,7 +944,7 @@ async function shareLinkOfCleared() {
   await tap(at);
   await waitFor('the copied toast', (t) => [...nodes(t)].some((n) => n.text === '回放链接已复制'), 5);
   const links = await page.evaluate(() => window.sharedLinks);
-  check(links.length === 1 && /#replay=1\.[A-Za-z0-9_-]+$/.test(links[0]), `no replay link copied: ${links}`);
+  check(links.length === 1 && /#replay=2\.[A-Za-z0-9_-]+$/.test(links[0]), `no replay link copied: ${links}`);
   const score = shownScore(await scene());
   log('link copied:', links[0], `(${links[0].length} characters), score ${score}`);
   return { link: links[0], score };
