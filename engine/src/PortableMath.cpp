@@ -42,6 +42,33 @@ double cosNear(double r) {
   return 1 + z * p;
 }
 
+// The same series by Estrin's scheme: a third of the chain of dependent
+// steps, rounded otherwise in the double's last bits. On |r| <= pi/4 the
+// terms after the first shrink fast, so either way the result is within a
+// few units of 2^-53 of it from the other.
+double sinQuick(double r) {
+  const double z = r * r, z2 = z * z, z4 = z2 * z2;
+  const double p = (-1.0 / 6 + z * (1.0 / 120)) + z2 * (-1.0 / 5040 + z * (1.0 / 362880)) +
+                   z4 * ((-1.0 / 39916800 + z * (1.0 / 6227020800)) + z2 * (-1.0 / 1307674368000));
+  return r + r * z * p;
+}
+
+double cosQuick(double r) {
+  const double z = r * r, z2 = z * z, z4 = z2 * z2;
+  const double p = (-1.0 / 2 + z * (1.0 / 24)) + z2 * (-1.0 / 720 + z * (1.0 / 40320)) +
+                   z4 * ((-1.0 / 3628800 + z * (1.0 / 479001600)) +
+                         z2 * (-1.0 / 87178291200 + z * (1.0 / 20922789888000)));
+  return 1 + z * p;
+}
+
+// Whether every double within 2^-45 of d (relative) rounds to one float:
+// then Horner's result, closer than that, rounds to the same one, rounding
+// being monotonic.
+bool roundsAlike(double d) {
+  const double e = std::fabs(d) * 0x1p-45;
+  return static_cast<float>(d - e) == static_cast<float>(d + e);
+}
+
 // x less the nearest multiple of pi/2, and that multiple's quadrant (0 to 3).
 double reduce(float x, int& quadrant) {
   double xd = x;
@@ -114,10 +141,20 @@ void sincos(float x, float& s, float& c) {
     s = c = x - x;
     return;
   }
+  if (x == 0) {
+    s = x;  // the series would lose the sign of -0
+    c = 1;
+    return;
+  }
   int q = 0;
   const double r = reduce(x, q);
-  // Two independent chains the processor runs side by side.
-  const double sr = sinNear(r), cr = cosNear(r);
+  double sr = sinQuick(r), cr = cosQuick(r);
+  // About one angle in a million lies that close to a float's rounding
+  // boundary; it takes the series as sin and cos evaluate it.
+  if (!roundsAlike(sr) || !roundsAlike(cr)) {
+    sr = sinNear(r);
+    cr = cosNear(r);
+  }
   switch (q) {
     case 0:
       s = static_cast<float>(sr);
@@ -136,7 +173,6 @@ void sincos(float x, float& s, float& c) {
       c = static_cast<float>(sr);
       break;
   }
-  if (x == 0) s = x;  // the series would lose the sign of -0
 }
 
 float atan2(float y, float x) {
