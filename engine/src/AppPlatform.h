@@ -22,6 +22,8 @@ void beforeVideo(const AppConfig& config);
 void afterVideo(const AppConfig& config);
 // The window flags the platform takes, from those the backend asks for.
 Uint32 windowFlags(Uint32 asked);
+// Called once the window is made, before its renderer.
+void afterWindow();
 // When the accelerated renderer `sdl` is OpenGL drawn by Mesa on the
 // processor, the GL renderer's name; empty otherwise, and when the user chose
 // a renderer (SDL_RENDER_DRIVER).

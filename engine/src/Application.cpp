@@ -151,6 +151,7 @@ void Application::Impl::start() {
     window.reset(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, config.width, config.height, flags));
     if (!window) throw std::runtime_error(std::string("SDL_CreateWindow: ") + SDL_GetError());
+    platform::afterWindow();
     const Uint32 attempts[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
                                SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE};
     for (Uint32 rflags : attempts) {

@@ -47,6 +47,8 @@ Uint32 windowFlags(Uint32 asked) {
   return asked;
 }
 
+void afterWindow() {}
+
 std::string glOnTheProcessor(SDL_Renderer* sdl) {
   if (const char* chosen = SDL_getenv("SDL_RENDER_DRIVER"); chosen && *chosen) return "";
   SDL_RendererInfo info{};

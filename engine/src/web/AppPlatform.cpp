@@ -1,6 +1,7 @@
 #include "AppPlatform.h"
 
 #include <SDL.h>
+#include <emscripten/html5.h>
 
 #include "engine/Application.h"
 #include "web/Web.h"
@@ -17,6 +18,15 @@ void afterVideo(const AppConfig&) {}
 Uint32 windowFlags(Uint32 asked) {
   // The page sizes the canvas on screen; its pixels stay as created.
   return asked & ~Uint32{SDL_WINDOW_RESIZABLE};
+}
+
+void afterWindow() {
+  // The page hands fingers over itself with their fractions of a pixel
+  // (engine_page_touch); SDL's handlers, set on the canvas with the window,
+  // would add them again, rounded.
+  emscripten_set_touchstart_callback("#canvas", nullptr, EM_FALSE, nullptr);
+  emscripten_set_touchmove_callback("#canvas", nullptr, EM_FALSE, nullptr);
+  emscripten_set_touchend_callback("#canvas", nullptr, EM_FALSE, nullptr);
 }
 
 std::string glOnTheProcessor(SDL_Renderer*) {

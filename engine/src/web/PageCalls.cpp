@@ -32,6 +32,21 @@ EMSCRIPTEN_KEEPALIVE void engine_page_touch_cancel(int identifier) {
   engine::Application::cancelFinger(identifier);
 }
 
+// A finger down (0), moved (1) or lifted (2) on the canvas, at its place in
+// fractions of the canvas's box, fractions of a pixel kept: a pull plays as
+// the same pull does headless.
+EMSCRIPTEN_KEEPALIVE void engine_page_touch(int phase, int identifier, double x, double y) {
+  SDL_Event e{};
+  e.type = phase == 0 ? SDL_FINGERDOWN : phase == 1 ? SDL_FINGERMOTION : SDL_FINGERUP;
+  e.tfinger.timestamp = SDL_GetTicks();
+  e.tfinger.fingerId = identifier;
+  e.tfinger.x = static_cast<float>(x);
+  e.tfinger.y = static_cast<float>(y);
+  e.tfinger.pressure = 1;
+  if (SDL_Window* window = SDL_GetKeyboardFocus()) e.tfinger.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&e);
+}
+
 // The page's box for the canvas changed (a rotation, a resized window, another
 // pixel ratio), in CSS pixels: the canvas's own pixels follow at the device
 // pixel ratio, and the game lays out again and maps touches through the new

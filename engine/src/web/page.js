@@ -390,6 +390,29 @@ window.addEventListener('touchcancel', function (e) {
   }
 }, true);
 
+// Fingers on the canvas reach the game at the browser's fractions of a CSS
+// pixel, as fractions of the canvas's box. SDL's own handlers (taken off at
+// start) round them to whole pixels, which moves a pull by up to a pixel at
+// each end: the same pull would aim otherwise than headless or in a replay.
+(function () {
+  var phases = { touchstart: 0, touchmove: 1, touchend: 2 };
+  Object.keys(phases).forEach(function (type) {
+    window.addEventListener(type, function (e) {
+      var canvas = document.getElementById('canvas');
+      if (!Module['calledRun'] || !canvas || e.target !== canvas) return;
+      // Nor scrolling, nor a mouse made of the finger.
+      e.preventDefault();
+      var box = canvas.getBoundingClientRect();
+      if (box.width <= 0 || box.height <= 0) return;
+      for (var i = 0; i < e.changedTouches.length; ++i) {
+        var t = e.changedTouches[i];
+        Module['ccall']('engine_page_touch', null, ['number', 'number', 'number', 'number'],
+          [phases[type], t.identifier, (t.clientX - box.left) / box.width, (t.clientY - box.top) / box.height]);
+      }
+    }, { capture: true, passive: false });
+  });
+})();
+
 // Fullscreen, turned sideways, is asked for on a touch (a browser allows it
 // on nothing else): the first one, and again after the page comes back from
 // a tab switch or the home gesture, which take it away. One the player left

@@ -26,7 +26,7 @@ target_link_options(dunvel_engine INTERFACE
   -sFETCH=1
   -sENVIRONMENT=web
   -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_engine_page_ask\",\"_engine_page_background\",\"_engine_page_resize\",\"_engine_page_touch_cancel\",\"_engine_page_pack_arrived\",\"_engine_page_gesture\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_engine_page_ask\",\"_engine_page_background\",\"_engine_page_resize\",\"_engine_page_touch_cancel\",\"_engine_page_touch\",\"_engine_page_pack_arrived\",\"_engine_page_gesture\"]"
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"UTF8ToString\",\"addRunDependency\",\"removeRunDependency\"]"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json"
   "SHELL:--pre-js ${_web}/page.js")
