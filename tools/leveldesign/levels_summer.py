@@ -193,22 +193,24 @@ def l8(v):
 def l9(v):
     # A row of tall planks along the jetty: knock the first and they fall
     # like dominoes, the last one shoving the dark block off the jetty's end
-    # onto the cows' hut.
+    # onto the far cow's hut. The cow under the jetty, between its dark
+    # piles, wants a flat throw of her own.
     for x, y in ((620, 680), (770, 560), (920, 780), (1070, 640)):
         v.guai(10, x, y)
     v.shaped(8, 1290, G, 3)
     v.health(3, 1290, G + 50)
     for x in (1400, 1520, 1640):
-        v.post(x, G, 100)
+        heavy(v, 20, 100, x, G)
+    v.pile(1580, G, 6)
     top = v.wood(300, 20, 1520, G + 100)
     dominoes(v, 1390, 6, step=46, w=12, h=130, yb=top)
     heavy(v, 40, 60, 1650, top)
     v.cow(2, 1730, G)
-    v.cow(3, 1810, G)
+    v.wood(30, 30, 1815, G)
     v.wood(10, 108, 1685, G)
     v.wood(10, 108, 1845, G)
     v.wood(190, 10, 1765, G + 108)
-    v.wood(30, 30, 1460, G)
+    v.cow(3, 1460, G)
 
 
 def l10(v):
