@@ -125,9 +125,10 @@ def l3(v):
     v.wood(20, 20, 1622, t)
     t = frame(v, 1705, G, 2, h=104, pw=20, lintel=16, seg=2)
     v.cow(3, 1705, t)
-    t = post(v, 1805, G, 24, 44, 2)
-    t = v.wood(64, 20, 1805, t)
-    v.cow(3, 1805, t)
+    v.wood(20, 20, 1648, t)
+    v.wood(20, 20, 1762, t)
+    v.cow(3, 1805, G)
+    v.wood(16, 30, 1846, G)
 
 
 def l4(v):
@@ -222,9 +223,9 @@ def l8(v):
     post(v, 1600, G, 20, 200, 5)
     t = v.wood(190, 30, 1525, G + 200)
     tower(v, 1525, t, [(60, 30), (60, 30), (40, 30)])
-    # A stone pillar parts the roofed block from the back pen: the roof
-    # falls short of it.
-    v.wood(20, 130, 1640, G, static=True)
+    # A stone kerb before the back pen: the roof and its rubble stop short
+    # of it.
+    v.wood(30, 80, 1640, G, static=True)
     t = frame(v, 1770, G, 2, h=104, pw=24, lintel=24, seg=3)
     v.health(3, 1770, t)
     post(v, 1721, t, 24, 60, 2)
@@ -315,7 +316,9 @@ def l13(v):
     # first lob onto the near prop so the near shelf tips its load onto the
     # near pen, then lob to the far prop and let the far shelf do the same.
     t = rock(v, 21, 1560, G, 7)
-    wall(v, 1560, t, 2, 1, 30, 100)
+    # One broad block on the pier carries both shelves' inner ends: one
+    # shelf tipping slides off it and leaves it standing.
+    v.wood(60, 100, 1560, t)
     t = G + 180
     post(v, 1322, G, 14, 180)
     v.wood(248, 16, 1440, t)
@@ -332,4 +335,5 @@ def l13(v):
     v.wood(40, 40, 1350, G + 250)
     v.wood(40, 40, 1770, G + 250)
     # A woodpile before the near prop: a flat throw spends itself on it.
-    wall(v, 1235, G, 4, 4, 30, 30)
+    t = wall(v, 1235, G, 4, 4, 30, 30)
+    v.wood(124, 12, 1235, t)
