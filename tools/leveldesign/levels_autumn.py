@@ -119,14 +119,14 @@ def l3(v):
     # The chute's top runs from just past the ledge down to a hand above the
     # ground; its centre lies half its thickness below that line.
     v.wood(238, 16, 1424, cy=G + 75, static=True, angle=-35)
-    t = frame(v, 1570, G, 3, h=92, pw=20, lintel=16, seg=2)
-    v.health(2, 1570, t)
-    v.wood(20, 20, 1518, t)
-    v.wood(20, 20, 1622, t)
-    t = frame(v, 1705, G, 2, h=104, pw=20, lintel=16, seg=2)
-    v.cow(3, 1705, t)
-    v.wood(20, 20, 1648, t)
-    v.wood(20, 20, 1762, t)
+    t = frame(v, 1582, G, 3, h=92, pw=20, lintel=16, seg=2)
+    v.health(2, 1582, t)
+    v.wood(20, 20, 1530, t)
+    v.wood(20, 20, 1634, t)
+    t = frame(v, 1715, G, 2, h=104, pw=20, lintel=16, seg=2)
+    v.cow(3, 1715, t)
+    v.wood(20, 20, 1658, t)
+    v.wood(20, 20, 1772, t)
     v.cow(3, 1805, G)
     v.wood(16, 30, 1846, G)
 
