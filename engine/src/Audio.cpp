@@ -99,8 +99,11 @@ void Audio::close() {
   open_ = false;
 }
 
-void Audio::playBackgroundMusic(std::string_view file, bool loop) {
-  currentMusic_ = std::string(file);
+void Audio::playBackgroundMusic(std::string_view name, bool loop) {
+  // `name` may view currentMusic_ itself (the tune asked for again when the
+  // sound opens or its pack comes): only the copy is read past this line.
+  currentMusic_ = std::string(name);
+  const std::string& file = currentMusic_;
   loops_ = loop;
   musicWaits_ = false;
   if (!open_ && !impl_->tried) open();

@@ -138,6 +138,14 @@ TEST_F(AudioTest, MissingFilesAreRecordedAndStopNothingElse) {
   EXPECT_EQ(audio().effectsPlayed(), before);
   EXPECT_EQ(Assets::getInstance().missing(),
             (std::set<std::string>{"sound: mission9.mp3", "sound: nothing.mp3"}));
+  // Asked again by its own name, as the page does when the sound opens: a
+  // name too long to sit inside the string must outlive its replacement.
+  audio().playBackgroundMusic("music/a-tune-whose-pack-never-came.mp3", true);
+  audio().playBackgroundMusic(audio().currentMusic(), true);
+  EXPECT_EQ(audio().currentMusic(), "music/a-tune-whose-pack-never-came.mp3");
+  EXPECT_EQ(Assets::getInstance().missing().count("sound: music/a-tune-whose-pack-never-came.mp3"),
+            1u);
+  EXPECT_EQ(Assets::getInstance().missing().size(), 3u);
 }
 
 TEST_F(AudioTest, WithoutADeviceEveryCallIsHarmlessAndStateIsKept) {
