@@ -268,9 +268,10 @@ async function closedTabKeepsTheWin() {
       (kept ? 'kept' : 'LOST'));
     check(kept, `the win was lost when the tab was closed ${after} ms after it`);
     // Once a write-back holds it, the journal goes.
+    // (The closed tab's last entry may be stored a moment late.)
     await page.waitForFunction(() => !Module.dunvelPersisting(), { timeout: 10000 });
-    check(await page.evaluate(() => localStorage.getItem('dunvel-journal')) === null,
-      'the journal outlived the write-back that holds it');
+    check(await page.waitForFunction(() => localStorage.getItem('dunvel-journal') === null, { timeout: 3000 })
+      .then(() => true, () => false), 'the journal outlived the write-back that holds it');
     if (after === 100) await journalFoldedAgain(context, atWin && JSON.parse(atWin).text);
     await page.close();
     await context.close();

@@ -166,11 +166,13 @@ Module['preRun'].push(function () {
   var entries = [];
   var newest = null;
   var seq = 0;
+  // The highest entry the file is known to hold.
+  var held = 0;
   var db = null;
   function take(entry, where) {
     if (entry === null || entry === undefined) return;
     if (typeof entry === 'object' && typeof entry.seq === 'number' && typeof entry.text === 'string') {
-      entries.push(entry);
+      entries.push({ seq: entry.seq, text: entry.text, where: where });
     } else {
       console.warn('the journal of saves in ' + where + ' is not readable; left out');
     }
@@ -221,11 +223,20 @@ Module['preRun'].push(function () {
       mark = 0;
     }
     seq = mark;
+    held = mark;
     entries.forEach(function (e) {
       seq = Math.max(seq, e.seq);
       if (e.seq > mark && (!newest || e.seq > newest.seq)) newest = e;
+      // The file holds it: nothing will be written to clear it.
+      if (e.seq <= mark) forget(e.where);
     });
   };
+  function forget(where) {
+    try {
+      if (where === 'localStorage') localStorage.removeItem(KEY);
+      else if (db) db.transaction(STORE, 'readwrite').objectStore(STORE).delete(KEY);
+    } catch (e) {}
+  }
   Module['dunvelJournal'] = function (text) {
     if (Module['dunvelStopped']) return;
     seq += 1;
@@ -256,14 +267,19 @@ Module['preRun'].push(function () {
   };
   // Called when a write-back that began at journal `at` ended well.
   Module['dunvelJournalWritten'] = function (at) {
+    held = Math.max(held, at);
     if (at !== seq) return;
-    try {
-      localStorage.removeItem(KEY);
-    } catch (e) {}
-    try {
-      if (db) db.transaction(STORE, 'readwrite').objectStore(STORE).delete(KEY);
-    } catch (e) {}
+    forget('localStorage');
+    forget('IndexedDB');
   };
+  // A tab closed just before this one opened may have its last entry stored
+  // late, over the removal above: one the file holds already goes too.
+  window.addEventListener('storage', function (e) {
+    if (e.key !== KEY || !e.newValue || Module['dunvelStopped']) return;
+    try {
+      if (JSON.parse(e.newValue).seq <= held) localStorage.removeItem(KEY);
+    } catch (error) {}
+  });
 })();
 
 // The data packs the page fetches (index.html's makePacks) are written under
