@@ -116,23 +116,23 @@ def l3(v):
 
 
 def l4(v):
-    # Ice slides: a light slab lies on the floor before the pen with a block
-    # on its end; a flat throw at the block shoves the slab into the pen's
-    # thin posts, as a throw at the posts does. The back hut's cow wants a
-    # lob of its own; the door stands on the stone step.
-    t = rock(v, 8, 1290, G, 6)
-    v.wood(40, 80, 1290, t, kind=50)
-    v.wood(20, 40, 1255, t)
-    v.wood(20, 40, 1325, t)
-    v.wood(70, 16, 1465, G)
-    v.wood(24, 40, 1442, G + 16)
+    # Ice slides: a light slab lies on a stone before the pen with a block
+    # on its end; a flat throw at the block shoves the slab off the stone
+    # into the pen's thin posts. The back hut's cow wants a lob of its own;
+    # the door stands on the floor in front.
+    v.wood(40, 80, 1215, G, kind=50)
+    v.wood(20, 40, 1183, G)
+    v.wood(20, 40, 1247, G)
+    t = rock(v, 8, 1440, G, 6)
+    v.wood(80, 16, 1440, t)
+    v.wood(24, 40, 1412, t + 16)
     t = frame(v, 1560, G, 2, h=104, pw=12, lintel=24, seg=3)
     v.shaped(27, 1535, t, 13, static=False)
     v.shaped(26, 1602, t, 15, static=False)
     v.pile(1675, G, 9, 30)
-    t = frame(v, 1805, G, 3, h=92, pw=18, lintel=16, seg=2)
-    t = v.wood(30, 30, 1805, t)
-    v.health(4, 1805, t)
+    t = frame(v, 1800, G, 3, h=92, pw=24, lintel=16, seg=2)
+    t = v.wood(30, 30, 1800, t)
+    v.health(4, 1800, t)
 
 
 def l5(v):
