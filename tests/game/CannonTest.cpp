@@ -6,9 +6,9 @@ namespace {
 
 using playkit::Level;
 
-// Mission 1 level 10 has a cannon on its structure.
+// The spring finale has a cannon on its structure.
 TEST(GameCannon, ShotLaunchesAStoneUpAndLeftAtThirteenNewtonsPerPoint) {
-  Level level(1, 10);
+  Level level(1, 13);
   ASSERT_TRUE(level.game->targetCR->hasPao);
   auto cannons = level.bodiesOfKind({100});
   ASSERT_EQ(cannons.size(), 1u);
@@ -28,7 +28,7 @@ TEST(GameCannon, ShotLaunchesAStoneUpAndLeftAtThirteenNewtonsPerPoint) {
 }
 
 TEST(GameCannon, PausingTheGameSilencesTheCannon) {
-  Level level(1, 10);
+  Level level(1, 13);
   playkit::EventLog log({"paoShot"});
   level.game->pause();
   EXPECT_TRUE(level.game->targetCR->pao->isPaused());
@@ -37,7 +37,7 @@ TEST(GameCannon, PausingTheGameSilencesTheCannon) {
 }
 
 TEST(GameCannon, CannonOnTheGroundIsRemovedAfterTheStep) {
-  Level level(1, 10);
+  Level level(1, 13);
   EventManager::instance()->send("stopPao", "11", 0);
   EXPECT_EQ(level.bodiesOfKind({100}).size(), 1u) << "nothing is destroyed inside the handler";
   level.stage.frames(1);
@@ -60,14 +60,14 @@ int shotsWithin(playkit::Level& level, double seconds) {
 
 TEST(GameCannon, FiresAgainWhenPlayGoesOnAfterAPauseOrTheBonusBoard) {
   {
-    playkit::Level level(1, 10);
+    playkit::Level level(1, 13);
     level.game->pause();
     EXPECT_EQ(shotsWithin(level, 4.5), 0) << "silent while paused";
     EventManager::instance()->send("gameContinue", "1", 0);
     EXPECT_GE(shotsWithin(level, 4.5), 2);
   }
   {
-    playkit::Level level(1, 10);  // also a bonus level
+    playkit::Level level(2, 10);  // a cannon on a bonus level
     EventManager::instance()->send("readyShowHide", "2", 0);
     ASSERT_TRUE(level.game->attempt.isPaused);
     EXPECT_EQ(shotsWithin(level, 3.0), 0);
@@ -77,7 +77,7 @@ TEST(GameCannon, FiresAgainWhenPlayGoesOnAfterAPauseOrTheBonusBoard) {
 }
 
 TEST(GameCannon, StoneIsDrawnWhereItIsAndCrossesTheBottlesBand) {
-  playkit::Level level(1, 10);
+  playkit::Level level(1, 13);
   level.stage.frames(1);  // the cannon's picture follows its body from the first frame
   EventManager::instance()->send("paoShot", "100", 0);
   b2Body* stone = level.bodiesOfKind({101}).at(0);

@@ -123,7 +123,7 @@ TEST_F(TargetCRTest, ClearBaffleRemovesMonsterSpritesAndBodiesAndToleratesAnEmpt
 }
 
 TEST_F(TargetCRTest, CannonLevelBuildsThePaoOnAnEmptySpriteWithOutline30) {
-  build(1, 10);
+  build(1, 13);
   ASSERT_TRUE(target->hasPao);
   ASSERT_TRUE(target->pao);
   EXPECT_EQ(target->pao->getParent(), playField.get());

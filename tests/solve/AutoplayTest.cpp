@@ -51,7 +51,7 @@ TEST(Autoplay, ScoresAlikeOnAWideScreen) {
     testkit::HeadlessApp app(i == 0 ? 800 : 1120, 480, false, 1120);
     LevelPlayer::startRoot({});
     Autoplay autoplay(app.app(), DUNVEL_SOLUTIONS_DIR, false);
-    // 1-11 steers its first bottle with a tap and follows it out of the field.
+    // 1-11 steers its last bottle with a tap, the view following it.
     ASSERT_EQ(autoplay.start(1, 11, 1), 0);
     scores[i] = State::crossScoreArray[10];
   }

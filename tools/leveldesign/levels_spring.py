@@ -25,6 +25,21 @@ def dominoes(v, x0, n, step=40, w=20, h=80, yb=G):
         v.wood(w, h, x0 + i * step, yb)
 
 
+def laid(v, outline, x, yb, num, angle):
+    """A static stone with an outline, turned and resting its lowest corner on
+    yb; returns the top of its box."""
+    import math
+    from outlines import OUTLINES
+    a = math.radians(angle)
+    pts = [(px * math.cos(a) - py * math.sin(a), px * math.sin(a) + py * math.cos(a))
+           for px, py in OUTLINES[outline][0]]
+    low = min(p[1] for p in pts)
+    cy = round(yb - low)
+    w, h = OUTLINES[outline][1]
+    v.wood(w, h, x, cy=cy, static=True, angle=angle, outline=outline, num=num)
+    return cy + round(max(p[1] for p in pts))
+
+
 def perch(v, x, cow, h=120):
     """A cow up on a column at the back: a lob brings her down, and no throw
     that flies low through the front can also reach her."""
@@ -114,100 +129,130 @@ def l6(v):
 
 def l7(v):
     # A gatehouse: the door stands on the bridge between two towers; a throw
-    # that takes the bridge out drops its weight into both pens. Behind a
-    # stone wall a cow waits on a column that only a lob over it reaches.
-    v.health(1, 1330, G)
+    # that takes the bridge out drops its weight into both pens. The calf in
+    # the byre behind wants a throw of her own. The old gate's stone lies
+    # before it as a step.
+    t = laid(v, 3, 1250, G, 2, 91)
+    # the turned slab's top dips a few points at its middle
+    v.health(1, 1250, t - 4)
     t1 = v.pen(1460, G, 1)
     t2 = v.pen(1640, G, 1)
     v.wood(300, 20, 1550, t1)
+    v.wood(40, 40, 1455, t1 + 20)
     v.wood(40, 80, 1550, t1 + 20, kind=50)
     v.cow(2, 1650, t1 + 20)
     v.health(3, 1595, t1 + 20)
-    v.shaped(3, 1738, G, 2)
-    perch(v, 1805, 3)
+    v.cow(3, 1790, G)
+    v.cell(1790, G, 74, 92, solid=True)
 
 
 def l8(v):
-    # A cow in a bunker walled in front by crates: clear the crates first,
-    # then throw flat into it. A stone wall stands between the bunker and
-    # the pen at the back, which falls only to a lob over it.
+    # A stone bunker: its roof juts out over two cows and the crates walling
+    # its mouth. A lob only glances off the stone, so clear the crates first,
+    # then throw flat in under the roof.
     for i, (x, y) in enumerate(((650, 520), (780, 680), (930, 600), (1080, 760))):
         v.guai(4 if i % 2 else 1, x, y)
-    v.post(1350, G, 120, 20)
-    v.post(1500, G, 120, 20)
-    v.wood(180, 20, 1425, G + 120)
-    v.wood(20, 240, 1538, G, static=True)
-    v.cow(1, 1425, G)
-    v.column(1320, G, 4, 30, 40)
-    v.wood(30, 80, 1290, G)
-    t = v.pen(1640, G, 1, floors=[(92, 120, ("cow", 2), True)])
-    v.health(4, 1640, t)
-    perch(v, 1790, 3)
+    v.wood(20, 140, 1530, G, static=True)
+    v.wood(200, 20, 1440, G + 140, static=True)
+    v.cow(1, 1390, G)
+    v.cow(3, 1478, G)
+    v.column(1322, G, 3, 30, 40)
+    v.column(1292, G, 2, 30, 40)
+    v.wood(30, 80, 1262, G)
+    v.health(4, 1440, G + 160)
+    v.pile(1375, G + 160, 3)
+    v.pen(1640, G, 2, floors=[(82, 80, ("health", 2), True)], solid=True)
+    v.column(1760, G, 4, 30, 40)
+    v.column(1232, G, 2, 30, 40)
+    v.column(1202, G, 2, 30, 40)
+    v.wood(30, 30, 1494, G + 160)
+    v.wood(30, 30, 1524, G + 160)
 
 
 def l9(v):
-    # A stone wall parts the yard: the front pen falls to a flat throw, the
-    # pen behind the wall only to a lob, and the cannon riding it sends its
-    # stones across the lob's line.
+    # A two-storey pen: the lower floor's posts hold the upper floor, cow and
+    # all; take them out and it comes down on the cows below. The calf in
+    # the shed behind needs a throw of her own.
     for x, y in ((620, 640), (760, 520), (900, 760), (1050, 620)):
         v.guai(5, x, y)
-    v.wood(40, 300, 1500, G, static=True)
-    v.pen(1370, G, 1, floors=[(92, 80, None)])
-    t = v.pen(1650, G, 1, floors=[(92, 60, ("health", 1), True)], solid=True)
-    v.pao(1605, t)
-    perch(v, 1790, 3, h=160)
+    v.post(1420, G, 120, w=30)
+    v.post(1640, G, 120, w=30)
+    v.cow(1, 1480, G)
+    v.cow(1, 1580, G)
+    t = v.wood(280, 20, 1530, G + 120)
+    v.post(1430, t, 100, solid=True)
+    v.post(1630, t, 100, solid=True)
+    v.cow(2, 1500, t)
+    v.health(2, 1570, t)
+    t = v.wood(260, 20, 1530, t + 100)
+    v.wood(30, 30, 1530, t)
+    v.pile(1330, G, 10)
+    v.cow(3, 1770, G)
+    v.cell(1770, G, 74, 92, solid=True)
 
 
 def l10(v):
-    # The door sits low on a block behind a crate pile: only a short lob
-    # finds it. The cannon rides a two-storey fort that must fall to free its
-    # cows, and a stone wall parts the fort from the pens behind, which only
-    # lobs over it reach.
-    v.wood(80, 40, 1310, G)
-    v.wood(40, 90, 1310, G + 40, kind=50)
-    v.wood(20, 260, 1578, G, static=True)
-    t = v.pen(1480, G, 1, floors=[(92, 100, ("cow", 2), True)], solid=True)
-    v.pao(1435, t)
-    v.pen(1660, G, 2, floors=[(82, 60, None)])
-    v.health(2, 1660, G + 124)
-    perch(v, 1790, 3)
-    v.wood(40, 80, 1250, G)
+    # The door and a cow wait behind a crate pile: a flat throw stops in the
+    # crates and a long one flies over, so only a short lob drops in on them.
+    v.pile(1370, G, 10)
+    v.wood(80, 40, 1480, G, static=True)
+    v.wood(40, 90, 1480, G + 40, kind=50)
+    v.cow(1, 1570, G)
+    v.column(1650, G, 3, 40, 40)
+    v.column(1690, G, 3, 40, 40)
+    t = v.wood(100, 20, 1670, G + 120)
+    v.health(2, 1670, t)
+    v.pen(1790, G, 3, floors=[(74, 60, None)])
 
 
 def l11(v):
-    # Two yards parted by the great rock: the near pen falls to a flat
-    # throw, the far one only to a lob over the rock, so no one throw
-    # clears both.
+    # Two yards parted by the great rock: the near pen falls to flat
+    # throws, the far one only to a lob over the rock, so no one throw
+    # clears both. First throw flat until the near pen is down, then lob the
+    # steering bottle over the rock and steer it down into the far pen.
     v.shaped(1, 1560, G, 1)
     v.health(3, 1535, 492)
-    v.pen(1380, G, 1, floors=[(92, 100, None)])
+    v.pen(1380, G, 1)
     t = v.pen(1760, G, 2, floors=[(82, 60, ("health", 2))])
+    v.wood(30, 30, 1682, G)
+    v.column(1290, G, 2, 30, 40)
+    v.column(1846, G, 4, 30, 30)
 
 
 def l12(v):
-    # A stone pillar splits the yard: the cannon tower on one side, the
-    # loaded pen on the other and a cow perched at the back, so no one throw
-    # reaches all three cows.
-    v.wood(20, 220, 1556, G, static=True)
-    t = v.pen(1460, G, 1, floors=[(92, 100, ("crate", 40), True)], solid=True)
-    v.pao(1415, t)
-    t = v.pen(1653, G, 1, floors=[(92, 80, ("health", 4), True)], solid=True)
-    v.column(1653, t, 2, 40, 40)
-    v.wall(1340, G, 2, 30, 40)
-    v.wall(1310, G, 2, 30, 40)
-    perch(v, 1790, 3, h=240)
+    # A lever on a stone fulcrum: a calf rides its far end in a shed whose
+    # near post stands on the lever, out of reach of a flat throw. First
+    # throw flat into the upper storey of the pen in front, which comes down
+    # on its calf, then throw hard at the lever: it tips, the shed's post
+    # goes and the roof comes down on the calf behind.
+    t = v.pen(1360, G, 3, floors=[(74, 90, ("health", 2), True)], solid=True)
+    v.health(4, 1360, v.wood(40, 40, 1360, t))
+    v.wood(40, 40, 1640, G, static=True)
+    v.wood(260, 20, 1640, G + 40)
+    v.post(1750, G, 40, w=40, solid=True)
+    v.cow(3, 1737, G + 60)
+    # her shed stands with one post on the lever: tip it and the roof falls
+    v.wood(20, 100, 1685, G + 60)
+    v.wood(20, 160, 1800, G)
+    v.wood(140, 20, 1742, G + 160)
+    v.column(1838, G, 2, 30, 40)
+    v.column(1475, G, 2, 30, 40)
+    v.pile(1222, G, 10)
+    v.wood(30, 30, 1640, G + 60)
 
 
 def l13(v):
-    # The spring fort, split by a stone wall taller than any flat throw: the
-    # cannon tower in the front yard falls to a throw straight in, the pen
-    # and the perched cow behind the wall only to lobs over it, and the
-    # cannon's stones cross the lob's rising line.
-    v.shaped(22, 1560, G, 1)
-    t = v.pen(1420, G, 2, floors=[(82, 90, ("health", 1), True), (82, 60, None, True)],
-              solid=True)
-    v.pao(1375, t)
-    v.wall(1300, G, 5, 30, 40)
-    t2 = v.pen(1680, G, 1, floors=[(92, 100, ("health", 2))], solid=True)
-    v.column(1680, t2, 2, 40, 40)
-    perch(v, 1800, 3, h=200)
+    # The spring fort: the two-storey cannon tower in front, its stones
+    # crossing every lob, and far behind it a pen on a stone footing that
+    # the tower cannot reach when it falls. First bring the tower down with
+    # a flat throw, then lob past the stones into the pen.
+    t = v.pen(1300, G, 2, floors=[(82, 60, ("health", 1), True)], solid=True)
+    v.pao(1255, t)
+    t0 = laid(v, 22, 1740, G, 1, 90)
+    t = v.pen(1740, t0, 1, floors=[(92, 90, ("cow", 3), True)], solid=True)
+    v.health(2, 1740, t)
+    v.column(1420, G, 4, 30, 40)
+    v.column(1590, G, 4, 40, 40)
+    v.column(1630, t0, 4, 30, 30)
+    v.column(1850 - 15, t0, 2, 30, 30)
+    v.pile(1515, G, 6)
