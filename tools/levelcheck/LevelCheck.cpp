@@ -351,7 +351,8 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
         fail(where, "door", std::to_string(doors) + " door pieces");
       if (paos > 1) fail(where, "cannon", "more than one cannon");
       if (paos) ++cannons[static_cast<std::size_t>(m - 1)];
-      if (m == 1 && l == 10 && paos != 1) fail(where, "cannon", "level 1-10 has no cannon");
+      // The cannon's tests play the spring finale.
+      if (m == 1 && l == 13 && paos != 1) fail(where, "cannon", "level 1-13 has no cannon");
     }
   }
 
@@ -391,7 +392,7 @@ std::vector<Problem> checkContent(const std::string& levelDir) {
     fail("all", "totals", std::to_string(total) + " entries in all, 1666 expected");
   // Each mission has its own number of cannon levels: a cannon stands only
   // where its stones make the puzzle.
-  constexpr std::array<int, 4> kCannonLevels{4, 3, 3, 2};
+  constexpr std::array<int, 4> kCannonLevels{1, 3, 3, 2};
   for (std::size_t m = 0; m < kCannonLevels.size(); ++m)
     if (cannons[m] != kCannonLevels[m])
       fail("all", "totals",
