@@ -202,9 +202,9 @@ def l7(v):
     post(v, 1576, t, 24, 60, 1)
     t = v.wood(136, 16, 1530, t + 60)
     v.wood(60, 30, 1530, t)
-    # A stone pillar parts the pens: the run stops at it, the roof cow wants
-    # a lob of its own.
-    v.wood(20, 150, 1620, G, static=True)
+    # A stone kerb between the pens: the run's rubble stops at it, the roof
+    # cow wants a lob of its own.
+    v.wood(40, 40, 1620, G, static=True)
     v.health(2, 1710, G)
     post(v, 1663, G, 20, 104, 3)
     post(v, 1757, G, 20, 104, 3)
