@@ -1,18 +1,22 @@
 #pragma once
 // Internal: the drawing backend shared by the window and headless modes.
 // Only engine sources include this; SDL stays out of the public headers.
+// Its jobs are in files of their own: PictureDecode (files to surfaces),
+// UploadQueue (pictures uploaded ahead), ScaledCopies (the software path's
+// scaled pictures), SoftwareRaster.cpp (the software path), QuadBatch
+// (batching) and RenderFrame.cpp (the tree walk and the frame).
 
 #include <SDL_render.h>
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "PictureDecode.h"
+#include "QuadBatch.h"
+#include "ScaledCopies.h"
+#include "SdlPtr.h"
+#include "UploadQueue.h"
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
@@ -25,10 +29,8 @@ class Renderer;
 // Every live texture is linked into its renderer's list, so the renderer can
 // destroy the SDL textures before SDL does and leave the Impl empty: a
 // Texture kept by a sprite after the renderer went away is then harmless.
-struct Decode;
-
 struct Texture::Impl {
-  SDL_Texture* texture = nullptr;  // owned; null once the renderer is gone
+  SdlTexture texture;  // null once the renderer is gone
   // A picture whose size was read from its file but whose pixels are not
   // decoded yet: they are, when it is first drawn.
   std::shared_ptr<Decode> decode;
@@ -36,7 +38,7 @@ struct Texture::Impl {
   // blending, which saves a read of every covered pixel.
   bool opaque = false;
   // The pixels, kept by the software renderer to make scaled copies from.
-  SDL_Surface* pixels = nullptr;  // owned
+  SdlSurface pixels;
   Renderer* owner = nullptr;
   Impl* prev = nullptr;
   Impl* next = nullptr;
@@ -100,13 +102,11 @@ class Renderer {
   void setDecoding(Decoding d) { decoding_ = d; }
   // Uploads a deferred picture's pixels; false when it has none.
   bool realise(Texture::Impl& texture);
-  // A picture wanted soon (the next screen's, asked for as the switch to it
-  // starts): once its worker has decoded it, it is uploaded a band of rows
-  // at a time by uploadAhead(), so its first draw finds it on the GPU.
+  // A picture wanted soon: see UploadQueue.
   void prepareAhead(Texture::Impl& texture);
   // Uploads prepared pictures for up to `seconds` (at least one band); once
   // a frame, drawn or not.
-  void uploadAhead(double seconds);
+  void uploadAhead(double seconds) { ahead_.upload(seconds); }
   std::size_t picturesAhead() const { return ahead_.size(); }
   std::uint64_t picturesDecoded() const { return decoded_; }
 
@@ -124,23 +124,21 @@ class Renderer {
   // y-down pixels). Consecutive quads of the same texture and blending are
   // drawn in one call; `blend` false copies the texels as they are.
   void queueQuad(Texture::Impl& texture, bool blend, const SDL_Vertex (&corners)[4]);
-  void flush();
+  void flush() { batch_.flush(); }
   // Scaled copies the software path holds (for tests and the readout).
-  std::size_t scaledCopies() const;
+  std::size_t scaledCopies() const { return scaled_.count(); }
 
  private:
   friend struct Texture::Impl;
+  friend class UploadQueue;
   void link(Texture::Impl* impl);
   void unlink(Texture::Impl* impl);
-  void appendQuad(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex (&corners)[4]);
   void queueSoftwareQuad(Texture::Impl& texture, SDL_BlendMode mode,
                          const SDL_Vertex (&corners)[4]);
-  SDL_Texture* scaledCopy(Texture::Impl& texture, const SDL_Rect& from, int w, int h);
-  void dropScaled(const Texture::Impl* texture, std::uint64_t unusedSince);
-  void drawTree(Node& root);
-  bool coversOutput(const SDL_Vertex (&corners)[4]) const;
   bool drawTurned(Texture::Impl& picture, SDL_BlendMode mode, const SDL_Vertex (&corners)[4]);
   SDL_Surface* softwareTarget() const;
+  void drawTree(Node& root);
+  bool coversOutput(const SDL_Vertex (&corners)[4]) const;
   void clearOutput();
   void paintBars();
   void drawNode(Node& node, const Affine& parentToWorld, class RenderContext& ctx);
@@ -149,23 +147,10 @@ class Renderer {
 
   // `opaque`: -1 to look at the pixels, else whether they are.
   bool fill(Texture::Impl& texture, SDL_Surface* surface, int opaque = -1);
-  void startWorkers();
-  void stopWorkers();
-  struct Ahead;
-  // Uploads bands of `ahead` until done or `deadline` (a performance
-  // counter value, 0: none) passes; true when the picture is whole.
-  bool uploadBands(Ahead& ahead, std::uint64_t deadline);
-  void dropAhead(const Texture::Impl* impl);
 
   SDL_Renderer* sdl_;
   Decoding decoding_ = Decoding::Now;
   std::uint64_t decoded_ = 0;
-  // Decoding workers (InBackground only).
-  std::mutex jobsMutex_;
-  std::condition_variable jobsReady_;
-  std::deque<std::shared_ptr<Decode>> jobs_;
-  std::vector<std::thread> workers_;
-  bool stopping_ = false;
   std::uint32_t alphaFormat_ = 0;
   std::uint32_t solidFormat_ = 0;
   Size size_;
@@ -183,31 +168,10 @@ class Renderer {
   std::uint64_t frames_ = 0;
   double presentSeconds_ = 0;
   Texture::Impl* live_ = nullptr;
-  SDL_Texture* batchTexture_ = nullptr;
-  SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
-  std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
-  // SDL's software renderer scales a picture anew on every draw, and its
-  // linear filter is slow: a zoomed-out background cost most of a frame.
-  // A picture drawn upright at one other size for more than a draw is
-  // scaled once into a copy of that size, then copied pixel for pixel while
-  // the size holds.
-  struct Scaled {
-    const Texture::Impl* source;
-    SDL_Rect from;
-    int w, h;
-    SDL_Texture* copy;  // owned; null while the size was asked for once
-    std::uint64_t used;
-  };
-  std::vector<Scaled> scaled_;
-  struct Ahead {
-    Texture::Impl* impl;
-    std::shared_ptr<Decode> decode;
-    SDL_Surface* surface = nullptr;  // owned once taken from the decode
-    SDL_Texture* texture = nullptr;  // owned until whole
-    int rows = 0;                    // uploaded so far
-  };
-  std::vector<Ahead> ahead_;
+  QuadBatch batch_;
+  ScaledCopies scaled_;
+  UploadQueue ahead_;
+  DecodeWorkers workers_;  // InBackground only
   std::uint64_t draws_ = 0;
 };
 

@@ -19,8 +19,6 @@ void Texture::servesAs(std::string name, float pixelScale) {
 
 Texture::Impl::~Impl() {
   if (owner) owner->unlink(this);
-  if (texture) SDL_DestroyTexture(texture);
-  if (pixels) SDL_FreeSurface(pixels);
 }
 
 }  // namespace engine
