@@ -11,18 +11,13 @@
 #include <tuple>
 #include <vector>
 
-#include "OpenFonts.h"
+#include "FontLookup.h"
 #include "Renderer.h"
+#include "SdlPtr.h"
 #include "engine/Assets.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/RenderContext.h"
-
-#ifdef __EMSCRIPTEN__
-#include "web/Fonts.h"  // FontFace, FontLibrary and covers() without fontconfig
-#else
-#include <fontconfig/fontconfig.h>
-#endif
 
 namespace engine {
 
@@ -96,143 +91,6 @@ bool closesLine(char32_t cp) {
   return kClosing.find(cp) != std::u32string_view::npos;
 }
 
-#ifndef __EMSCRIPTEN__
-struct FontFace {
-  std::string file;
-  int index = 0;
-  std::string family;
-  FcCharSet* charset = nullptr;  // owned
-};
-
-// Font lookup and open fonts, shared by every label. Main thread only.
-class FontLibrary {
- public:
-  ~FontLibrary() {
-    dropFaces();
-    if (config_) FcConfigDestroy(config_);
-  }
-
-  const FontFace* face(const std::string& family) {
-    if (!ensureConfig()) return nullptr;
-    auto it = faces_.find(family);
-    if (it != faces_.end()) return it->second.file.empty() ? nullptr : &it->second;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FontFace found = match(pattern);
-    if (found.file.empty()) logf("label: no font for family \"%s\"", family.c_str());
-    auto& slot = faces_[family] = std::move(found);
-    return slot.file.empty() ? nullptr : &slot;
-  }
-
-  void setFallbackLanguage(std::string language) {
-    if (language == fallbackLanguage_) return;
-    fallbackLanguage_ = std::move(language);
-    dropFallback();
-  }
-
-  // A face for the fallback language, for text the requested font cannot show.
-  const FontFace* fallbackFace() {
-    if (fallbackLanguage_.empty() || !ensureConfig()) return nullptr;
-    if (!fallbackLooked_) {
-      fallbackLooked_ = true;
-      FcPattern* pattern = FcPatternCreate();
-      FcPatternAddString(pattern, FC_LANG,
-                         reinterpret_cast<const FcChar8*>(fallbackLanguage_.c_str()));
-      fallback_ = match(pattern);
-    }
-    return fallback_.file.empty() ? nullptr : &fallback_;
-  }
-
-  TTF_Font* font(const FontFace& f, int pixels) { return fonts_.open(f.file, f.index, pixels); }
-
- private:
-  // The configuration follows the asset directory, whose fonts.conf maps the
-  // family names the game asks for to installed fonts.
-  bool ensureConfig() {
-    const std::string& dir = Assets::getInstance().directory();
-    if (config_ && dir == configDir_) return true;
-    if (config_) FcConfigDestroy(config_);
-    dropFaces();
-    configDir_ = dir;
-    config_ = FcInitLoadConfig();
-    if (!config_) {
-      logLine("label: fontconfig has no configuration");
-      return false;
-    }
-    // fontconfig reads relative names against its own folders, not ours.
-    std::error_code ec;
-    std::string extra =
-        std::filesystem::absolute(Assets::getInstance().path("fonts.conf"), ec).string();
-    if (std::filesystem::is_regular_file(extra, ec) &&
-        !FcConfigParseAndLoad(config_, reinterpret_cast<const FcChar8*>(extra.c_str()), FcTrue)) {
-      logf("label: cannot read %s", extra.c_str());
-    }
-    if (!FcConfigBuildFonts(config_)) logLine("label: fontconfig found no fonts");
-    return true;
-  }
-
-  // Takes the pattern.
-  FontFace match(FcPattern* pattern) {
-    FontFace out;
-    FcConfigSubstitute(config_, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* m = FcFontMatch(config_, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!m) return out;
-    FcChar8* file = nullptr;
-    FcChar8* family = nullptr;
-    FcCharSet* charset = nullptr;
-    if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch && file) {
-      out.file = reinterpret_cast<const char*>(file);
-    }
-    if (FcPatternGetInteger(m, FC_INDEX, 0, &out.index) != FcResultMatch) out.index = 0;
-    if (FcPatternGetString(m, FC_FAMILY, 0, &family) == FcResultMatch && family) {
-      out.family = reinterpret_cast<const char*>(family);
-    }
-    if (FcPatternGetCharSet(m, FC_CHARSET, 0, &charset) == FcResultMatch && charset) {
-      out.charset = FcCharSetCopy(charset);
-    }
-    FcPatternDestroy(m);
-    return out;
-  }
-
-  void dropFaces() {
-    for (auto& [family, f] : faces_) {
-      if (f.charset) FcCharSetDestroy(f.charset);
-    }
-    faces_.clear();
-    dropFallback();
-  }
-
-  void dropFallback() {
-    if (fallback_.charset) FcCharSetDestroy(fallback_.charset);
-    fallback_ = {};
-    fallbackLooked_ = false;
-  }
-
-  FcConfig* config_ = nullptr;
-  std::string configDir_;
-  std::map<std::string, FontFace> faces_;
-  std::string fallbackLanguage_;
-  FontFace fallback_;
-  bool fallbackLooked_ = false;
-  OpenFonts fonts_;
-};
-
-FontLibrary& fontLibrary() {
-  static FontLibrary library;
-  return library;
-}
-
-bool covers(const FontFace& f, const std::vector<char32_t>& cps) {
-  if (!f.charset) return true;
-  return std::all_of(cps.begin(), cps.end(), [&](char32_t cp) {
-    return cp < 0x20 || FcCharSetHasChar(f.charset, static_cast<FcChar32>(cp));
-  });
-}
-#endif
-
 int textWidth(TTF_Font* font, const std::string& s) {
   int w = 0, h = 0;
   if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
@@ -299,11 +157,6 @@ void wrapParagraph(TTF_Font* font, std::string_view para, int width, std::size_t
   }
 }
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
 }  // namespace
 
 struct Label::Impl {
@@ -314,7 +167,7 @@ struct Label::Impl {
   std::string joined;  // the lines, one per '\n'
   bool hasText = false;
   float rasterScale = 0;  // output pixels per point the texture was made for
-  SurfacePtr pending;     // rendered but not yet uploaded (no renderer yet)
+  SdlSurface pending;     // rendered but not yet uploaded (no renderer yet)
   Ref<Texture> texture;
   Size textureSize;  // pixels
 
@@ -328,7 +181,7 @@ struct Label::Impl {
 };
 
 void Label::setFallbackLanguage(std::string language) {
-  fontLibrary().setFallbackLanguage(std::move(language));
+  fonts::setFallbackLanguage(std::move(language));
 }
 
 Ref<Label> Label::create(std::string_view text, std::string_view fontFamily, float fontSize,
@@ -364,8 +217,7 @@ void Label::setString(std::string_view text) {
 namespace {
 
 TTF_Font* openFont(const std::string& file, int index, float points, float scale) {
-  const FontFace face{file, index, {}, nullptr};
-  return fontLibrary().font(face, std::max(1, static_cast<int>(std::lround(points * scale))));
+  return fonts::open(file, index, std::max(1, static_cast<int>(std::lround(points * scale))));
 }
 
 }  // namespace
@@ -383,16 +235,10 @@ void Label::rebuild() {
   const bool boxed = dimensions_.width > 0 && dimensions_.height > 0;
   setContentSize(boxed ? dimensions_ : Size{});
 
-  FontLibrary& fonts = fontLibrary();
-  const FontFace* f = fonts.face(font_);
-  std::vector<char32_t> cps = codePoints(text_, nullptr);
-  if (!f || !covers(*f, cps)) {
-    if (const FontFace* other = fonts.fallbackFace()) f = other;
-#ifdef __EMSCRIPTEN__
-    // Beyond the characters shipped: drawn again once the whole font is in.
-    if (f && !covers(*f, cps)) fonts.fetchWholeFace([self = Ref<Label>(this)] { self->rebuild(); });
-#endif
-  }
+  bool fuller = false;
+  const fonts::Face* f = fonts::faceFor(font_, codePoints(text_, nullptr), fuller);
+  // Beyond the characters shipped: drawn again once the whole font is in.
+  if (fuller) fonts::whenFullerFace([self = Ref<Label>(this)] { self->rebuild(); });
   if (!f) return;
   impl_->resolvedFamily = f->family;
   impl_->file = f->file;
@@ -467,12 +313,12 @@ void Label::Impl::raster(const Label& label, float scale) {
                                                                : TTF_WRAPPED_ALIGN_RIGHT);
   // White glyphs: the node's colour tints them when drawn, so a colour change
   // needs no new texture.
-  SurfacePtr text(
+  SdlSurface text(
       TTF_RenderUTF8_Blended_Wrapped(font, joined.c_str(), SDL_Color{255, 255, 255, 255}, 0));
   if (!text) return;
 
   const Size box = label.dimensions_;
-  SurfacePtr out;
+  SdlSurface out;
   if (box.width > 0 && box.height > 0) {
     const int boxW = static_cast<int>(std::ceil(std::ceil(box.width) * scale));
     const int boxH = static_cast<int>(std::ceil(std::ceil(box.height) * scale));

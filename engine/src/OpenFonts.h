@@ -1,7 +1,7 @@
 #pragma once
-// The SDL_ttf side of the labels' fonts, shared by the fontconfig lookup and
-// the web's font table: each file, face and pixel size is opened once, and
-// SDL_ttf is started on first use. Main thread only.
+// Internal: the SDL_ttf side of the labels' fonts, shared by the fontconfig
+// lookup and the web's font table: each file, face and pixel size is opened
+// once, and SDL_ttf is started on first use. Main thread only.
 
 #include <SDL_ttf.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "SdlPtr.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -19,9 +20,8 @@ class OpenFonts {
   OpenFonts(const OpenFonts&) = delete;
   OpenFonts& operator=(const OpenFonts&) = delete;
   ~OpenFonts() {
-    for (auto& [key, font] : fonts_) {
-      if (font) TTF_CloseFont(font);
-    }
+    // Closed before SDL_ttf stops.
+    fonts_.clear();
     if (started_) TTF_Quit();
   }
 
@@ -36,15 +36,15 @@ class OpenFonts {
     }
     auto key = std::make_tuple(file, index, pixels);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
+    if (it != fonts_.end()) return it->second.get();
     TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pixels, index);
     if (!font) logf("label: cannot open %s: %s", file.c_str(), TTF_GetError());
-    fonts_.emplace(key, font);
+    fonts_.emplace(key, TtfFont(font));
     return font;
   }
 
  private:
-  std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+  std::map<std::tuple<std::string, int, int>, TtfFont> fonts_;
   bool started_ = false;
 };
 

@@ -2,4 +2,5 @@
 # with those of src/web/.
 target_sources(dunvel_engine PRIVATE
   src/native/AppPlatform.cpp
+  src/native/FontLookup.cpp
 )

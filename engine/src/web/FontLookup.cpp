@@ -1,12 +1,12 @@
-#pragma once
-// Label's font lookup on the web, where there is no fontconfig: the build
-// resolves every family the game's fonts.conf names to a shipped file and
-// lists them in "fonts/fonts.txt" beside the assets, one
-// "family<TAB>file<TAB>family of the file" a line ("*" for the face that
-// covers what the others lack). That face is packed cut down to the game's
-// own characters; "+" names the whole file on the site, fetched the first
-// time a text (a server's notice) needs more. Coverage is asked of the font
-// itself. Included by Label.cpp only.
+// A page has no fontconfig: the build resolves every family the game's
+// fonts.conf names to a shipped file and lists them in "fonts/fonts.txt"
+// beside the assets, one "family<TAB>file<TAB>family of the file" a line
+// ("*" for the face that covers what the others lack). That face is packed
+// cut down to the game's own characters; "+" names the whole file on the
+// site, fetched the first time a text (a server's notice) needs more.
+// Coverage is asked of the font itself.
+
+#include "FontLookup.h"
 
 #include <SDL_ttf.h>
 #include <emscripten/fetch.h>
@@ -24,13 +24,10 @@
 #include "engine/Assets.h"
 #include "engine/Log.h"
 
-namespace engine {
+namespace engine::fonts {
 namespace {
 
-struct FontFace {
-  std::string file;
-  int index = 0;
-  std::string family;
+struct FontFace : Face {
   TTF_Font* probe = nullptr;  // for coverage; owned by the library's cache
 };
 
@@ -78,7 +75,9 @@ class FontLibrary {
     emscripten_fetch(&attr, wholeUrl_.c_str());
   }
 
-  TTF_Font* font(const FontFace& f, int pixels) { return fonts_.open(f.file, f.index, pixels); }
+  TTF_Font* font(const std::string& file, int index, int pixels) {
+    return fonts_.open(file, index, pixels);
+  }
 
  private:
   const FontFace* fallback() { return fallback_.file.empty() ? nullptr : &fallback_; }
@@ -93,7 +92,7 @@ class FontLibrary {
     }
     emscripten_fetch_close(fetch);
     wholeState_ = ok ? Whole::Loaded : Whole::Failed;
-    if (ok && (whole_.probe = font(whole_, 16))) fallback_ = whole_;
+    if (ok && (whole_.probe = font(whole_.file, whole_.index, 16))) fallback_ = whole_;
     std::vector<std::function<void()>> waiting = std::move(waiting_);
     waiting_.clear();
     for (auto& then : waiting) then();
@@ -119,7 +118,7 @@ class FontLibrary {
       FontFace f;
       f.file = Assets::getInstance().path(line.substr(tab + 1, tab2 - tab - 1));
       f.family = line.substr(tab2 + 1);
-      if (asked != "+") f.probe = font(f, 16);
+      if (asked != "+") f.probe = font(f.file, f.index, 16);
       if (asked == "+") {
         wholeUrl_ = line.substr(tab + 1, tab2 - tab - 1);
         whole_ = f;
@@ -158,4 +157,27 @@ bool covers(const FontFace& f, const std::vector<char32_t>& cps) {
 }
 
 }  // namespace
-}  // namespace engine
+
+const Face* faceFor(const std::string& family, const std::vector<char32_t>& text, bool& fuller) {
+  FontLibrary& fonts = fontLibrary();
+  const FontFace* f = fonts.face(family);
+  if (!f || !covers(*f, text)) {
+    if (const FontFace* other = fonts.fallbackFace()) f = other;
+  }
+  fuller = f && !covers(*f, text);
+  return f;
+}
+
+void whenFullerFace(std::function<void()> then) {
+  fontLibrary().fetchWholeFace(std::move(then));
+}
+
+void setFallbackLanguage(std::string language) {
+  fontLibrary().setFallbackLanguage(std::move(language));
+}
+
+TTF_Font* open(const std::string& file, int index, int pixels) {
+  return fontLibrary().font(file, index, pixels);
+}
+
+}  // namespace engine::fonts
