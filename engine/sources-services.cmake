@@ -3,6 +3,7 @@ target_sources(dunvel_engine PRIVATE
   src/Assets.cpp
   src/Audio.cpp
   src/Host.cpp
+  src/HttpTransfer.cpp
   src/Label.cpp
   src/Log.cpp
   src/PageHooks.cpp
@@ -12,6 +13,3 @@ target_sources(dunvel_engine PRIVATE
   src/SettingsWaiting.cpp
   src/StoreLock.cpp
 )
-if(NOT EMSCRIPTEN)
-  target_sources(dunvel_engine PRIVATE src/Http.cpp src/Packs.cpp)
-endif()

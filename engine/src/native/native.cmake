@@ -3,4 +3,6 @@
 target_sources(dunvel_engine PRIVATE
   src/native/AppPlatform.cpp
   src/native/FontLookup.cpp
+  src/native/Http.cpp
+  src/native/Packs.cpp
 )

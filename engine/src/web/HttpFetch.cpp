@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
+#include "HttpTransfer.h"
 #include "engine/Http.h"
-#include "engine/Log.h"
 
 namespace engine {
 
 namespace {
-
-constexpr std::size_t kMaxBody = 1024 * 1024;
 
 bool isHttp(const std::string& url) {
   std::string scheme;
@@ -32,48 +29,17 @@ bool isHttp(const std::string& url) {
 
 }  // namespace
 
-struct HttpClient::Hub {
-  int pending = 0;
-};
-
-struct HttpHandle::State {
-  bool cancelled = false;
-  bool done = false;
-};
-
-void HttpHandle::cancel() {
-  if (state_) state_->cancelled = true;
-}
-
-bool HttpHandle::active() const {
-  return state_ && !state_->cancelled && !state_->done;
-}
-
 namespace {
 
-struct Transfer {
-  HttpRequest request;
-  HttpClient::Handler handler;
-  std::shared_ptr<HttpClient::Hub> hub;
-  std::shared_ptr<HttpHandle::State> state = std::make_shared<HttpHandle::State>();
-  HttpResponse response;
+struct Transfer : HttpTransfer {
   // emscripten_fetch keeps pointers to these until the transfer ends.
   std::vector<std::string> headerText;
   std::vector<const char*> headerPointers;
 };
 
-void deliver(std::shared_ptr<Transfer> t) {
-  if (!t->response.completed && !t->state->cancelled) {
-    logf("http: %s %s failed: %s", t->request.method.c_str(), t->request.url.c_str(),
-         t->response.error.c_str());
-  }
-  Director::getInstance().postToMainThread([t] {
-    t->hub->pending -= 1;
-    t->state->done = true;
-    HttpClient::Handler handler = std::move(t->handler);
-    t->handler = nullptr;
-    if (handler && !t->state->cancelled) handler(t->response);
-  });
+void deliver(const std::shared_ptr<Transfer>& t) {
+  logHttpFailure(*t);
+  postHttpCompletion(t);
 }
 
 // Success and failure alike: a status line means the answer arrived.
@@ -83,7 +49,7 @@ void finished(emscripten_fetch_t* fetch) {
   Transfer& t = **owner;
   if (fetch->status == 0) {
     t.response.error = fetch->statusText[0] ? fetch->statusText : "network error";
-  } else if (fetch->numBytes > kMaxBody) {
+  } else if (fetch->numBytes > kMaxHttpBody) {
     t.response.error = "answer larger than 1 MiB";
   } else {
     t.response.completed = true;
@@ -98,12 +64,6 @@ void finished(emscripten_fetch_t* fetch) {
 
 }  // namespace
 
-HttpClient& HttpClient::getInstance() {
-  Director::getInstance();
-  static HttpClient instance;
-  return instance;
-}
-
 HttpClient::HttpClient() : hub_(std::make_shared<Hub>()) {}
 
 HttpClient::~HttpClient() = default;
@@ -114,7 +74,7 @@ HttpHandle HttpClient::send(HttpRequest request, Handler onComplete) {
   t->handler = std::move(onComplete);
   t->hub = hub_;
   HttpHandle handle(t->state);
-  hub_->pending += 1;
+  hub_->pending.fetch_add(1);
   if (!isHttp(t->request.url)) {
     t->response.error = "only http and https addresses are fetched";
     deliver(t);
@@ -146,14 +106,6 @@ HttpHandle HttpClient::send(HttpRequest request, Handler onComplete) {
   attr.userData = new std::shared_ptr<Transfer>(t);
   emscripten_fetch(&attr, t->request.url.c_str());
   return handle;
-}
-
-int HttpClient::pending() const {
-  return hub_->pending;
-}
-
-int HttpClient::workers() const {
-  return 0;
 }
 
 }  // namespace engine

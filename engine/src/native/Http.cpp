@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Director.h"
+#include "HttpTransfer.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -26,44 +25,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kMaxBody = 1024 * 1024;
 // How often the worker wakes to check the read time-out while nothing arrives.
 constexpr long kPollSliceMs = 25;
 
 }  // namespace
 
-struct HttpClient::Hub {
-  // Held while posting a completion, so the client's destruction at exit and
-  // a late worker never meet halfway.
-  std::mutex mutex;
-  bool alive = true;
-  std::atomic<int> pending{0};
-  std::atomic<int> workers{0};
-};
-
-struct HttpHandle::State {
-  std::atomic<bool> cancelled{false};
-  std::atomic<bool> done{false};
-};
-
-void HttpHandle::cancel() {
-  if (state_) state_->cancelled = true;
-}
-
-bool HttpHandle::active() const {
-  return state_ && !state_->cancelled && !state_->done;
-}
-
 namespace {
 
-// Everything one transfer touches, owned jointly by its worker and the
-// completion it posts; nothing refers back to the caller's stack.
-struct Transfer {
-  HttpRequest request;
-  HttpClient::Handler handler;
-  std::shared_ptr<HttpClient::Hub> hub;
-  std::shared_ptr<HttpHandle::State> state = std::make_shared<HttpHandle::State>();
-  HttpResponse response;
+// What the worker watches beside the shared part.
+struct Transfer : HttpTransfer {
   Clock::time_point lastActivity;
   curl_socket_t socket = CURL_SOCKET_BAD;
   std::uint64_t socketBytes = 0;
@@ -75,7 +45,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t n = size * count;
   t->lastActivity = Clock::now();
-  if (t->response.body.size() + n > kMaxBody) {
+  if (t->response.body.size() + n > kMaxHttpBody) {
     t->tooLarge = true;
     return 0;  // aborts the transfer
   }
@@ -256,8 +226,6 @@ void perform(Transfer& t) {
   t.response.body.clear();
 }
 
-// The handler may hold nodes, which must be released on the main thread: it
-// is taken out of the transfer there, whichever thread drops the transfer last.
 void deliver(const std::shared_ptr<Transfer>& t) {
   std::lock_guard lock(t->hub->mutex);
   if (!t->hub->alive) {
@@ -271,34 +239,17 @@ void deliver(const std::shared_ptr<Transfer>& t) {
     parked->push_back(std::move(t->handler));
     return;
   }
-  Director::getInstance().postToMainThread([t] {
-    t->hub->pending.fetch_sub(1);
-    t->state->done = true;
-    HttpClient::Handler handler = std::move(t->handler);
-    t->handler = nullptr;
-    // Cancelled on the main thread before this ran: the caller may be gone.
-    if (handler && !t->state->cancelled) handler(t->response);
-  });
+  postHttpCompletion(t);
 }
 
 void work(std::shared_ptr<Transfer> t) {
   perform(*t);
-  if (!t->response.completed && !t->state->cancelled) {
-    logf("http: %s %s failed: %s", t->request.method.c_str(), t->request.url.c_str(),
-         t->response.error.c_str());
-  }
+  logHttpFailure(*t);
   deliver(t);
   t->hub->workers.fetch_sub(1);
 }
 
 }  // namespace
-
-HttpClient& HttpClient::getInstance() {
-  // The director must outlive the client: completions are posted to it.
-  Director::getInstance();
-  static HttpClient instance;
-  return instance;
-}
 
 HttpClient::HttpClient() : hub_(std::make_shared<Hub>()) {
   static std::once_flag curlReady;
@@ -327,14 +278,6 @@ HttpHandle HttpClient::send(HttpRequest request, Handler onComplete) {
     deliver(t);
   }
   return handle;
-}
-
-int HttpClient::pending() const {
-  return hub_->pending.load();
-}
-
-int HttpClient::workers() const {
-  return hub_->workers.load();
 }
 
 }  // namespace engine
