@@ -1,6 +1,6 @@
 #pragma once
-// Internal: what the window backend does differently on the desktop and in a
-// page. native/AppPlatform.cpp and web/AppPlatform.cpp each define these; the
+// Internal: what the window backend and the sound do differently on the
+// desktop and in a page. native/AppPlatform.cpp and web/AppPlatform.cpp each define these; the
 // build compiles one of them.
 
 #include <SDL_render.h>
@@ -34,6 +34,9 @@ Renderer::Decoding decoding(bool headless);
 bool backEndsApplication();
 // Whether a window in the background waits for its return inside a frame.
 bool waitsInBackground();
+// Whether the sound device waits for the player's first touch before it
+// opens (a browser allows no sound before one).
+bool soundWaitsForGesture();
 // Runs `frame` until it returns false, pacing frames with `wait` where the
 // platform leaves the pacing to the game. A page's loop never returns.
 void runLoop(const std::function<bool()>& frame, const std::function<void()>& wait);

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
+#include "AppPlatform.h"
+#include "SdlPtr.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Packs.h"
@@ -21,10 +24,10 @@ constexpr int kBufferSamples = 512;
 }  // namespace
 
 struct Audio::Impl {
-  Mix_Music* music = nullptr;
+  MixMusic music;
   // Null entries remember files that failed, so a missing effect is not
   // reloaded from disk on every throw.
-  std::map<std::string, Mix_Chunk*, std::less<>> chunks;
+  std::map<std::string, MixChunk, std::less<>> chunks;
   bool tried = false;  // lazy opening is attempted once per open/close cycle
   bool sdlAudio = false;
   int mixFlags = 0;
@@ -32,8 +35,7 @@ struct Audio::Impl {
   void freeMusic() {
     if (music) {
       Mix_HaltMusic();
-      Mix_FreeMusic(music);
-      music = nullptr;
+      music.reset();
     }
   }
 };
@@ -44,11 +46,7 @@ Audio& Audio::getInstance() {
 }
 
 Audio::Audio() : impl_(std::make_unique<Impl>()) {
-#ifdef __EMSCRIPTEN__
-  // Sound there waits for the first touch anyway, and opening the device
-  // before the first frame held it back by a third of a second.
-  waitsForGesture_ = true;
-#endif
+  waitsForGesture_ = platform::soundWaitsForGesture();
 }
 
 Audio::~Audio() {
@@ -87,9 +85,6 @@ void Audio::close() {
   if (!open_) return;
   impl_->freeMusic();
   Mix_HaltChannel(-1);
-  for (auto& [name, chunk] : impl_->chunks) {
-    if (chunk) Mix_FreeChunk(chunk);
-  }
   impl_->chunks.clear();
   Mix_CloseAudio();
   if (impl_->mixFlags) Mix_Quit();
@@ -113,7 +108,7 @@ void Audio::playBackgroundMusic(std::string_view name, bool loop) {
   }
   impl_->freeMusic();
   std::string path = Assets::getInstance().path(file);
-  impl_->music = Mix_LoadMUS(path.c_str());
+  impl_->music.reset(Mix_LoadMUS(path.c_str()));
   if (!impl_->music) {
     // A tune played once belongs to its moment; one that loops is still
     // wanted when its file comes.
@@ -124,7 +119,7 @@ void Audio::playBackgroundMusic(std::string_view name, bool loop) {
     Assets::getInstance().reportMissing("sound", file);
     return;
   }
-  if (Mix_PlayMusic(impl_->music, loop ? -1 : 0) != 0) {
+  if (Mix_PlayMusic(impl_->music.get(), loop ? -1 : 0) != 0) {
     logf("audio: cannot play %s (%s)", currentMusic_.c_str(), Mix_GetError());
   }
   // The volume belongs to the music channel, whatever plays on it.
@@ -173,13 +168,13 @@ void Audio::playEffect(std::string_view file) {
   auto it = impl_->chunks.find(file);
   if (it == impl_->chunks.end()) {
     std::string path = Assets::getInstance().path(file);
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    MixChunk chunk(Mix_LoadWAV(path.c_str()));
     if (!chunk) Assets::getInstance().reportMissing("sound", file);
-    it = impl_->chunks.emplace(std::string(file), chunk).first;
+    it = impl_->chunks.emplace(std::string(file), std::move(chunk)).first;
   }
   if (!it->second) return;
   // Effects keep the chunk's own volume: sound off silences only the music.
-  if (Mix_PlayChannel(-1, it->second, 0) < 0) return;  // every channel busy: dropped
+  if (Mix_PlayChannel(-1, it->second.get(), 0) < 0) return;  // every channel busy: dropped
   ++effects_;
 }
 

@@ -12,11 +12,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "HostPlatform.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#ifdef __EMSCRIPTEN__
-#include "web/Web.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -124,26 +122,7 @@ HostShell::Shared HostShell::shareLink(std::string_view url) {
     return Shared::Failed;
   }
   lastShared_ = std::string(url);
-#ifdef __EMSCRIPTEN__
-  switch (web::shareLink(lastShared_)) {
-    case 1:
-      return Shared::Sheet;
-    case 2:
-      return Shared::Clipboard;
-    default:
-      return Shared::Failed;
-  }
-#else
-  if (headless_ || noDisplay()) {
-    logf("shareLink (headless): %s", lastShared_.c_str());
-    return Shared::Clipboard;
-  }
-  if (SDL_SetClipboardText(lastShared_.c_str()) != 0) {
-    logf("shareLink: the clipboard took nothing: %s", SDL_GetError());
-    return Shared::Failed;
-  }
-  return Shared::Clipboard;
-#endif
+  return host::share(lastShared_, headless_ || noDisplay());
 }
 
 bool HostShell::openURL(std::string_view url) {
@@ -215,43 +194,16 @@ bool HostShell::saveScreen(std::string_view what) {
          path.c_str());
     return false;
   }
-#ifdef __EMSCRIPTEN__
-  // Nobody reaches the page's own files: the picture is handed to the browser.
-  if (!unattended && !web::offerDownload(path)) return false;
-#endif
+  if (!host::handOverPicture(path, unattended)) return false;
   logf("saveScreen(%.*s): %s", static_cast<int>(what.size()), what.data(), path.c_str());
   lastSaved_ = std::move(path);
   return true;
 }
 
-bool HostShell::canQuit() const {
-#ifdef __EMSCRIPTEN__
-  return false;
-#else
-  return true;
-#endif
-}
-
-void HostShell::leaveFullscreen() {
-#ifdef __EMSCRIPTEN__
-  web::leaveFullscreen();
-#endif
-}
-
 void HostShell::tellFailure(std::string_view title, std::string_view text, bool headless) {
   std::string line(text);
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(title.size()), title.data(), line.c_str());
-#ifndef __EMSCRIPTEN__
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  const bool offscreen =
-      driver && (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen");
-  const bool desktop = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (headless || offscreen || !desktop) return;
-  const std::string caption(title);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), line.c_str(), nullptr);
-#else
-  (void)headless;
-#endif
+  host::showFailure(std::string(title), line, headless);
 }
 
 void HostShell::messageBox(std::string_view message, std::string_view title) {

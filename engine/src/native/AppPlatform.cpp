@@ -73,6 +73,10 @@ bool waitsInBackground() {
   return true;
 }
 
+bool soundWaitsForGesture() {
+  return false;
+}
+
 void runLoop(const std::function<bool()>& frame, const std::function<void()>& wait) {
   while (frame()) wait();
 }

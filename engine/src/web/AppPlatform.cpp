@@ -48,6 +48,12 @@ bool waitsInBackground() {
   return false;
 }
 
+bool soundWaitsForGesture() {
+  // Sound waits for the first touch anyway, and opening the device before
+  // the first frame held it back by a third of a second.
+  return true;
+}
+
 void runLoop(const std::function<bool()>& frame, const std::function<void()>&) {
   web::runMainLoop(frame);
 }

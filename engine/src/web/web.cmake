@@ -3,8 +3,10 @@
 # page fetches it in packs (tools/web/site.py) and writes it under /assets.
 target_sources(dunvel_engine PRIVATE
   src/web/AppPlatform.cpp
+  src/web/DesktopQuery.cpp
   src/web/FontLookup.cpp
   src/web/Fullscreen.cpp
+  src/web/HostPlatform.cpp
   src/web/HttpFetch.cpp
   src/web/MainLoop.cpp
   src/web/Numbers.cpp
