@@ -244,8 +244,9 @@ def l12(v):
 def l13(v):
     # The spring fort: the two-storey cannon tower in front, its stones
     # crossing every lob, and far behind it a pen on a stone footing that
-    # the tower cannot reach when it falls. First bring the tower down with
-    # a flat throw, then lob past the stones into the pen.
+    # the tower cannot reach when it falls: bring the tower down with a flat
+    # throw, then lob past the stones into the pen. The steering bottle
+    # does both at once: thrown flat and turned right half a second out.
     t = v.pen(1300, G, 2, floors=[(82, 60, ("health", 1), True)], solid=True)
     v.pao(1255, t)
     t0 = laid(v, 22, 1740, G, 1, 90)
