@@ -240,15 +240,18 @@ async function closedTabKeepsTheWin() {
     const saved = new Promise((resolve) => { savedAt = resolve; });
     await page.exposeFunction('dunvelSaved', (writing) => savedAt({ at: Date.now(), writing }));
     await page.evaluate(() => {
+      // The last entry written to the journal, the win's once it is saved,
+      // for folding it again below. Taken as it is written: a write-back
+      // may clear it from storage within a poll's interval.
+      const journal = Module.dunvelJournal;
+      Module.dunvelJournal = (text) => {
+        window.dunvelJournalAtWin = JSON.stringify({ text });
+        return journal(text);
+      };
       const watch = setInterval(() => {
         if (JSON.parse(Module.ask('state')).crossArray[0] < 1) return;
         clearInterval(watch);
         window.dunvelSaved(Module.dunvelPersisting());
-        // The entry the win wrote, for folding it again below.
-        const keep = setInterval(() => {
-          window.dunvelJournalAtWin = localStorage.getItem('dunvel-journal') || window.dunvelJournalAtWin;
-          if (!Module.dunvelPersisting()) clearInterval(keep);
-        }, 2);
       }, 2);
     });
     await playFirstLevel(solution);
@@ -290,7 +293,12 @@ const record = async () => {
 async function journalFoldedAgain(context, journal) {
   check(journal, 'no journal entry was kept at the win');
   const before = await record();
-  await page.evaluate((text) => new Promise((resolve, reject) => {
+  // The entries are written from a page of the origin that runs no game, so
+  // no save of a game still running can write over them before the next load.
+  await page.close();
+  const writer = await context.newPage();
+  await writer.goto(`${origin}/manifest.webmanifest`);
+  await writer.evaluate((text) => new Promise((resolve, reject) => {
     localStorage.setItem('dunvel-journal', JSON.stringify({ seq: 1e9, text }));
     const open = indexedDB.open('dunvel-journal', 1);
     open.onsuccess = () => {
@@ -301,7 +309,7 @@ async function journalFoldedAgain(context, journal) {
     };
     open.onerror = () => reject(open.error);
   }), journal);
-  await page.close();
+  await writer.close();
   await openPage(SAVES_VIEW, context);
   const said = [];
   page.on('console', (m) => said.push(m.text()));
