@@ -3,6 +3,8 @@
 Every level is composed to its full count (no fence, merlons or woodpiles):
 each piece holds something up, holds something down, or is what falls.
 """
+from kit_decks import dominoes, perch, stilts  # noqa: F401
+
 G = 340
 
 
@@ -10,19 +12,6 @@ def spring(v, l):
     v.exact = True
     {1: l1, 2: l2, 3: l3, 4: l4, 5: l5, 6: l6, 7: l7, 8: l8, 9: l9, 10: l10, 11: l11,
      12: l12, 13: l13}[l](v)
-
-
-def stilts(v, x, yb, h, span, deck=None, w=20):
-    """A deck on two legs of stacked blocks, `span` apart; returns the deck's top."""
-    v.post(x - span // 2, yb, h, w)
-    v.post(x + span // 2, yb, h, w)
-    return v.wood(deck or span + w + 40, 20, x, yb + h)
-
-
-def dominoes(v, x0, n, step=40, w=20, h=80, yb=G):
-    """Upright blocks close enough that each one falling knocks on the next."""
-    for i in range(n):
-        v.wood(w, h, x0 + i * step, yb)
 
 
 def laid(v, outline, x, yb, num, angle):
@@ -38,14 +27,6 @@ def laid(v, outline, x, yb, num, angle):
     w, h = OUTLINES[outline][1]
     v.wood(w, h, x, cy=cy, static=True, angle=angle, outline=outline, num=num)
     return cy + round(max(p[1] for p in pts))
-
-
-def perch(v, x, cow, h=120):
-    """A cow up on a column at the back: a lob brings her down, and no throw
-    that flies low through the front can also reach her."""
-    t = v.column(x, G, h // 40, 40, 40)
-    t = v.wood(60, 20, x, t)
-    v.cow(cow, x, t)
 
 
 def l1(v):
