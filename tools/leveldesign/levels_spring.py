@@ -153,7 +153,8 @@ def l8(v):
 def l9(v):
     # A two-storey pen: the lower floor's posts hold the upper floor, cow and
     # all; take them out and it comes down on the cows below. The calf in
-    # the shed behind needs a throw of her own.
+    # the shed behind needs a throw of her own: the recorded win ends with
+    # the steering bottle lobbed high and turned down onto the shed.
     for x, y in ((620, 640), (760, 520), (900, 760), (1050, 620)):
         v.guai(5, x, y)
     v.post(1420, G, 120, w=30)
@@ -226,8 +227,11 @@ def l13(v):
     # The spring fort: the two-storey cannon tower in front, its stones
     # crossing every lob, and far behind it a pen on a stone footing that
     # the tower cannot reach when it falls: bring the tower down with a flat
-    # throw, then lob past the stones into the pen. The steering bottle
-    # does both at once: thrown flat and turned right half a second out.
+    # throw, then lob past the stones into the pen. The recorded win does
+    # just that: a flat plain throw into the tower, a second plain one at
+    # what stands of it, then the steering bottle lobbed and turned right
+    # over the stones into the pen. (One steered throw that does both at
+    # once also wins, for a player who finds it.)
     t = v.pen(1300, G, 2, floors=[(82, 60, ("health", 1), True)], solid=True)
     v.pao(1255, t)
     t0 = laid(v, 22, 1740, G, 1, 90)
