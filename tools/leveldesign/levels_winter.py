@@ -183,8 +183,8 @@ def l11(v):
     # Two stacked ice bunkers: the top one's cow is freed by its fall, the
     # bottom one's only by its roof coming down; a third cow waits behind
     # under a heavy ice slab on a roof.
-    # First a lob onto the stack brings both floors down, then a throw at
-    # the far pen's post drops its slab on the cow.
+    # The recorded win: a plain throw into the stack first, then the steering
+    # bottle lobbed high and turned down onto the far pen and its slab.
     t = rock(v, 8, 1320, G, 7)
     v.health(3, 1320, t)
     v.wood(14, 92, 1282, t)
@@ -202,8 +202,9 @@ def l12(v):
     # An ice keep of two floors between two walls of blocks: the walls take
     # every low throw, so only a high one reaches the keep's heavy roof and
     # brings it down on the floors; the pen behind the far wall wants a lob.
-    # First a high lob onto the keep's roof brings it down on the floors,
-    # then the split bottle lobbed over the walls for the cows still penned.
+    # The recorded win: a plain throw over the near wall at the keep first,
+    # then the steering bottle lobbed over the walls and turned down onto
+    # the cows still penned.
     t = rock(v, 9, 1290, G, 5)
     v.health(4, 1290, t)
     wall(v, 1400, G, 2, 4, 20, 40)
@@ -222,9 +223,9 @@ def l13(v):
     # The ice yard: ice slabs lie on a stone and on the floor before the
     # pens, each with blocks on its end; struck, a slab slides into the foot
     # of the pen before it and the pen folds on its cow.
-    # First a flat throw at the blocks on the stone, whose slab slides off
-    # into the first pen, then the split bottle lobbed over it: one half
-    # for the floor slab's blocks or the second pen, one for the far pen.
+    # The recorded win: first a flat throw at the blocks on the stone, whose
+    # slab slides off into the first pen, then the steering bottle lobbed
+    # high and turned down onto the pens behind.
     t = rock(v, 8, 1260, G, 8)
     v.wood(80, 16, 1260, t)
     v.wood(30, 40, 1235, t + 16)
