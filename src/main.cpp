@@ -152,21 +152,12 @@ std::unique_ptr<engine::Application> startApplication(const engine::AppConfig& c
 // A recorded solution of the assets; false with a message on stderr.
 bool readSolution(const Options& options, int mission, int level, const char* flag,
                   Solution& solution) {
-  const std::string path =
-      Autoplay::defaultSolutionDir(options.assetDir) + "/" + Solution::fileName(mission, level);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << "dunvel: " << flag << ": no recorded solution '" << path << "'\n";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string error;
-  if (!Solution::parse(text.str(), solution, error)) {
-    std::cerr << "dunvel: " << flag << ": " << path << ": " << error << '\n';
-    return false;
-  }
-  return true;
+  if (Solution::load(Autoplay::defaultSolutionDir(options.assetDir), mission, level, solution,
+                     error))
+    return true;
+  std::cerr << "dunvel: " << flag << ": " << error << '\n';
+  return false;
 }
 
 // A headless engine on a scratch store for --bench and --digest, so the

@@ -32,14 +32,11 @@ struct Outcome {
 };
 
 Solution recorded(int mission, int level) {
-  const std::string path =
-      Autoplay::defaultSolutionDir(testkit::assetDir()) + "/" + Solution::fileName(mission, level);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
   Solution s;
   std::string error;
-  EXPECT_TRUE(Solution::parse(text.str(), s, error)) << path << ": " << error;
+  EXPECT_TRUE(
+      Solution::load(Autoplay::defaultSolutionDir(testkit::assetDir()), mission, level, s, error))
+      << error;
   return s;
 }
 

@@ -29,15 +29,9 @@ TEST(Digest, LevelsStepTheRecordedBits) {
     if (want.empty() || want[0] == '#') continue;
     int mission = 0, level = 0;
     ASSERT_EQ(std::sscanf(want.c_str(), "%d-%d", &mission, &level), 2) << want;
-    const std::string path =
-        std::string(DUNVEL_SOLUTIONS_DIR) + "/" + Solution::fileName(mission, level);
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    std::stringstream text;
-    text << in.rdbuf();
     Solution solution;
     std::string error;
-    ASSERT_TRUE(Solution::parse(text.str(), solution, error)) << path << ": " << error;
+    ASSERT_TRUE(Solution::load(DUNVEL_SOLUTIONS_DIR, mission, level, solution, error)) << error;
 
     engine::SettingsStore::setShared(
         std::make_unique<engine::SettingsStore>(testkit::freshDir("digest") + "/settings.db"));

@@ -101,17 +101,10 @@ class Replay : public testing::TestWithParam<LevelId> {};
 
 TEST_P(Replay, WinsWithTheRecordedScore) {
   const LevelId id = GetParam();
-  const std::string path =
-      std::string(DUNVEL_SOLUTIONS_DIR) + "/" + Solution::fileName(id.mission, id.level);
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "no recorded solution " << path;
-  std::stringstream text;
-  text << in.rdbuf();
   Solution solution;
   std::string error;
-  ASSERT_TRUE(Solution::parse(text.str(), solution, error)) << path << ": " << error;
-  ASSERT_EQ(solution.mission, id.mission);
-  ASSERT_EQ(solution.level, id.level);
+  // The loader also refuses a file that holds another level's solution.
+  ASSERT_TRUE(Solution::load(DUNVEL_SOLUTIONS_DIR, id.mission, id.level, solution, error)) << error;
 
   // A record in which this level is the next one to pass, as a player
   // reaches it: the win then also counts it passed, and level 13 clears the

@@ -33,14 +33,9 @@
 namespace {
 
 Solution load(int mission, int level) {
-  const std::string path =
-      std::string(DUNVEL_SOLUTIONS_DIR) + "/" + Solution::fileName(mission, level);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
   Solution s;
   std::string error;
-  EXPECT_TRUE(Solution::parse(text.str(), s, error)) << path << ": " << error;
+  EXPECT_TRUE(Solution::load(DUNVEL_SOLUTIONS_DIR, mission, level, s, error)) << error;
   return s;
 }
 

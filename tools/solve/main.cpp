@@ -65,12 +65,7 @@ bool readFile(const std::string& path, std::string& text) {
 }
 
 bool loadSolution(const std::string& dir, LevelId id, Solution& s, std::string& error) {
-  std::string text;
-  if (!readFile(dir + "/" + Solution::fileName(id.mission, id.level), text)) {
-    error = "no solution file";
-    return false;
-  }
-  return Solution::parse(text, s, error);
+  return Solution::load(dir, id.mission, id.level, s, error);
 }
 
 // Old files get the format line over their own text, which is otherwise kept
