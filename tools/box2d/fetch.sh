@@ -5,24 +5,9 @@
 # Usage: tools/box2d/fetch.sh DIR
 set -euo pipefail
 dir=$(realpath -m "$1")
-mkdir -p "$dir/apt/lists/partial" "$dir/apt/archives/partial" "$dir/apt/sources.list.d" "$dir/src"
-: >"$dir/apt/sources.list"
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  sed -E 's/^Types:.*/Types: deb deb-src/' "$f" >"$dir/apt/sources.list.d/$(basename "$f")"
-done
-if [ -f /etc/apt/sources.list ]; then
-  grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >>"$dir/apt/sources.list" || true
-fi
-cat >"$dir/apt/apt.conf" <<CONF
-Dir::Etc::sourcelist "$dir/apt/sources.list";
-Dir::Etc::sourceparts "$dir/apt/sources.list.d";
-Dir::State::lists "$dir/apt/lists";
-Dir::Cache::archives "$dir/apt/archives";
-Dir::Cache "$dir/apt";
-APT::Sandbox::User "root";
-CONF
-export APT_CONFIG=$dir/apt/apt.conf
+source "$(dirname "$0")/../private-apt.sh"
+dunvel_private_apt "$dir"
+mkdir -p "$dir/src"
 apt-get update -q >"$dir/apt/update.log" 2>&1 ||
   { echo "apt-get update failed (see $dir/apt/update.log)" >&2; exit 1; }
 rm -rf "$dir/src" && mkdir -p "$dir/src"

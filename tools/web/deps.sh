@@ -8,39 +8,22 @@ set -euo pipefail
 dir=$(realpath -m "$1")
 prefix=$dir/prefix
 src=$dir/src
-mkdir -p "$dir/apt/lists/partial" "$dir/apt/archives/partial" "$dir/apt/sources.list.d" \
-  "$src" "$prefix"
+mkdir -p "$src" "$prefix"
 jobs=${DUNVEL_JOBS:-$(nproc)}
 # A change to this script builds everything again.
 stamps=$dir/stamps-$(sha256sum "$0" | cut -c1-12)
 mkdir -p "$stamps"
 export NODE_PATH=/usr/share/nodejs
+# shellcheck source=../private-apt.sh
+source "$(dirname "$0")/../private-apt.sh"
 
 packages=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype box2d sqlite3 tinyxml2)
 
 fetch_sources() {
   [ -f "$stamps/sources" ] && return 0
-  # The machine's own sources, each entry also for source packages.
-  local conf=$dir/apt/apt.conf
-  : >"$dir/apt/sources.list"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    sed -E 's/^Types:.*/Types: deb deb-src/' "$f" >"$dir/apt/sources.list.d/$(basename "$f")"
-  done
-  if [ -f /etc/apt/sources.list ]; then
-    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >>"$dir/apt/sources.list" || true
-    grep -E '^deb ' /etc/apt/sources.list >>"$dir/apt/sources.list" || true
-  fi
-  cat >"$conf" <<CONF
-Dir::Etc::sourcelist "$dir/apt/sources.list";
-Dir::Etc::sourceparts "$dir/apt/sources.list.d";
-Dir::State::lists "$dir/apt/lists";
-Dir::Cache::archives "$dir/apt/archives";
-Dir::Cache "$dir/apt";
-APT::Sandbox::User "root";
-CONF
-  APT_CONFIG=$conf apt-get update -q >"$dir/apt/update.log"
-  (cd "$src" && APT_CONFIG=$conf apt-get source -q --download-only "${packages[@]}" >"$dir/apt/source.log")
+  dunvel_private_apt "$dir"
+  apt-get update -q >"$dir/apt/update.log"
+  (cd "$src" && apt-get source -q --download-only "${packages[@]}" >"$dir/apt/source.log")
   # Unpacked afresh: an earlier run's trees may be of other versions.
   find "$src" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
   (cd "$src" && for d in *.dsc; do dpkg-source --no-check -x "$d" >/dev/null; done)
